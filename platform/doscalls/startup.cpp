@@ -1,0 +1,7 @@
+#include "doscalls/startup.h"
+
+namespace pm {
+
+void dos_startup() {}
+
+}  // namespace pm

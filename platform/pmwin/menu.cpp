@@ -1,0 +1,7 @@
+#include "pmwin/window.h"
+
+namespace pm {
+
+void register_menu_class() {}
+
+}  // namespace pm

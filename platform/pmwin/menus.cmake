@@ -1,0 +1,2 @@
+target_sources(platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/menu.cpp)

@@ -1,0 +1,51 @@
+// Draws into a canvas, clipped to a rectangle. Coordinates given to a painter
+// are relative to its origin (the window's top-left cell), row 0 at the top.
+// Text that comes from outside (file names, item texts) goes through text(),
+// which shows control characters and invalid UTF-8 as visible replacements
+// and places wide characters by their display width.
+#pragma once
+
+#include <string_view>
+
+#include "screen/canvas.h"
+
+namespace pm {
+
+class Painter {
+public:
+    Painter(Canvas& canvas, CellRect origin_rect, CellRect clip);
+
+    // A painter for a sub-rectangle (relative to this one), clipped by both.
+    Painter sub(CellRect rel) const;
+
+    int cols() const { return origin_.cols; }
+    int rows() const { return origin_.rows; }
+
+    void put(int col, int row, char32_t ch, Role role, std::uint8_t flags = 0);
+    void fill(CellRect rel, char32_t ch, Role role);
+    void fill(Role role) { fill({0, 0, origin_.cols, origin_.rows}, U' ', role); }
+    // Writes UTF-8 text from (col,row); answers the column after the last cell.
+    // Stops at max_cols cells when max_cols >= 0.
+    int text(int col, int row, std::string_view utf8, Role role, int max_cols = -1);
+    // Like text(), but "~x" makes x the mnemonic (underlined, mnemonic_role).
+    int mnemonic_text(int col, int row, std::string_view utf8, Role role, Role mnemonic_role,
+                      int max_cols = -1);
+    // A box of single lines along the edges of rel.
+    void box(CellRect rel, Role role);
+
+    // Places the terminal cursor at (col,row) if inside the clip.
+    void cursor(int col, int row);
+
+    const CellRect& origin() const { return origin_; }
+    const CellRect& clip() const { return clip_; }
+
+private:
+    Canvas* canvas_;
+    CellRect origin_;  // absolute position and size of the painted area
+    CellRect clip_;    // absolute clip
+};
+
+// Display width of UTF-8 text as the painter would draw it.
+int text_width(std::string_view utf8);
+
+}  // namespace pm
