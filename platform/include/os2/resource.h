@@ -58,6 +58,9 @@ typedef DLGTEMPLATE* PDLGTEMPLATE;
 #define DLGTEMPLATE_HEADER_SIZE 14
 #define DLGTITEM_SIZE 30
 #define DLG_NOFOCUS 0xFFFF
+/* offPresParams / offCtlData of an item that has none. A frame's control
+ * data is its 4-byte frame creation flags (FCF_*). */
+#define DLG_NOOFFSET 0xFFFF
 
 /* Icon and bitmap file header: "IC" icons are one-bit, two stacked masks
  * (AND mask above the XOR mask in a cy of twice the height). */
