@@ -1,0 +1,180 @@
+/* The Search command and the recursive directory search that fills the
+ * result list. */
+#include <os2.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "trovik.h"
+#include "search.h"
+
+/* Pattern, drive entry and root path as the Search command holds them. */
+#define CCHPATTERN 64
+#define CCHDRIVEENTRY 8
+#define CCHROOTPATH 64
+
+static void SearchError(HWND hwndOwner, PCSZ pszText) {
+    WinMessageBox(HWND_DESKTOP, hwndOwner, pszText, "Trovik", 0, MB_OK | MB_ICONHAND);
+}
+
+/* Appends a line to the result list. A refusal is told to the user, with
+ * the list's parent (the main dialog) as owner, and answers FALSE. */
+static BOOL InsertResultLine(HWND hwndList, PCSZ pszLine) {
+    SHORT sAnswer;
+
+    sAnswer = (SHORT)SHORT1FROMMR(
+        WinSendMsg(hwndList, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(pszLine)));
+    if (sAnswer == LIT_ERROR) {
+        SearchError(WinQueryWindow(hwndList, QW_PARENT, FALSE), "Unable to Add Item to List Box!");
+        return FALSE;
+    }
+    if (sAnswer == LIT_MEMERROR) {
+        SearchError(WinQueryWindow(hwndList, QW_PARENT, FALSE), "Insufficient Memory!");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void SearchCommand(HWND hwndDlg) {
+    CHAR szPattern[CCHPATTERN];
+    CHAR szDrive[CCHDRIVEENTRY];
+    CHAR szRootPath[CCHROOTPATH];
+    SHORT sIndex;
+    SHORT sPrevious;
+    USHORT fContinue;
+    HPOINTER hptrSaved;
+    HWND hwndDrives;
+    int cchRoot;
+
+    WinEnableWindow(WinWindowFromID(hwndDlg, IDC_RUN), FALSE);
+
+    hptrSaved = WinQueryPointer(HWND_DESKTOP);
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+
+    szPattern[0] = '\0';
+    WinQueryDlgItemText(hwndDlg, IDC_PATTERN, sizeof(szPattern), szPattern);
+
+    WinSendDlgItemMsg(hwndDlg, IDC_FILES, LM_DELETEALL, MPVOID, MPVOID);
+
+    fContinue = 1;
+    sIndex = LIT_FIRST;
+    hwndDrives = WinWindowFromID(hwndDlg, IDC_DRIVES);
+    for (;;) {
+        sPrevious = sIndex;
+        sIndex = (SHORT)SHORT1FROMMR(
+            WinSendMsg(hwndDrives, LM_QUERYSELECTION, MPFROMSHORT(sIndex), MPVOID));
+        if (sIndex == LIT_NONE || !fContinue)
+            break;
+        /* Selections come in ascending order; anything else ends the loop. */
+        if (sPrevious != LIT_FIRST && sIndex <= sPrevious)
+            break;
+
+        memset(szDrive, 0, sizeof(szDrive));
+        WinSendMsg(hwndDrives, LM_QUERYITEMTEXT, MPFROM2SHORT(sIndex, sizeof(szDrive)),
+                   MPFROMP(szDrive));
+        if (szDrive[0] == '\0' || szDrive[1] == '\0' || szDrive[2] == '\0')
+            continue;
+
+        /* A root path that does not fit is not used. */
+        cchRoot = snprintf(szRootPath, sizeof(szRootPath), "%c:\\%s", szDrive[2], szPattern);
+        if (cchRoot < 0 || cchRoot >= (int)sizeof(szRootPath))
+            continue;
+
+        fContinue = SearchDirectory(szRootPath, FILE_NORMAL, WinWindowFromID(hwndDlg, IDC_FILES));
+    }
+
+    if (LONGFROMMR(WinSendDlgItemMsg(hwndDlg, IDC_FILES, LM_QUERYITEMCOUNT, MPVOID, MPVOID)) == 0)
+        SearchError(hwndDlg, "No files found matching criteria!");
+
+    WinSetPointer(HWND_DESKTOP, hptrSaved);
+}
+
+USHORT SearchDirectory(PCSZ pszSearchPath, USHORT usAttr, HWND hwndList) {
+    CHAR szDirectory[CCHMAXPATH];
+    CHAR szFileSpec[CCHMAXPATH];
+    CHAR szWork[CCHMAXLINE];
+    CHAR szDate[CCHDATETIME];
+    CHAR szTime[CCHDATETIME];
+    FILEFINDBUF findbuf;
+    HDIR hdir;
+    USHORT cSearch;
+    USHORT usRc;
+    USHORT fHeader;
+    USHORT fContinue;
+    PCSZ pszSlash;
+    size_t cchDirectory;
+    size_t cchName;
+    int cchWork;
+
+    fContinue = 1;
+    fHeader = 0;
+
+    /* Split at the last backslash into directory and file spec. */
+    if (strlen(pszSearchPath) >= CCHMAXPATH)
+        return 1;
+    pszSlash = strrchr(pszSearchPath, '\\');
+    if (pszSlash == NULL)
+        return 1;
+    cchDirectory = (size_t)(pszSlash - pszSearchPath);
+    memcpy(szDirectory, pszSearchPath, cchDirectory);
+    szDirectory[cchDirectory] = '\0';
+    strcpy(szFileSpec, pszSlash + 1);
+
+    /* File pass: every entry the enumeration returns under the filter. */
+    hdir = HDIR_CREATE;
+    cSearch = 1;
+    usRc = DosFindFirst(pszSearchPath, &hdir, usAttr, &findbuf, sizeof(findbuf), &cSearch, 0L);
+    while (usRc == NO_ERROR && fContinue) {
+        findbuf.achName[CCHMAXNAME] = '\0';
+        if (!fHeader) {
+            fHeader = 1;
+            if (!InsertResultLine(hwndList, szDirectory))
+                fContinue = 0;
+        }
+        if (fContinue) {
+            FormatFileDate(findbuf.fdateLastWrite, szDate);
+            FormatFileTime(findbuf.ftimeLastWrite, szTime);
+            snprintf(szWork, sizeof(szWork), "  %-12s %7ld %s %s", findbuf.achName,
+                     (long)findbuf.cbFile, szDate, szTime);
+            if (!InsertResultLine(hwndList, szWork))
+                fContinue = 0;
+        }
+        if (fContinue) {
+            cSearch = 1;
+            usRc = DosFindNext(hdir, &findbuf, sizeof(findbuf), &cSearch);
+        }
+    }
+    if (!fContinue) {
+        if (usRc == NO_ERROR)
+            DosFindClose(hdir);
+        return 0;
+    }
+
+    /* Directory pass: every plain subdirectory, each searched to its end. */
+    cchWork = snprintf(szWork, CCHMAXPATH, "%s\\*.*", szDirectory);
+    if (cchWork < 0 || cchWork >= CCHMAXPATH)
+        return 1;
+    hdir = HDIR_CREATE;
+    cSearch = 1;
+    usRc = DosFindFirst(szWork, &hdir, FILE_DIRECTORY, &findbuf, sizeof(findbuf), &cSearch, 0L);
+    while (usRc == NO_ERROR && fContinue) {
+        findbuf.achName[CCHMAXNAME] = '\0';
+        if (findbuf.attrFile == FILE_DIRECTORY && findbuf.achName[0] != '.' &&
+            findbuf.achName[0] != '\0') {
+            /* Entered only when both its own search path and the search text
+             * of its directory pass fit. */
+            cchName = strlen(findbuf.achName);
+            cchWork = snprintf(szWork, CCHMAXPATH, "%s\\%s\\%s", szDirectory, findbuf.achName,
+                               szFileSpec);
+            if (cchWork >= 0 && cchWork < CCHMAXPATH && cchDirectory + 1 + cchName + 4 < CCHMAXPATH)
+                fContinue = SearchDirectory(szWork, usAttr, hwndList);
+        }
+        if (fContinue) {
+            cSearch = 1;
+            usRc = DosFindNext(hdir, &findbuf, sizeof(findbuf), &cSearch);
+        }
+    }
+    if (!fContinue && usRc == NO_ERROR)
+        DosFindClose(hdir);
+
+    return fContinue;
+}

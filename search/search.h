@@ -1,0 +1,49 @@
+/* The file search: the Search command, the recursive directory search, the
+ * date and time texts of a file line, and the selection check, Enter action
+ * and Run command of the result list. */
+#ifndef SEARCH_H
+#define SEARCH_H
+
+#include <os2.h>
+
+/* Size of a date or a time text, NUL included. */
+#define CCHDATETIME 16
+
+/* Size of a result line, NUL included: room for the longest file line the
+ * line format can make ("  %-12s %7ld %s %s" with a name of CCHMAXNAME
+ * bytes, a size of ten digits and date and time texts of CCHDATETIME - 1
+ * characters each). Header lines are directory paths and always shorter. */
+#define CCHMAXLINE (2 + CCHMAXNAME + 1 + 10 + 1 + (CCHDATETIME - 1) + 1 + (CCHDATETIME - 1) + 1)
+
+/* Search command: empties the result list and fills it anew from the
+ * pattern field and the selected drives of the dialog. */
+void SearchCommand(HWND hwndDlg);
+
+/* Walks the tree named by a search path (directory, backslash, file spec)
+ * depth-first, appending a header line for every directory with a match and
+ * a file line for every match. Answers 1 when the walk ran to its end, 0 when
+ * the result list refused a line (the user has been told). */
+USHORT SearchDirectory(PCSZ pszSearchPath, USHORT usAttr, HWND hwndList);
+
+/* The date and the time of a file line, laid out by the country settings,
+ * into buffers of CCHDATETIME bytes. */
+void FormatFileDate(FDATE date, PSZ pszBuf);
+void FormatFileTime(FTIME time, PSZ pszBuf);
+
+/* Enables Run exactly while the selected result line is a runnable file. */
+void SelectionCheck(HWND hwndDlg);
+
+/* Enter or a double click on a result line: clicks the Run button. */
+void EnterAction(HWND hwndDlg);
+
+/* Starts the selected program and minimises the dialog, or reports that the
+ * program could not be started. */
+void RunCommand(HWND hwndDlg);
+
+/* The file name of a file line: the text from index 2 up to the size column,
+ * that is the line without its last three blank-separated fields (size, date,
+ * time) and the blanks before them. Answers FALSE, leaving pszName empty,
+ * when the line has no name or the name does not fit cbName bytes. */
+BOOL ResultLineName(PCSZ pszLine, PSZ pszName, USHORT cbName);
+
+#endif
