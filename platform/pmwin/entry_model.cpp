@@ -1,0 +1,157 @@
+#include "pmwin/entry_model.h"
+
+#include <algorithm>
+
+namespace pm {
+
+namespace {
+
+bool continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+std::size_t expected_tail(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 1;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 2;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 3;
+    return 0;
+}
+
+int count_chars(std::string_view s) {
+    int n = 0;
+    for (std::size_t at = 0; at < s.size(); at = EntryModel::next_boundary(s, at))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+EntryModel::EntryModel(WidthFn width) : width_(width ? width : count_chars) {}
+
+int EntryModel::width(std::string_view s) const {
+    return width_(s);
+}
+
+std::size_t EntryModel::next_boundary(std::string_view s, std::size_t at) {
+    if (at >= s.size())
+        return s.size();
+    const std::size_t tail = expected_tail(static_cast<unsigned char>(s[at]));
+    std::size_t end = at + 1;
+    for (std::size_t k = 0; k < tail && end < s.size(); ++k, ++end) {
+        if (!continuation(static_cast<unsigned char>(s[end])))
+            break;
+    }
+    return end;
+}
+
+std::size_t EntryModel::prev_boundary(std::string_view s, std::size_t at) {
+    if (at == 0)
+        return 0;
+    at = std::min(at, s.size());
+    std::size_t start = at - 1;
+    while (start > 0 && at - start < 4 && continuation(static_cast<unsigned char>(s[start]))) {
+        --start;
+    }
+    return next_boundary(s, start) == at ? start : at - 1;
+}
+
+std::size_t EntryModel::cut_to(std::string_view s, std::size_t max_bytes) {
+    if (s.size() <= max_bytes)
+        return s.size();
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t next = next_boundary(s, at);
+        if (next > max_bytes)
+            return at;
+        at = next;
+    }
+}
+
+bool EntryModel::set_text(std::string_view text) {
+    const std::string_view kept = text.substr(0, cut_to(text, limit_));
+    const bool changed = kept != text_;
+    text_.assign(kept);
+    cursor_ = text_.size();
+    first_ = 0;
+    return changed;
+}
+
+bool EntryModel::set_limit(std::size_t limit) {
+    limit_ = std::min(limit, kMaxLimit);
+    if (text_.size() <= limit_)
+        return false;
+    text_.resize(cut_to(text_, limit_));
+    cursor_ = std::min(cursor_, text_.size());
+    first_ = std::min(first_, cursor_);
+    return true;
+}
+
+bool EntryModel::type(std::string_view ch) {
+    if (ch.empty())
+        return false;
+    std::size_t replaced = 0;
+    if (overwrite_ && cursor_ < text_.size())
+        replaced = next_boundary(text_, cursor_) - cursor_;
+    if (text_.size() - replaced + ch.size() > limit_)
+        return false;
+    text_.replace(cursor_, replaced, ch);
+    cursor_ += ch.size();
+    return true;
+}
+
+bool EntryModel::backspace() {
+    if (cursor_ == 0)
+        return false;
+    const std::size_t start = prev_boundary(text_, cursor_);
+    text_.erase(start, cursor_ - start);
+    cursor_ = start;
+    return true;
+}
+
+bool EntryModel::del() {
+    if (cursor_ >= text_.size())
+        return false;
+    text_.erase(cursor_, next_boundary(text_, cursor_) - cursor_);
+    return true;
+}
+
+void EntryModel::left() {
+    cursor_ = prev_boundary(text_, cursor_);
+}
+
+void EntryModel::right() {
+    cursor_ = next_boundary(text_, cursor_);
+}
+
+std::size_t EntryModel::first_shown(int cols) {
+    first_ = std::min(first_, cursor_);
+    if (cols <= 1) {
+        first_ = cursor_;
+        return first_;
+    }
+    const std::string_view s = text_;
+    // The cursor needs a cell of its own: the text before it gets cols - 1.
+    if (width(s.substr(first_, cursor_ - first_)) <= cols - 1)
+        return first_;
+    std::size_t start = cursor_;
+    int used = 0;
+    while (start > 0) {
+        const std::size_t prev = prev_boundary(s, start);
+        const int w = width(s.substr(prev, start - prev));
+        if (used + w > cols - 1)
+            break;
+        used += w;
+        start = prev;
+    }
+    first_ = start;
+    return first_;
+}
+
+int EntryModel::cursor_col() const {
+    return width(std::string_view(text_).substr(first_, cursor_ - first_));
+}
+
+}  // namespace pm
