@@ -1,7 +1,338 @@
+// WC_ENTRYFIELD: one line of editable text. The editing itself lives in
+// EntryModel; this file connects it to messages, notifications and paint.
+// Every change of the text is reported to the owner with EN_CHANGE.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "pmgpi/presentation_space.h"
+#include "pmwin/entry_model.h"
 #include "pmwin/window.h"
+#include "screen/painter.h"
 
 namespace pm {
 
-void register_entryfield_class() {}
+namespace {
+
+struct EntryState : ControlState {
+    EntryModel model{text_width};
+    bool changed = false;  // since the last EM_QUERYCHANGED
+};
+
+bool enabled(const Window& w) {
+    return (w.style & WS_DISABLED) == 0;
+}
+
+// The window record's text mirrors the model, so every text query agrees.
+void text_changed(HWND hwnd, EntryState& st) {
+    if (Window* w = window_of(hwnd))
+        w->text = st.model.text();
+    st.changed = true;
+    invalidate(hwnd);
+    notify_owner(hwnd, EN_CHANGE);
+}
+
+// The cells the text uses: inside the margin brackets when ES_MARGIN is set.
+CellRect text_area(const Window& w, int cols, int rows) {
+    const int row = (rows - 1) / 2;
+    if ((w.style & ES_MARGIN) && cols >= 3)
+        return {1, row, cols - 2, 1};
+    return {0, row, cols, 1};
+}
+
+void paint(HWND hwnd) {
+    const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+    Painter* p = painter_of(hps);
+    Window* w = window_of(hwnd);
+    auto* st = state_of<EntryState>(hwnd);
+    if (p && w && st) {
+        const bool focus = WinQueryFocus(HWND_DESKTOP, FALSE) == hwnd;
+        const Role role = !enabled(*w) ? Role::TextDisabled
+                          : focus      ? Role::EntryFocus
+                                       : Role::Entry;
+        p->fill(Role::Window);
+        const CellRect area = text_area(*w, p->cols(), p->rows());
+        if (area.col == 1) {
+            p->put(0, area.row, U'[', role);
+            p->put(p->cols() - 1, area.row, U']', role);
+        }
+        p->fill(area, U' ', role);
+        EntryModel& m = st->model;
+        const std::size_t first = m.first_shown(area.cols);
+        std::string shown = m.text().substr(first);
+        if (w->style & ES_UNREADABLE) {
+            std::string stars;
+            for (std::size_t at = 0; at < shown.size(); at = EntryModel::next_boundary(shown, at)) {
+                stars += '*';
+            }
+            shown = stars;
+        }
+        int col = area.col;
+        const int width = text_width(shown);
+        if (first == 0 && width < area.cols) {
+            if (w->style & ES_RIGHT) {
+                col += area.cols - 1 - width;
+            } else if (w->style & ES_CENTER) {
+                col += (area.cols - width) / 2;
+            }
+        }
+        p->text(col, area.row, shown, role, area.col + area.cols - col);
+        if (focus) {
+            int cursor = col + m.cursor_col();
+            if (w->style & ES_UNREADABLE) {
+                // One star a character.
+                cursor = col;
+                const std::string& s = m.text();
+                for (std::size_t at = first; at < m.cursor();
+                     at = EntryModel::next_boundary(s, at)) {
+                    ++cursor;
+                }
+            }
+            p->cursor(std::min(cursor, area.col + area.cols - 1), area.row);
+        }
+    }
+    WinEndPaint(hps);
+}
+
+// Moves the cursor to the character under a mouse click.
+void place_cursor(HWND hwnd, EntryState& st, MPARAM mp1) {
+    Window* w = window_of(hwnd);
+    if (!w)
+        return;
+    const CellRect cells = window_cells(hwnd);
+    const CellRect area = text_area(*w, cells.cols, cells.rows);
+    const int target = mouse_cell(hwnd, mp1).first - area.col;
+    EntryModel& m = st.model;
+    const std::string& s = m.text();
+    std::size_t at = m.first_shown(area.cols);
+    int col = 0;
+    while (at < s.size()) {
+        const std::size_t next = EntryModel::next_boundary(s, at);
+        const int wdt = text_width(std::string_view(s).substr(at, next - at));
+        if (col + wdt > target)
+            break;
+        col += wdt;
+        at = next;
+    }
+    m.home();
+    while (m.cursor() < at)
+        m.right();
+}
+
+std::string utf8_of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Answers whether the key was the entry field's; keys it does not use go on
+// to the owner (the dialog) through the default procedure.
+bool key(HWND hwnd, EntryState& st, MPARAM mp1, MPARAM mp2) {
+    const USHORT fs = CHARMSG_FS(mp1);
+    if (fs & KC_KEYUP)
+        return false;
+    Window* w = window_of(hwnd);
+    const bool editable = w && !(w->style & ES_READONLY);
+    EntryModel& m = st.model;
+    const std::size_t before = m.cursor();
+    bool text_edit = false;
+    if ((fs & KC_VIRTUALKEY) && !(fs & (KC_CTRL | KC_ALT))) {
+        switch (CHARMSG_VKEY(mp2)) {
+            case VK_LEFT:
+                m.left();
+                break;
+            case VK_RIGHT:
+                m.right();
+                break;
+            case VK_HOME:
+                m.home();
+                break;
+            case VK_END:
+                m.end();
+                break;
+            case VK_BACKSPACE:
+                text_edit = editable && m.backspace();
+                break;
+            case VK_DELETE:
+                text_edit = editable && m.del();
+                break;
+            case VK_INSERT:
+                m.toggle_overwrite();
+                notify_owner(hwnd, EN_INSERTMODETOGGLE);
+                break;
+            case VK_SPACE:
+                text_edit = editable && m.type(" ");
+                break;
+            default:
+                return false;
+        }
+    } else if ((fs & KC_CHAR) && !(fs & (KC_CTRL | KC_ALT))) {
+        const char32_t c = CHARMSG_CHR(mp2);
+        if (c < 0x20 || c == 0x7F)
+            return false;
+        // A character that does not fit is dropped: the text keeps its limit.
+        text_edit = editable && m.type(utf8_of(c));
+    } else {
+        return false;
+    }
+    if (text_edit) {
+        text_changed(hwnd, st);
+    } else if (m.cursor() != before) {
+        invalidate(hwnd);
+    }
+    return true;
+}
+
+MRESULT set_params(HWND hwnd, EntryState& st, const WNDPARAMS* wp) {
+    if (!wp || !(wp->fsStatus & WPM_TEXT))
+        return MRFROMSHORT(FALSE);
+    std::string_view text;
+    if (wp->pszText) {
+        text = (wp->fsStatus & WPM_CCHTEXT) ? std::string_view(wp->pszText, wp->cchText)
+                                            : std::string_view(wp->pszText);
+        text = text.substr(0, text.find('\0'));
+    }
+    st.model.set_text(text);
+    text_changed(hwnd, st);
+    return MRFROMSHORT(TRUE);
+}
+
+MRESULT query_params(const EntryState& st, WNDPARAMS* wp) {
+    if (!wp)
+        return MRFROMSHORT(FALSE);
+    const std::string& text = st.model.text();
+    if ((wp->fsStatus & WPM_TEXT) && wp->pszText && wp->cchText > 0) {
+        const std::size_t n = std::min<std::size_t>(text.size(), wp->cchText - 1u);
+        std::memcpy(wp->pszText, text.data(), n);
+        wp->pszText[n] = '\0';
+        wp->cchText = static_cast<USHORT>(n);
+    } else if (wp->fsStatus & WPM_CCHTEXT) {
+        wp->cchText = static_cast<USHORT>(text.size());
+    }
+    return MRFROMSHORT(TRUE);
+}
+
+MRESULT EXPENTRY entry_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    auto* st = state_of<EntryState>(hwnd);
+    switch (msg) {
+        case WM_CREATE: {
+            Window* w = window_of(hwnd);
+            if (!w)
+                return MRFROMSHORT(TRUE);
+            auto fresh = std::make_unique<EntryState>();
+            fresh->model.set_text(w->text);
+            w->text = fresh->model.text();
+            w->state = std::move(fresh);
+            return MRFROMSHORT(FALSE);
+        }
+        case WM_PAINT:
+            paint(hwnd);
+            return nullptr;
+        case WM_SETWINDOWPARAMS:
+            if (st)
+                return set_params(hwnd, *st, static_cast<const WNDPARAMS*>(PVOIDFROMMP(mp1)));
+            break;
+        case WM_QUERYWINDOWPARAMS:
+            if (st)
+                return query_params(*st, static_cast<WNDPARAMS*>(PVOIDFROMMP(mp1)));
+            break;
+        case WM_CHAR:
+            if (st && key(hwnd, *st, mp1, mp2))
+                return MRFROMSHORT(TRUE);
+            break;
+        case WM_BUTTON1DOWN:
+            if (st) {
+                WinSetFocus(HWND_DESKTOP, hwnd);
+                place_cursor(hwnd, *st, mp1);
+                invalidate(hwnd);
+            }
+            return MRFROMSHORT(TRUE);
+        case WM_SETFOCUS:
+            invalidate(hwnd);
+            notify_owner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);
+            return nullptr;
+        case WM_ENABLE:
+            invalidate(hwnd);
+            break;
+        case WM_QUERYDLGCODE:
+            return MRFROMSHORT(DLGC_ENTRYFIELD);
+        case EM_SETTEXTLIMIT: {
+            const auto limit = static_cast<SHORT>(SHORT1FROMMP(mp1));
+            if (!st || limit < 0)
+                return MRFROMSHORT(FALSE);
+            if (st->model.set_limit(static_cast<std::size_t>(limit)))
+                text_changed(hwnd, *st);
+            return MRFROMSHORT(TRUE);
+        }
+        case EM_QUERYCHANGED: {
+            if (!st)
+                return MRFROMSHORT(FALSE);
+            const bool changed = st->changed;
+            st->changed = false;
+            return MRFROMSHORT(changed);
+        }
+        case EM_SETINSERTMODE: {
+            if (!st)
+                return MRFROMSHORT(FALSE);
+            const bool was_insert = !st->model.overwrite();
+            st->model.set_overwrite(SHORT1FROMMP(mp1) == 0);
+            return MRFROMSHORT(was_insert);
+        }
+        case EM_QUERYSEL: {
+            const auto at = st ? static_cast<USHORT>(st->model.cursor()) : 0;
+            return MRFROM2SHORT(at, at);
+        }
+        case EM_SETSEL:
+            if (st) {
+                // No selection is kept: the cursor goes to the end of the range.
+                const std::size_t to = SHORT2FROMMP(mp1);
+                EntryModel& m = st->model;
+                m.home();
+                while (m.cursor() < std::min(to, m.text().size()))
+                    m.right();
+                invalidate(hwnd);
+            }
+            return MRFROMSHORT(TRUE);
+        case EM_QUERYREADONLY: {
+            const Window* w = window_of(hwnd);
+            return MRFROMSHORT(w && (w->style & ES_READONLY));
+        }
+        case EM_SETREADONLY: {
+            Window* w = window_of(hwnd);
+            if (!w)
+                return MRFROMSHORT(FALSE);
+            const bool before = (w->style & ES_READONLY) != 0;
+            if (SHORT1FROMMP(mp1)) {
+                w->style |= ES_READONLY;
+            } else {
+                w->style &= ~ES_READONLY;
+            }
+            return MRFROMSHORT(before);
+        }
+        default:
+            break;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+void register_entryfield_class() {
+    WinRegisterClass(NULLHANDLE, WC_ENTRYFIELD, entry_proc, 0, 0);
+}
 
 }  // namespace pm
