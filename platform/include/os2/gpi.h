@@ -39,6 +39,8 @@ typedef STR8* PSTR8;
 #define FONT_MATCH 2L
 
 #define LCID_DEFAULT 0L
+#define LCID_ALL (-1L)
+#define LCID_ERROR (-1L)
 
 /* Logical font attributes: 56 bytes. */
 typedef struct _FATTRS {
