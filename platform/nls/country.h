@@ -11,7 +11,7 @@
 namespace pm {
 
 class Country : public Service {
-public:
+  public:
     // The settings of the current country; computed on first use.
     const COUNTRYINFO& info();
 
@@ -22,7 +22,7 @@ public:
     void set_failing(bool failing) { failing_ = failing; }
     bool failing() const { return failing_; }
 
-private:
+  private:
     std::optional<COUNTRYINFO> host_;
     std::optional<COUNTRYINFO> override_;
     bool failing_ = false;

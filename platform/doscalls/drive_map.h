@@ -1,0 +1,53 @@
+// The map from drive letters to host directories, read once from OS2_DRIVES
+// ("C=/path;D=/other"; unset means "C=/").
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <os2.h>
+
+#include "core/platform.h"
+#include "doscalls/unique_fd.h"
+
+namespace pm {
+
+// Host directory of each drive, index 0 = A:; an empty string is unmapped.
+using DriveRoots = std::array<std::string, 26>;
+
+// Parses an OS2_DRIVES value. Answers the fault as one line of text (already
+// safe to print), or nothing when the value is well formed.
+std::optional<std::string> parse_drive_map(std::string_view text, DriveRoots& out);
+
+// The map used when OS2_DRIVES is not set.
+DriveRoots default_drive_roots();
+
+class DriveMap : public Service {
+  public:
+    // Loads from the environment unless already loaded or set. A malformed
+    // value gives an empty map here; dos_startup() reports it and exits first.
+    void ensure_loaded();
+    bool loaded() const { return loaded_; }
+
+    // Test seam: replaces the map (and marks it loaded).
+    void set(const DriveRoots& roots);
+
+    bool mapped(int drive) const { return drive >= 0 && drive < 26 && !roots_[drive].empty(); }
+    const std::string& root(int drive) const { return roots_[drive]; }
+    // Index of the current drive (the first mapped one), or -1.
+    int current() const;
+    ULONG bits() const;
+
+    // A descriptor of the drive's directory, kept open while the directory
+    // exists; -1 when the drive has no medium (missing or unreadable).
+    int root_fd(int drive);
+
+  private:
+    DriveRoots roots_{};
+    std::array<UniqueFd, 26> fds_{};
+    bool loaded_ = false;
+};
+
+}  // namespace pm

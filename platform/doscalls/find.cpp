@@ -1,0 +1,414 @@
+#include "doscalls/find.h"
+
+#include <fcntl.h>
+#include <sys/statfs.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "doscalls/drive_map.h"
+#include "doscalls/find_entry.h"
+#include "doscalls/host_path.h"
+#include "screen/screen.h"
+
+namespace pm {
+
+namespace {
+
+constexpr std::size_t kSlots = 0xFFFE - 1;  // handles 2 .. 0xFFFE
+constexpr HDIR kFirstHandle = 2;
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+std::int64_t ns_of(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// File systems that the kernel makes up (process and device tables, control
+// files): their directories are never walked.
+bool is_kernel_magic(unsigned long magic) {
+    switch (magic) {
+        case 0x9fa0:      // proc
+        case 0x62656572:  // sysfs
+        case 0x1cd1:      // devpts
+        case 0x27e0eb:    // cgroup
+        case 0x63677270:  // cgroup2
+        case 0x64626720:  // debugfs
+        case 0x74726163:  // tracefs
+        case 0x73636673:  // securityfs
+        case 0x6165676c:  // pstore
+        case 0xcafe4a11:  // bpf
+        case 0x62656570:  // configfs
+        case 0x65735543:  // fusectl
+        case 0x19800202:  // mqueue
+        case 0x958458f6:  // hugetlbfs
+        case 0x0187:      // autofs
+        case 0x42494e4d:  // binfmt_misc
+        case 0xde5e81e4:  // efivarfs
+        case 0xf97cff8c:  // selinuxfs
+        case 0x43415d53:  // smackfs
+        case 0x6e736673:  // nsfs
+        case 0x7655821:   // resctrl
+            return true;
+        default:
+            return false;
+    }
+}
+
+USHORT error_of_lookup(int err) {
+    switch (err) {
+        case EACCES:
+        case EPERM:
+            return ERROR_ACCESS_DENIED;
+        case EMFILE:
+        case ENFILE:
+            return ERROR_NO_MORE_SEARCH_HANDLES;
+        case ENOMEM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        default:
+            return ERROR_PATH_NOT_FOUND;
+    }
+}
+
+}  // namespace
+
+// ---- Enumeration ----------------------------------------------------------
+
+Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, bool is_root,
+                         std::string_view spec, USHORT filter,
+                         std::shared_ptr<const Listing> cached)
+    : owner_(owner),
+      fd_(std::move(dir)),
+      cached_(std::move(cached)),
+      spec_(spec),
+      filter_(filter),
+      dev_(dir_st.st_dev),
+      dots_(is_root ? 0 : 2) {
+    if (cached_)
+        return;
+    struct timespec read_at;
+    ::clock_gettime(CLOCK_REALTIME, &read_at);
+    // fdopendir takes the descriptor; fd_ keeps its number for the stat
+    // calls and gives it up without closing it.
+    dir_ = ::fdopendir(fd_.get());
+    if (!dir_) {
+        done_ = true;
+        return;
+    }
+    recording_ = std::make_unique<Listing>();
+    recording_->dev = dir_st.st_dev;
+    recording_->ino = dir_st.st_ino;
+    recording_->mtime = dir_st.st_mtim;
+    recording_->ctime = dir_st.st_ctim;
+    read_at_ = read_at;
+    ++owner_.reads_;
+}
+
+Enumeration::~Enumeration() {
+    if (dir_) {
+        ::closedir(dir_);
+        fd_.release();
+    }
+}
+
+bool Enumeration::next_raw(const char*& name, std::uint8_t& type) {
+    if (cached_) {
+        if (pos_ >= cached_->entries.size())
+            return false;
+        const Listing::Entry& e = cached_->entries[pos_++];
+        name = cached_->names.data() + e.offset;
+        type = e.type;
+        return true;
+    }
+    if (!dir_)
+        return false;
+    while (true) {
+        errno = 0;
+        const dirent* e = ::readdir(dir_);
+        if (!e) {
+            // The end of the directory: a complete listing may be kept. A
+            // read error ends the pass without keeping anything.
+            if (errno == 0 && recording_)
+                owner_.offer_listing(std::move(recording_), read_at_);
+            recording_.reset();
+            return false;
+        }
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+            continue;
+        if (recording_) {
+            if (recording_->entries.size() >= owner_.listing_limit()) {
+                recording_.reset();  // too big to keep: stream only
+            } else {
+                recording_->entries.push_back(
+                    {static_cast<std::uint32_t>(recording_->names.size()), e->d_type});
+                recording_->names.append(n);
+                recording_->names.push_back('\0');
+            }
+        }
+        name = n;
+        type = e->d_type;
+        return true;
+    }
+}
+
+bool Enumeration::classify(const char* name, std::uint8_t type, USHORT& attrs, struct stat& st) {
+    const bool hidden = name[0] == '.';
+    if (hidden && !(filter_ & FILE_HIDDEN))
+        return false;
+    // The entry's own type drops, without a stat, what the filter refuses.
+    switch (type) {
+        case DT_DIR:
+            if (!(filter_ & FILE_DIRECTORY))
+                return false;
+            break;
+        case DT_REG:
+        case DT_LNK:
+        case DT_UNKNOWN:
+            break;
+        default:
+            if (!(filter_ & FILE_SYSTEM))
+                return false;
+            break;
+    }
+    const int dfd = fd_.get();
+    if (::fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;  // gone
+    attrs = hidden ? FILE_HIDDEN : 0;
+    if (S_ISLNK(st.st_mode)) {
+        // A link is never followed: one to a directory is a system entry, as
+        // is a dangling one; one to a file is that file.
+        struct stat target;
+        if (::fstatat(dfd, name, &target, 0) == 0) {
+            st = target;
+            if (S_ISDIR(target.st_mode)) {
+                attrs |= FILE_DIRECTORY | FILE_SYSTEM;
+            } else if (!S_ISREG(target.st_mode)) {
+                attrs |= FILE_SYSTEM;
+            }
+        } else {
+            attrs |= FILE_SYSTEM;
+        }
+    } else if (S_ISDIR(st.st_mode)) {
+        attrs |= FILE_DIRECTORY;
+        if (st.st_dev != dev_ && owner_.kernel_fs(st.st_dev, dfd, name))
+            attrs |= FILE_SYSTEM;
+    } else if (!S_ISREG(st.st_mode)) {
+        attrs |= FILE_SYSTEM;
+    }
+    if (!(attrs & FILE_SYSTEM) && !(st.st_mode & S_IWUSR))
+        attrs |= FILE_READONLY;
+    return passes_filter(attrs, filter_);
+}
+
+bool Enumeration::next(FILEFINDBUF& rec) {
+    while (!done_) {
+        if (dots_ > 0) {
+            const char* name = dots_ == 2 ? "." : "..";
+            --dots_;
+            if (!(filter_ & FILE_DIRECTORY) || !spec_.match(name))
+                continue;
+            struct stat st;
+            if (::fstatat(fd_.get(), name, &st, 0) != 0)
+                continue;
+            USHORT attrs = FILE_DIRECTORY;
+            if (!(st.st_mode & S_IWUSR))
+                attrs |= FILE_READONLY;
+            fill_find_record(rec, name, attrs, st);
+            return true;
+        }
+        const char* name;
+        std::uint8_t type;
+        if (!next_raw(name, type)) {
+            done_ = true;
+            break;
+        }
+        // A name with a backslash cannot be named by a path.
+        if (std::strchr(name, '\\') || !spec_.match(name))
+            continue;
+        USHORT attrs;
+        struct stat st;
+        if (!classify(name, type, attrs, st))
+            continue;
+        fill_find_record(rec, name, attrs, st);
+        return true;
+    }
+    return false;
+}
+
+// ---- Find -----------------------------------------------------------------
+
+Find::Find() = default;
+Find::~Find() = default;
+
+std::size_t Find::open_enumerations() const {
+    std::size_t n = system_ ? 1 : 0;
+    for (const auto& s : slots_)
+        n += s ? 1 : 0;
+    return n;
+}
+
+bool Find::kernel_fs(dev_t dev, int at_fd, const char* name) {
+    const auto it = kernel_fs_.find(dev);
+    if (it != kernel_fs_.end())
+        return it->second;
+    UniqueFd fd(::openat(at_fd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct statfs sf;
+    if (!fd.valid() || ::fstatfs(fd.get(), &sf) != 0)
+        return false;  // not remembered
+    const bool kernel = is_kernel_magic(static_cast<unsigned long>(sf.f_type));
+    kernel_fs_.emplace(dev, kernel);
+    return kernel;
+}
+
+void Find::offer_listing(std::unique_ptr<Listing> l, const struct timespec& read_at) {
+    // Timestamps move in steps: a change made in the same step as the read
+    // would leave them as they were. Only a directory settled for longer
+    // than that is kept, so that any later change shows.
+    const std::int64_t limit = ns_of(read_at) - settle_ns_;
+    if (ns_of(l->mtime) > limit || ns_of(l->ctime) > limit)
+        return;
+    last_ = std::shared_ptr<const Listing>(std::move(l));
+}
+
+Enumeration* Find::lookup(HDIR h) const {
+    if (h == HDIR_SYSTEM)
+        return system_.get();
+    if (h < kFirstHandle || h == HDIR_CREATE)
+        return nullptr;
+    const std::size_t i = h - kFirstHandle;
+    return i < slots_.size() ? slots_[i].get() : nullptr;
+}
+
+void Find::release(HDIR h) {
+    if (h == HDIR_SYSTEM) {
+        system_.reset();
+        return;
+    }
+    const std::size_t i = h - kFirstHandle;
+    if (h >= kFirstHandle && i < slots_.size())
+        slots_[i].reset();
+}
+
+USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
+    const std::size_t room = cb / sizeof(FILEFINDBUF);
+    const std::size_t want = std::min<std::size_t>(*count, room);
+    USHORT got = 0;
+    while (got < want && e.next(buf[got])) {
+        ++got;
+        svc<Screen>().tick();
+    }
+    *count = got;
+    return got ? NO_ERROR : ERROR_NO_MORE_FILES;
+}
+
+USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb,
+                   PUSHORT count) {
+    if (!spec || !phdir || !buf || !count || *count == 0)
+        return ERROR_INVALID_PARAMETER;
+    if (cb < sizeof(FILEFINDBUF))
+        return ERROR_BUFFER_OVERFLOW;
+    const HDIR requested = *phdir;
+    if (requested != HDIR_CREATE && requested != HDIR_SYSTEM) {
+        // An open handle may be used again: its enumeration starts over.
+        if (!lookup(requested))
+            return ERROR_INVALID_HANDLE;
+        release(requested);
+    } else if (requested == HDIR_SYSTEM) {
+        system_.reset();
+    }
+
+    DriveMap& map = svc<DriveMap>();
+    map.ensure_loaded();
+    const PlatformPath path = split_platform_path(spec, map.current());
+    if (!path.valid || !map.mapped(path.drive))
+        return ERROR_PATH_NOT_FOUND;
+    const int root = map.root_fd(path.drive);
+    if (root < 0)
+        return ERROR_NO_MORE_FILES;  // a drive without a medium
+    OpenedDir dir = open_platform_dir(root, map.root(path.drive), path.dirs, false, single_step_);
+    if (!dir.fd.valid())
+        return error_of_lookup(dir.error);
+    struct stat st;
+    if (::fstat(dir.fd.get(), &st) != 0)
+        return ERROR_PATH_NOT_FOUND;
+    if (kernel_fs(st.st_dev, dir.fd.get(), "."))
+        return ERROR_ACCESS_DENIED;
+
+    std::shared_ptr<const Listing> cached;
+    if (last_ && last_->dev == st.st_dev && last_->ino == st.st_ino &&
+        same_time(last_->mtime, st.st_mtim) && same_time(last_->ctime, st.st_ctim)) {
+        cached = last_;
+        ++reuses_;
+    }
+    auto e = std::make_unique<Enumeration>(*this, std::move(dir.fd), st, path.dirs.empty(),
+                                           path.last, attrs, std::move(cached));
+    if (const USHORT rc = fill(*e, buf, cb, count); rc != NO_ERROR) {
+        return Wildcard(path.last).has_wildcards() ? rc : ERROR_FILE_NOT_FOUND;
+    }
+
+    if (requested == HDIR_SYSTEM) {
+        system_ = std::move(e);
+        return NO_ERROR;
+    }
+    for (std::size_t tries = 0; tries < kSlots; ++tries) {
+        const std::size_t i = (next_slot_ + tries) % kSlots;
+        if (i >= slots_.size())
+            slots_.resize(i + 1);
+        if (slots_[i])
+            continue;
+        // Handles go round the whole range before one is given again, so a
+        // stale handle seldom meets a new enumeration in its slot.
+        slots_[i] = std::move(e);
+        next_slot_ = i + 1;
+        *phdir = static_cast<HDIR>(kFirstHandle + i);
+        return NO_ERROR;
+    }
+    *count = 0;
+    return ERROR_NO_MORE_SEARCH_HANDLES;
+}
+
+USHORT Find::next(HDIR hdir, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
+    Enumeration* e = lookup(hdir);
+    if (!e)
+        return ERROR_INVALID_HANDLE;
+    if (!buf || !count || *count == 0)
+        return ERROR_INVALID_PARAMETER;
+    if (cb < sizeof(FILEFINDBUF))
+        return ERROR_BUFFER_OVERFLOW;
+    const USHORT rc = fill(*e, buf, cb, count);
+    if (rc != NO_ERROR)
+        release(hdir);  // the enumeration is over
+    return rc;
+}
+
+USHORT Find::close(HDIR hdir) {
+    if (!lookup(hdir))
+        return ERROR_INVALID_HANDLE;
+    release(hdir);
+    return NO_ERROR;
+}
+
+}  // namespace pm
+
+extern "C" {
+
+USHORT APIENTRY DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF pfindbuf,
+                             USHORT cbBuf, PUSHORT pcSearch, ULONG ulReserved) {
+    if (ulReserved != 0)
+        return ERROR_INVALID_PARAMETER;
+    return pm::svc<pm::Find>().first(pszFSpec, phdir, usAttribute, pfindbuf, cbBuf, pcSearch);
+}
+
+USHORT APIENTRY DosFindNext(HDIR hdir, PFILEFINDBUF pfindbuf, USHORT cbBuf, PUSHORT pcSearch) {
+    return pm::svc<pm::Find>().next(hdir, pfindbuf, cbBuf, pcSearch);
+}
+
+USHORT APIENTRY DosFindClose(HDIR hdir) {
+    return pm::svc<pm::Find>().close(hdir);
+}
+
+}  // extern "C"

@@ -1,0 +1,118 @@
+// Directory enumeration: the state behind DosFindFirst / DosFindNext /
+// DosFindClose. Each enumeration reads its host directory in one pass,
+// streaming it (memory stays bounded whatever its size), and stats only the
+// entries it returns. The raw listing of the last directory read to its end
+// is kept, so that enumerating the same directory again right after (as a
+// two-pass walk does) needs no second read, as long as the directory is
+// unchanged since.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <os2.h>
+
+#include "core/platform.h"
+#include "doscalls/unique_fd.h"
+#include "doscalls/wildcard.h"
+
+namespace pm {
+
+// The names and entry types of one directory, as read.
+struct Listing {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec mtime {};
+    struct timespec ctime {};
+    std::string names;  // each name followed by a NUL
+    struct Entry {
+        std::uint32_t offset;
+        std::uint8_t type;  // d_type
+    };
+    std::vector<Entry> entries;
+};
+
+class Find;
+
+class Enumeration {
+  public:
+    Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, bool is_root,
+                std::string_view spec, USHORT filter, std::shared_ptr<const Listing> cached);
+    ~Enumeration();
+    Enumeration(const Enumeration&) = delete;
+    Enumeration& operator=(const Enumeration&) = delete;
+
+    // Fills rec with the next entry that passes spec and filter; false at the end.
+    bool next(FILEFINDBUF& rec);
+
+  private:
+    bool next_raw(const char*& name, std::uint8_t& type);
+    bool classify(const char* name, std::uint8_t type, USHORT& attrs, struct stat& st);
+
+    Find& owner_;
+    UniqueFd fd_;
+    DIR* dir_ = nullptr;  // while streaming the host directory
+    std::shared_ptr<const Listing> cached_;
+    std::size_t pos_ = 0;
+    std::unique_ptr<Listing> recording_;  // what this pass read, to keep
+    struct timespec read_at_ {};
+    Wildcard spec_;
+    USHORT filter_;
+    dev_t dev_;
+    int dots_;  // "." and ".." still to offer
+    bool done_ = false;
+};
+
+class Find : public Service {
+  public:
+    Find();
+    ~Find() override;
+
+    USHORT first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
+    USHORT next(HDIR hdir, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
+    USHORT close(HDIR hdir);
+
+    // Whether the directory `name` in at_fd, on device dev, is a kernel file
+    // system (proc, sysfs and the like). Remembered per device.
+    bool kernel_fs(dev_t dev, int at_fd, const char* name);
+
+    // Keeps a listing read to its end, if the directory is settled: changed
+    // longer ago than the timestamps' resolution, so that any later change
+    // shows in its times.
+    void offer_listing(std::unique_ptr<Listing> l, const struct timespec& read_at);
+
+    // Test seams and counters.
+    void set_single_step_lookup(bool on) { single_step_ = on; }
+    void set_settle_ns(std::int64_t ns) { settle_ns_ = ns; }
+    void set_listing_limit(std::size_t entries) { listing_limit_ = entries; }
+    std::size_t listing_limit() const { return listing_limit_; }
+    unsigned long long directories_read() const { return reads_; }
+    unsigned long long listings_reused() const { return reuses_; }
+    std::size_t open_enumerations() const;
+
+  private:
+    friend class Enumeration;
+    USHORT fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
+    Enumeration* lookup(HDIR h) const;
+    void release(HDIR h);
+
+    // Slots for handles 2 .. 0xFFFE; 1 is HDIR_SYSTEM, 0xFFFF HDIR_CREATE.
+    std::vector<std::unique_ptr<Enumeration>> slots_;
+    std::unique_ptr<Enumeration> system_;
+    std::size_t next_slot_ = 0;
+    std::shared_ptr<const Listing> last_;
+    std::unordered_map<dev_t, bool> kernel_fs_;
+    bool single_step_ = false;
+    std::int64_t settle_ns_ = 1'000'000'000;
+    std::size_t listing_limit_ = 16384;
+    unsigned long long reads_ = 0, reuses_ = 0;
+};
+
+}  // namespace pm

@@ -1,0 +1,213 @@
+#include "doscalls/host_path.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pm {
+
+namespace {
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// One call for the whole exact path: no link is followed and nothing can
+// leave the drive's directory. Answers -1 with errno (ENOSYS where the host
+// kernel lacks the call).
+int open_beneath(int root_fd, const std::string& rel) {
+    struct open_how how;
+    std::memset(&how, 0, sizeof how);
+    how.flags = kDirFlags;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    return static_cast<int>(::syscall(SYS_openat2, root_fd, rel.c_str(), &how, sizeof how));
+}
+
+// The directory that `name` designates in dir_fd, exactly or ignoring case.
+int open_component(int dir_fd, const std::string& name, std::string& spelt) {
+    int fd = ::openat(dir_fd, name.c_str(), kDirFlags | O_NOFOLLOW);
+    if (fd >= 0) {
+        spelt = name;
+        return fd;
+    }
+    const int exact_error = errno;
+    if (exact_error == EMFILE || exact_error == ENFILE || exact_error == ENOMEM)
+        return -1;
+    int scan_fd = ::openat(dir_fd, ".", kDirFlags);
+    if (scan_fd < 0)
+        return -1;
+    DIR* dir = ::fdopendir(scan_fd);
+    if (!dir) {
+        ::close(scan_fd);
+        return -1;
+    }
+    int found = -1;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN)
+            continue;
+        if (name == e->d_name || !equal_ignoring_ascii_case(name, e->d_name))
+            continue;
+        found = ::openat(dir_fd, e->d_name, kDirFlags | O_NOFOLLOW);
+        if (found >= 0) {
+            spelt = e->d_name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    if (found < 0)
+        errno = exact_error == ENOENT ? ENOENT : ENOTDIR;
+    return found;
+}
+
+}  // namespace
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+PlatformPath split_platform_path(std::string_view path, int current_drive) {
+    PlatformPath out;
+    out.drive = current_drive;
+    if (path.size() >= 2 && path[1] == ':') {
+        const char c = lower(path[0]);
+        if (c < 'a' || c > 'z')
+            return out;
+        out.drive = c - 'a';
+        path.remove_prefix(2);
+    }
+    if (out.drive < 0)
+        return out;
+    const std::size_t last = path.rfind('\\');
+    out.last = std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+    std::string_view dirs =
+        last == std::string_view::npos ? std::string_view() : path.substr(0, last);
+    out.valid = true;
+    while (!dirs.empty()) {
+        const std::size_t sep = dirs.find('\\');
+        const std::string_view comp = dirs.substr(0, sep);
+        dirs = sep == std::string_view::npos ? std::string_view() : dirs.substr(sep + 1);
+        if (comp.empty() || comp == ".")
+            continue;
+        if (comp == "..") {
+            if (!out.dirs.empty())
+                out.dirs.pop_back();
+            continue;
+        }
+        // A host name never holds '/': such a component names nothing.
+        if (comp.find('/') != std::string_view::npos)
+            out.valid = false;
+        out.dirs.emplace_back(comp);
+    }
+    return out;
+}
+
+OpenedDir open_platform_dir(int root_fd, const std::string& root_path,
+                            const std::vector<std::string>& dirs, bool need_host_path,
+                            bool single_step) {
+    OpenedDir out;
+    if (root_fd < 0) {
+        out.error = ENOENT;
+        return out;
+    }
+    for (const auto& d : dirs) {
+        if (d.find('/') != std::string::npos || d == "." || d == ".." || d.empty()) {
+            out.error = ENOENT;
+            return out;
+        }
+    }
+    if (dirs.empty()) {
+        out.fd.reset(::openat(root_fd, ".", kDirFlags));
+        if (!out.fd.valid())
+            out.error = errno;
+        out.host_path = root_path;
+        return out;
+    }
+    if (!single_step) {
+        std::string rel;
+        for (const auto& d : dirs) {
+            if (!rel.empty())
+                rel += '/';
+            rel += d;
+        }
+        const int fd = open_beneath(root_fd, rel);
+        if (fd >= 0) {
+            out.fd.reset(fd);
+            if (need_host_path) {
+                out.host_path = root_path;
+                if (out.host_path.empty() || out.host_path.back() != '/')
+                    out.host_path += '/';
+                out.host_path += rel;
+            }
+            return out;
+        }
+        if (errno == EMFILE || errno == ENFILE || errno == ENOMEM) {
+            out.error = errno;
+            return out;
+        }
+    }
+    // Component by component: each exactly, then ignoring case.
+    std::string host = root_path;
+    UniqueFd cur(::openat(root_fd, ".", kDirFlags));
+    if (!cur.valid()) {
+        out.error = errno;
+        return out;
+    }
+    for (const auto& d : dirs) {
+        std::string spelt;
+        const int next = open_component(cur.get(), d, spelt);
+        if (next < 0) {
+            out.error = errno;
+            return out;
+        }
+        cur.reset(next);
+        if (need_host_path) {
+            if (host.empty() || host.back() != '/')
+                host += '/';
+            host += spelt;
+        }
+    }
+    out.fd = std::move(cur);
+    out.host_path = std::move(host);
+    return out;
+}
+
+std::string find_name_in(int dir_fd, const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+        return {};
+    }
+    struct stat st;
+    if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return name;
+    int scan_fd = ::openat(dir_fd, ".", kDirFlags);
+    if (scan_fd < 0)
+        return {};
+    DIR* dir = ::fdopendir(scan_fd);
+    if (!dir) {
+        ::close(scan_fd);
+        return {};
+    }
+    std::string found;
+    while (const dirent* e = ::readdir(dir)) {
+        if (equal_ignoring_ascii_case(name, e->d_name)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+}  // namespace pm

@@ -1,0 +1,49 @@
+// Mapping of platform paths ("X:\DIR\SUB\NAME") onto the host. Only the
+// backslash separates; "." and ".." are resolved by name, never above the
+// drive's directory; a component holding '/' names nothing; each component is
+// looked up exactly, then ignoring ASCII case; links are never followed below
+// the drive's directory.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doscalls/unique_fd.h"
+
+namespace pm {
+
+struct PlatformPath {
+    int drive = -1;                 // 0 = A:
+    std::vector<std::string> dirs;  // directory components, "." and ".." resolved
+    std::string last;               // the last component (a file name or a spec)
+    bool valid = false;             // false: no drive, or a component holding '/'
+};
+
+// Splits a path; a path without "X:" is on the current drive. The last
+// component is everything after the last backslash.
+PlatformPath split_platform_path(std::string_view path, int current_drive);
+
+// Result of a lookup: an open directory, or the errno that stopped it
+// (ENOENT: a component is missing, ENOTDIR: a component is no directory).
+struct OpenedDir {
+    UniqueFd fd;
+    int error = 0;
+    std::string host_path;  // the directory on the host, as its names are spelt
+};
+
+// Opens the directory of the components below root_fd (the drive's
+// directory at root_path). need_host_path asks for the host spelling;
+// single_step skips the one-call exact lookup (a test seam).
+OpenedDir open_platform_dir(int root_fd, const std::string& root_path,
+                            const std::vector<std::string>& dirs, bool need_host_path,
+                            bool single_step = false);
+
+// The name in directory fd that `name` designates: itself when it exists,
+// else the first entry equal to it ignoring ASCII case; empty when none.
+std::string find_name_in(int dir_fd, const std::string& name);
+
+// True when a and b are equal ignoring ASCII case.
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+}  // namespace pm
