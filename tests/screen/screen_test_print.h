@@ -3,7 +3,9 @@
 
 #include <ostream>
 
+#include "screen/cell_glyph.h"
 #include "screen/display.h"
+#include "screen/screen_diff.h"
 
 namespace pm {
 
@@ -27,6 +29,16 @@ inline void PrintTo(const EndOfInput&, std::ostream* os) {
 
 inline void PrintTo(const InputEvent& e, std::ostream* os) {
     std::visit([os](const auto& v) { PrintTo(v, os); }, e);
+}
+
+inline void PrintTo(const DiffRun& r, std::ostream* os) {
+    *os << "{row " << r.row << ", col " << r.col << ", cols " << r.cols << "}";
+}
+
+inline void PrintTo(const CellGlyph& g, std::ostream* os) {
+    *os << "{U+" << std::hex << static_cast<unsigned long>(g.ch) << std::dec
+        << " acs=" << static_cast<int>(g.acs) << " width=" << g.width
+        << (g.replaced ? " replaced}" : "}");
 }
 
 }  // namespace pm

@@ -1,0 +1,174 @@
+// The terminal is given back when a signal ends the program: a child process
+// on a pseudo-terminal arms the guard, puts the line in raw mode and dies by
+// a signal; the parent then finds the reset string on the terminal, the
+// line settings as they were, and the child ended by that same signal.
+#include "screen/terminal_signals.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TROVIK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TROVIK_ASAN 1
+#endif
+#endif
+
+namespace pm {
+namespace {
+
+constexpr char kReset[] = "<reset: mouse off, cursor on, screen back>";
+
+struct Pty {
+    int master = -1;
+    int slave = -1;
+    Pty() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            return;
+        slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    }
+    ~Pty() {
+        if (slave >= 0)
+            ::close(slave);
+        if (master >= 0)
+            ::close(master);
+    }
+    // Everything the child wrote to the terminal.
+    std::string drain() const {
+        std::string out;
+        char buf[256];
+        pollfd p{master, POLLIN, 0};
+        while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            out.append(buf, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+};
+
+enum class Death { Raise, NullWrite, Abort };
+
+// Runs in the child: arm, go raw, die. Never returns.
+[[noreturn]] void child(int tty, Death how, int sig) {
+    termios saved{};
+    ::tcgetattr(tty, &saved);
+    TerminalSignalGuard guard(-1);
+    guard.arm(tty, saved, kReset);
+    termios raw = saved;
+    ::cfmakeraw(&raw);
+    ::tcsetattr(tty, TCSANOW, &raw);
+    switch (how) {
+        case Death::Raise:
+            ::raise(sig);
+            break;
+        case Death::NullWrite: {
+            volatile int* p = nullptr;
+            *p = 1;
+            break;
+        }
+        case Death::Abort:
+            ::abort();
+    }
+    ::_exit(99);  // the signal did not end the program
+}
+
+TEST(TerminalSignals, RestoresTheTerminalAndEndsByTheSameSignal) {
+    struct {
+        const char* name;
+        Death how;
+        int sig;
+    } const cases[] = {
+        {"SIGTERM", Death::Raise, SIGTERM},
+        {"SIGINT", Death::Raise, SIGINT},
+        {"SIGHUP", Death::Raise, SIGHUP},
+        {"SIGQUIT", Death::Raise, SIGQUIT},
+        {"SIGABRT", Death::Abort, SIGABRT},
+#ifndef TROVIK_ASAN  // the sanitizer reports faults itself and exits
+        {"SIGSEGV fault", Death::NullWrite, SIGSEGV},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pty pty;
+        ASSERT_GE(pty.slave, 0);
+        termios before{};
+        ASSERT_EQ(::tcgetattr(pty.slave, &before), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // No core files from the deliberate crashes.
+            const rlimit no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            child(pty.slave, c.how, c.sig);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), c.sig);
+        termios after{};
+        ASSERT_EQ(::tcgetattr(pty.slave, &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        EXPECT_EQ(after.c_oflag, before.c_oflag);
+        EXPECT_NE(pty.drain().find(kReset), std::string::npos);
+    }
+}
+
+// A disarmed guard writes nothing; the signal still ends the program.
+TEST(TerminalSignals, DisarmedGuardOnlyPassesTheSignalOn) {
+    Pty pty;
+    ASSERT_GE(pty.slave, 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        termios saved{};
+        ::tcgetattr(pty.slave, &saved);
+        TerminalSignalGuard guard(-1);
+        guard.arm(pty.slave, saved, kReset);
+        guard.disarm();
+        ::raise(SIGTERM);
+        ::_exit(99);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(pty.drain().find(kReset), std::string::npos);
+}
+
+// After the guard is gone, the dispositions are the ones from before.
+TEST(TerminalSignals, PutsEarlierDispositionsBack) {
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    struct sigaction old {};
+    ASSERT_EQ(::sigaction(SIGHUP, &ign, &old), 0);
+    {
+        TerminalSignalGuard guard(-1);
+        struct sigaction now {};
+        ::sigaction(SIGHUP, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_IGN) << "an ignored signal stays ignored";
+        ::sigaction(SIGTERM, nullptr, &now);
+        EXPECT_TRUE(now.sa_flags & SA_SIGINFO) << "SIGTERM is caught";
+    }
+    struct sigaction now {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    EXPECT_FALSE(now.sa_flags & SA_SIGINFO);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    ::sigaction(SIGHUP, &old, nullptr);
+}
+
+}  // namespace
+}  // namespace pm
