@@ -1,0 +1,127 @@
+#include "pmwin/menu_model.h"
+
+namespace pm {
+
+namespace {
+
+char32_t fold(char32_t c) {
+    return (c >= U'a' && c <= U'z') ? c - U'a' + U'A' : c;
+}
+
+// Decodes one UTF-8 character; a malformed byte stands for itself.
+char32_t decode_one(std::string_view s) {
+    if (s.empty())
+        return 0;
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    int len = b0 < 0x80           ? 1
+              : (b0 >> 5) == 0x6  ? 2
+              : (b0 >> 4) == 0xE  ? 3
+              : (b0 >> 3) == 0x1E ? 4
+                                  : 0;
+    if (len <= 1 || static_cast<std::size_t>(len) > s.size())
+        return b0;
+    char32_t c = b0 & (0x7F >> len);
+    for (int i = 1; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(s[static_cast<std::size_t>(i)]);
+        if ((b & 0xC0) != 0x80)
+            return b0;
+        c = (c << 6) | (b & 0x3F);
+    }
+    return c;
+}
+
+}  // namespace
+
+std::string_view MenuEntry::label() const {
+    const std::string_view t(text);
+    return t.substr(0, t.find('\t'));
+}
+
+std::string_view MenuEntry::accelerator() const {
+    const std::string_view t(text);
+    const auto tab = t.find('\t');
+    return tab == std::string_view::npos ? std::string_view{} : t.substr(tab + 1);
+}
+
+char32_t mnemonic_of(std::string_view text) {
+    const auto tilde = text.find('~');
+    if (tilde == std::string_view::npos)
+        return 0;
+    return decode_one(text.substr(tilde + 1));
+}
+
+SHORT MenuModel::insert(const MENUITEM& item, std::string_view text) {
+    if (count() >= kMaxItems)
+        return MIT_ERROR;
+    if (item.iPosition < 0 && item.iPosition != MIT_END)
+        return MIT_ERROR;
+    MenuEntry e;
+    e.style = item.afStyle;
+    e.attr = item.afAttribute;
+    e.id = item.id;
+    e.submenu = item.hwndSubMenu;
+    e.handle = item.hItem;
+    if (!e.separator())
+        e.text = std::string(text);
+    const int pos =
+        (item.iPosition == MIT_END || item.iPosition > count()) ? count() : item.iPosition;
+    entries_.insert(entries_.begin() + pos, std::move(e));
+    return static_cast<SHORT>(pos);
+}
+
+std::optional<MenuEntry> MenuModel::take(int pos) {
+    if (!valid(pos))
+        return std::nullopt;
+    MenuEntry e = std::move(entries_[static_cast<std::size_t>(pos)]);
+    entries_.erase(entries_.begin() + pos);
+    return e;
+}
+
+int MenuModel::find(USHORT id) const {
+    for (int i = 0; i < count(); ++i) {
+        if (at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+MENUITEM MenuModel::describe(int pos) const {
+    MENUITEM m{};
+    if (!valid(pos))
+        return m;
+    const MenuEntry& e = at(pos);
+    m.iPosition = static_cast<SHORT>(pos);
+    m.afStyle = e.style;
+    m.afAttribute = e.attr;
+    m.id = e.id;
+    m.hwndSubMenu = e.submenu;
+    m.hItem = e.handle;
+    return m;
+}
+
+int MenuModel::step(int from, int dir) const {
+    const int n = count();
+    if (n == 0)
+        return -1;
+    dir = dir < 0 ? -1 : 1;
+    int pos = valid(from) ? from : (dir > 0 ? -1 : n);
+    for (int i = 0; i < n; ++i) {
+        pos = ((pos + dir) % n + n) % n;
+        if (at(pos).selectable())
+            return pos;
+    }
+    return -1;
+}
+
+int MenuModel::mnemonic(char32_t ch) const {
+    if (ch == 0)
+        return -1;
+    for (int i = 0; i < count(); ++i) {
+        const MenuEntry& e = at(i);
+        if (e.selectable() && fold(mnemonic_of(e.label())) == fold(ch))
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace pm
