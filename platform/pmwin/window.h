@@ -37,6 +37,8 @@ struct Window {
     PVOID user_ptr = nullptr;           // QWL_USER as a pointer
     std::unique_ptr<ControlState> state;
     bool destroying = false;
+    std::vector<PVOID> ptr_words;   // WinSetWindowPtr at indices other than QWL_USER
+    HWND saved_focus = NULLHANDLE;  // top-level window: its last focused descendant
 };
 
 // The window record of a live handle, or nullptr.
@@ -58,6 +60,26 @@ CellRect visible_cells(HWND hwnd);
 // queue runs empty, or by the paced refresh during long work).
 void invalidate(HWND hwnd);
 
+// Text, input and painting conventions of the window manager:
+// - WinSetWindowText / WinQueryWindowText(Length) travel as WM_SETWINDOWPARAMS
+//   / WM_QUERYWINDOWPARAMS (WNDPARAMS with WPM_TEXT / WPM_CCHTEXT); the default
+//   keeps the text in Window::text (a query answers the copied length in
+//   cchText). A control that keeps its text itself handles both messages.
+// - WM_CHAR: mp1 = fs | repeat << 16 | scan << 24, mp2 = chr | vk << 16.
+//   Printable characters come as KC_CHAR with chr the code point (BMP); keys
+//   with a VK_ code as KC_VIRTUALKEY with chr 0, except Space, which is
+//   KC_CHAR | KC_VIRTUALKEY with chr ' ' and VK_SPACE. Modifiers add
+//   KC_SHIFT / KC_CTRL / KC_ALT. WinDefWindowProc passes a WM_CHAR on to the
+//   owner (else the parent) until it reaches a top-level window.
+// - Mouse messages: mp1 = x | y << 16 in the receiver's pixels, the centre of
+//   the cell under the pointer measured from the window's snapped cells, so
+//   mouse_cell() gives the cell back exactly; mp2 = KC_ flags << 16.
+// - WM_PAINT is sent to every visible window, parents before children, when
+//   the desktop is composed; WinBeginPaint gives an HPS whose painter
+//   (painter_of) is clipped to the window's visible cells.
+// - WinInSendMsg(hab) tells whether the message being handled was sent
+//   (TRUE) or posted / dispatched from the queue (FALSE).
+
 // Sends WM_CONTROL (id | code << 16, mp2) to the window's owner.
 MRESULT notify_owner(HWND hwnd, USHORT code, MPARAM mp2 = nullptr);
 
@@ -67,6 +89,21 @@ std::pair<int, int> mouse_cell(HWND hwnd, MPARAM mp1);
 // Runs a nested modal loop until *done is true or input ends; answers FALSE
 // when input ended first. Message boxes and menus use it.
 bool run_modal_loop(const bool* done);
+
+// Whether input has ended (scripted input ran out, the terminal closed):
+// from then on every modal loop ends at once.
+bool input_ended();
+
+// Composes the whole desktop now and presents it (the paced refresh and
+// WinUpdateWindow use this; WinGetMsg does it when the queue runs empty).
+void compose_and_present();
+
+// The window's top-level ancestor (the window itself when its parent is the
+// desktop), or NULLHANDLE.
+HWND top_level_of(HWND hwnd);
+
+// Whether input may reach the window: it and all its ancestors are enabled.
+bool accepts_input(HWND hwnd);
 
 // Registers the predefined window classes (called by WinInitialize).
 void register_predefined_classes();

@@ -1,7 +1,10 @@
 // A grid of cells, the size of the screen. Row 0 is the top row.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/cell.h"
@@ -23,7 +26,7 @@ struct CellRect {
 };
 
 class Canvas {
-public:
+  public:
     Canvas() = default;
     Canvas(int cols, int rows) { resize(cols, rows); }
 
@@ -32,21 +35,40 @@ public:
     int rows() const { return rows_; }
 
     // Out-of-range positions read as a blank desktop cell and ignore writes.
+    // Writing over half of a wide character blanks its other half, so the
+    // grid never holds a head without its tail or a tail without its head.
+    // A write by another painter than the one that placed the cursor (token)
+    // hides the cursor when it lands on the cursor's cell.
     const Cell& at(int col, int row) const;
-    void set(int col, int row, const Cell& c);
+    void set(int col, int row, const Cell& c, std::uint32_t token = 0);
     void fill(const Cell& c);
+
+    // Where the text cursor is to be shown (set while painting), or none.
+    const std::optional<std::pair<int, int>>& cursor() const { return cursor_; }
+    void set_cursor(std::optional<std::pair<int, int>> col_row, std::uint32_t token = 0) {
+        cursor_ = col_row;
+        cursor_token_ = token;
+    }
+    // A fresh token for a painter (never 0).
+    std::uint32_t next_token() { return ++tokens_ == 0 ? ++tokens_ : tokens_; }
 
     // The text of one row (UTF-8), wide tails skipped; for tests and captures.
     std::string row_text(int row) const;
     // All rows joined with '\n'.
     std::string text() const;
 
-    friend bool operator==(const Canvas&, const Canvas&) = default;
+    // Same size and cells (the cursor is not compared).
+    friend bool operator==(const Canvas& a, const Canvas& b) {
+        return a.cols_ == b.cols_ && a.rows_ == b.rows_ && a.cells_ == b.cells_;
+    }
 
-private:
+  private:
     int cols_ = 0;
     int rows_ = 0;
     std::vector<Cell> cells_;
+    std::optional<std::pair<int, int>> cursor_;
+    std::uint32_t cursor_token_ = 0;
+    std::uint32_t tokens_ = 0;
 };
 
 }  // namespace pm

@@ -12,7 +12,7 @@
 namespace pm {
 
 class Painter {
-public:
+  public:
     Painter(Canvas& canvas, CellRect origin_rect, CellRect clip);
 
     // A painter for a sub-rectangle (relative to this one), clipped by both.
@@ -39,13 +39,33 @@ public:
     const CellRect& origin() const { return origin_; }
     const CellRect& clip() const { return clip_; }
 
-private:
+  private:
+    // Draws one decoded character at absolute (c, r); answers its width.
+    int put_glyph(int c, int r, char32_t ch, int width, Role role, std::uint8_t flags);
+
     Canvas* canvas_;
-    CellRect origin_;  // absolute position and size of the painted area
-    CellRect clip_;    // absolute clip
+    CellRect origin_;          // absolute position and size of the painted area
+    CellRect clip_;            // absolute clip
+    std::uint32_t token_ = 0;  // identifies this painter's cursor on the canvas
 };
 
 // Display width of UTF-8 text as the painter would draw it.
 int text_width(std::string_view utf8);
+// Display width of text with "~" mnemonics, as mnemonic_text() draws it.
+int mnemonic_text_width(std::string_view utf8);
+
+// The glyph shown for a control character or an invalid byte.
+inline constexpr char32_t kReplacementGlyph = U'\uFFFD';
+
+// One character of UTF-8 text as the painter sees it: the code point to draw
+// (kReplacementGlyph for control characters and invalid bytes, then
+// replaced = true), its display width (0, 1 or 2) and the bytes it took.
+struct Glyph {
+    char32_t ch = 0;
+    int width = 1;
+    int bytes = 1;
+    bool replaced = false;
+};
+Glyph next_glyph(std::string_view utf8);
 
 }  // namespace pm

@@ -13,13 +13,16 @@
 namespace pm {
 
 class Screen : public Service {
-public:
+  public:
     Screen();
     ~Screen() override;
 
     Display& display() { return *display_; }
     // Installs a backend (terminal, headless); the previous one is destroyed.
     void set_display(std::unique_ptr<Display> d);
+    // Whether a backend was installed (WinInitialize opens the terminal only
+    // when none was, so tests install theirs first).
+    bool has_display() const { return installed_; }
 
     ScreenSize size() const { return display_->size(); }
 
@@ -31,8 +34,9 @@ public:
     // Tells tick() that a full refresh just happened.
     void refreshed();
 
-private:
+  private:
     std::unique_ptr<Display> display_;
+    bool installed_ = false;
     std::function<void()> refresh_;
     std::uint64_t interval_ms_ = 66;
     std::uint64_t last_ms_ = 0;

@@ -350,6 +350,8 @@ BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilter
                          USHORT msgFilterLast, USHORT fsRemove);
 MRESULT APIENTRY WinDispatchMsg(HAB hab, PQMSG pqmsg);
 MRESULT APIENTRY WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+/* TRUE while the message being handled was sent rather than posted. */
+BOOL APIENTRY WinInSendMsg(HAB hab);
 
 BOOL APIENTRY WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
 HWND APIENTRY WinQueryFocus(HWND hwndDesktop, BOOL fLock);

@@ -1,0 +1,260 @@
+// Messages: sending, posting, the queue, the default window procedure, and
+// composing the desktop when the queue runs empty.
+#include <algorithm>
+
+#include "core/clock.h"
+#include "pmgpi/presentation_space.h"
+#include "pmwin/frame.h"
+#include "pmwin/wm.h"
+#include "screen/screen.h"
+
+namespace pm {
+
+namespace {
+
+bool matches(const QMSG& m, HWND filter, USHORT first, USHORT last) {
+    if (filter != NULLHANDLE && !is_descendant_or_self(m.hwnd, filter))
+        return false;
+    if (first == 0 && last == 0)
+        return true;
+    if (first <= last)
+        return m.msg >= first && m.msg <= last;
+    // A reversed range names the messages outside (last, first).
+    return m.msg >= first || m.msg <= last;
+}
+
+// Takes the first queued message that passes the filter.
+bool take(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove) {
+    auto& q = mq().posted;
+    auto it = std::find_if(q.begin(), q.end(),
+                           [&](const QMSG& m) { return matches(m, filter, first, last); });
+    if (it == q.end())
+        return false;
+    if (out)
+        *out = *it;
+    if (remove)
+        q.erase(it);
+    return true;
+}
+
+void paint_tree(HWND hwnd) {
+    Window* w = real_window(hwnd);
+    if (!w || !(w->style & WS_VISIBLE))
+        return;
+    WinSendMsg(hwnd, WM_PAINT, nullptr, nullptr);
+    w = real_window(hwnd);
+    if (!w || (w->style & WS_MINIMIZED))
+        return;
+    const std::vector<HWND> kids = w->children;
+    for (HWND c : kids)
+        paint_tree(c);
+}
+
+}  // namespace
+
+void enqueue(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    QMSG m{};
+    m.hwnd = hwnd;
+    m.msg = msg;
+    m.mp1 = mp1;
+    m.mp2 = mp2;
+    m.time = static_cast<ULONG>(svc<Clock>().now_ms());
+    mq().posted.push_back(m);
+}
+
+void compose_and_present() {
+    WindowManager& m = wm();
+    if (m.composing)
+        return;
+    m.composing = true;
+    m.dirty = false;
+    Screen& screen = svc<Screen>();
+    const ScreenSize size = screen.size();
+    if (m.frame.cols() != size.cols || m.frame.rows() != size.rows) {
+        m.frame.resize(size.cols, size.rows);
+    }
+    m.frame.fill(Cell{U' ', Role::Desktop, 0});
+    const std::vector<HWND> tops = m.desktop.children;
+    for (HWND h : tops)
+        paint_tree(h);
+    screen.display().present(m.frame);
+    screen.display().set_cursor(m.frame.cursor());
+    screen.refreshed();
+    m.composing = false;
+}
+
+bool run_modal_loop(const bool* done) {
+    while (!*done) {
+        QMSG q{};
+        if (!WinGetMsg(wm().hab, &q, NULLHANDLE, 0, 0)) {
+            // WM_QUIT ends every loop in turn: leave it for the outer ones.
+            if (q.msg == WM_QUIT && !mq().input_ended) {
+                enqueue(q.hwnd, WM_QUIT, q.mp1, q.mp2);
+            }
+            return *done;
+        }
+        WinDispatchMsg(wm().hab, &q);
+    }
+    return true;
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+extern "C" {
+
+MRESULT APIENTRY WinSendMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    Window* w = real_window(hwnd);
+    if (!w || !w->proc)
+        return nullptr;
+    MessageQueue& q = mq();
+    const bool was = q.in_send;
+    q.in_send = true;
+    const MRESULT r = w->proc(hwnd, msg, mp1, mp2);
+    q.in_send = was;
+    return r;
+}
+
+MRESULT APIENTRY WinSendDlgItemMsg(HWND hwndDlg, USHORT idItem, USHORT msg, MPARAM mp1,
+                                   MPARAM mp2) {
+    if (!parent_record(hwndDlg))
+        return nullptr;
+    return WinSendMsg(WinWindowFromID(hwndDlg, idItem), msg, mp1, mp2);
+}
+
+BOOL APIENTRY WinInSendMsg(HAB hab) {
+    (void)hab;
+    return mq().in_send ? TRUE : FALSE;
+}
+
+BOOL APIENTRY WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (mq().hmq == NULLHANDLE)
+        return FALSE;
+    if (hwnd != NULLHANDLE && !real_window(hwnd))
+        return FALSE;
+    enqueue(hwnd, msg, mp1, mp2);
+    return TRUE;
+}
+
+BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilterFirst,
+                        USHORT msgFilterLast) {
+    if (!pqmsg)
+        return FALSE;
+    *pqmsg = QMSG{};
+    if (hab != wm().hab || hab == NULLHANDLE)
+        return FALSE;
+    if (hwndFilter != NULLHANDLE && !real_window(hwndFilter))
+        return FALSE;
+    MessageQueue& q = mq();
+    for (;;) {
+        if (take(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, true)) {
+            return pqmsg->msg == WM_QUIT ? FALSE : TRUE;
+        }
+        if (wm().dirty) {
+            compose_and_present();
+            continue;
+        }
+        if (q.input_ended) {
+            pqmsg->msg = WM_QUIT;
+            return FALSE;
+        }
+        const auto ev = svc<Screen>().display().wait_input(-1);
+        if (ev)
+            post_input(*ev);
+    }
+}
+
+BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilterFirst,
+                         USHORT msgFilterLast, USHORT fsRemove) {
+    if (hab != wm().hab || hab == NULLHANDLE)
+        return FALSE;
+    if (hwndFilter != NULLHANDLE && !real_window(hwndFilter))
+        return FALSE;
+    const bool remove = (fsRemove & PM_REMOVE) != 0;
+    if (take(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, remove))
+        return TRUE;
+    if (wm().dirty)
+        compose_and_present();
+    if (!mq().input_ended) {
+        const auto ev = svc<Screen>().display().wait_input(0);
+        if (ev)
+            post_input(*ev);
+    }
+    return take(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, remove) ? TRUE : FALSE;
+}
+
+MRESULT APIENTRY WinDispatchMsg(HAB hab, PQMSG pqmsg) {
+    (void)hab;
+    if (!pqmsg)
+        return nullptr;
+    Window* w = real_window(pqmsg->hwnd);
+    if (!w || !w->proc)
+        return nullptr;
+    MessageQueue& q = mq();
+    const bool was = q.in_send;
+    q.in_send = false;
+    const MRESULT r = w->proc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+    q.in_send = was;
+    return r;
+}
+
+MRESULT APIENTRY WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    Window* w = real_window(hwnd);
+    if (!w)
+        return nullptr;
+    switch (msg) {
+        case WM_SETWINDOWPARAMS:
+        case WM_QUERYWINDOWPARAMS:
+            return default_window_params(hwnd, msg, mp1);
+        case WM_PAINT: {
+            const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+            if (Painter* p = painter_of(hps))
+                p->fill(Role::Window);
+            WinEndPaint(hps);
+            return nullptr;
+        }
+        case WM_CHAR: {
+            // Keys a window does not use go on to its owner, else its parent,
+            // until a top-level window has seen them.
+            if (w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT)
+                return nullptr;
+            const HWND next = real_window(w->owner) ? w->owner : w->parent;
+            return WinSendMsg(next, WM_CHAR, mp1, mp2);
+        }
+        case WM_CLOSE:
+            WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr);
+            return nullptr;
+        case WM_SYSCOMMAND:
+            // A window inside a frame hands system commands to its frame.
+            if (w->parent != HWND_DESKTOP) {
+                const HWND top = top_level_of(hwnd);
+                if (top && top != hwnd)
+                    return WinSendMsg(top, msg, mp1, mp2);
+            }
+            return nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
+    (void)hps;
+    if (!real_window(hwnd))
+        return NULLHANDLE;
+    WindowManager& m = wm();
+    const CellRect cells = window_cells(hwnd);
+    const CellRect clip = visible_cells(hwnd);
+    if (prclPaint)
+        WinQueryWindowRect(hwnd, prclPaint);
+    return svc<PsTable>().create(hwnd, Painter(m.frame, cells, clip));
+}
+
+BOOL APIENTRY WinEndPaint(HPS hps) {
+    PresentationSpace* ps = svc<PsTable>().get(hps);
+    if (!ps || !ps->painter)
+        return FALSE;
+    return svc<PsTable>().release(hps) ? TRUE : FALSE;
+}
+
+}  // extern "C"

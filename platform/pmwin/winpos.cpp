@@ -1,0 +1,69 @@
+// WinSetWindowPos: moving, sizing, z-order, showing, activating, minimising
+// and restoring.
+#include "pmwin/frame.h"
+#include "pmwin/wm.h"
+
+using namespace pm;
+
+extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y,
+                                         SHORT cx, SHORT cy, USHORT fs) {
+    Window* w = real_window(hwnd);
+    if (!w)
+        return FALSE;
+    if ((fs & (SWP_MINIMIZE | SWP_RESTORE)) && is_frame(hwnd)) {
+        const bool minimize = (fs & SWP_MINIMIZE) != 0;
+        const bool is_min = (w->style & WS_MINIMIZED) != 0;
+        if (minimize != is_min) {
+            SWP swp{};
+            swp.fs = fs;
+            swp.x = x;
+            swp.y = y;
+            swp.cx = cx;
+            swp.cy = cy;
+            swp.hwndInsertBehind = hwndInsertBehind;
+            swp.hwnd = hwnd;
+            // The frame's procedure sees the change first; TRUE cancels it.
+            if (!WinSendMsg(hwnd, WM_MINMAXFRAME, MPFROMP(&swp), nullptr)) {
+                if (minimize) {
+                    frame_minimize(hwnd);
+                } else {
+                    frame_restore(hwnd);
+                }
+            }
+        }
+        if (!(w = real_window(hwnd)))
+            return TRUE;
+        // A minimised window keeps its icon's place; moving applies on restore.
+        fs = static_cast<USHORT>(fs & ~(SWP_MOVE | SWP_SIZE));
+    }
+    if (fs & SWP_SIZE) {
+        const LONG ocx = w->cx, ocy = w->cy;
+        w->cx = cx;
+        w->cy = cy;
+        if (ocx != cx || ocy != cy) {
+            WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(ocx, ocy), MPFROM2SHORT(cx, cy));
+            if (!(w = real_window(hwnd)))
+                return TRUE;
+        }
+    }
+    if (fs & SWP_MOVE) {
+        w->x = x;
+        w->y = y;
+    }
+    if (fs & SWP_ZORDER) {
+        if (Window* p = parent_record(w->parent)) {
+            if (hwndInsertBehind == HWND_TOP || hwndInsertBehind == HWND_BOTTOM ||
+                real_window(hwndInsertBehind)) {
+                place_in_z_order(*p, hwnd, hwndInsertBehind);
+            }
+        }
+    }
+    if (fs & SWP_SHOW)
+        WinShowWindow(hwnd, TRUE);
+    if (fs & SWP_HIDE)
+        WinShowWindow(hwnd, FALSE);
+    if (fs & SWP_ACTIVATE)
+        WinSetActiveWindow(HWND_DESKTOP, hwnd);
+    invalidate(hwnd);
+    return TRUE;
+}

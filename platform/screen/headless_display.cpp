@@ -1,0 +1,36 @@
+#include "screen/headless_display.h"
+
+namespace pm {
+
+void HeadlessDisplay::set_size(ScreenSize size, bool notify) {
+    size_ = {size.cols < 0 ? 0 : size.cols, size.rows < 0 ? 0 : size.rows};
+    if (notify)
+        push(ResizeEvent{});
+}
+
+void HeadlessDisplay::present(const Canvas& frame) {
+    frame_ = frame;
+    ++presents_;
+}
+
+void HeadlessDisplay::set_busy(bool busy) {
+    if (busy && !busy_)
+        ++busy_count_;
+    busy_ = busy;
+}
+
+std::optional<InputEvent> HeadlessDisplay::wait_input(int timeout_ms) {
+    while (!script_.empty()) {
+        Step step = std::move(script_.front());
+        script_.pop_front();
+        if (auto* ev = std::get_if<InputEvent>(&step))
+            return *ev;
+        // An action: run it, then go on with the script.
+        std::get<std::function<void()>>(step)();
+    }
+    if (timeout_ms == 0)
+        return std::nullopt;
+    return EndOfInput{};
+}
+
+}  // namespace pm

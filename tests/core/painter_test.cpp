@@ -1,0 +1,147 @@
+// Canvas and painter: clipping, text decoding and replacement, mnemonics.
+#include <gtest/gtest.h>
+
+#include "screen/canvas.h"
+#include "screen/painter.h"
+
+namespace pm {
+namespace {
+
+struct TextCase {
+    const char* name;
+    std::string input;
+    std::string shown;  // the row as text
+    int end_col;        // what text() answers
+    int replaced;       // cells drawn with Role::Replacement
+};
+
+class PainterText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(PainterText, DecodesAndReplaces) {
+    const TextCase& tc = GetParam();
+    Canvas canvas(10, 1);
+    Painter p(canvas, {0, 0, 10, 1}, {0, 0, 10, 1});
+    EXPECT_EQ(p.text(0, 0, tc.input, Role::Text), tc.end_col);
+    std::string row = canvas.row_text(0);
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_EQ(row, tc.shown);
+    int replaced = 0;
+    for (int c = 0; c < 10; ++c)
+        replaced += canvas.at(c, 0).role == Role::Replacement;
+    EXPECT_EQ(replaced, tc.replaced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PainterText,
+    ::testing::Values(
+        TextCase{"ascii", "abc", "abc", 3, 0},
+        TextCase{"tab_and_newline", "a\tb\n",
+                 "a\xEF\xBF\xBD"
+                 "b\xEF\xBF\xBD",
+                 4, 2},
+        TextCase{"escape_sequence", "\x1b[2J", "\xEF\xBF\xBD[2J", 4, 1},
+        TextCase{"del_and_c1", "\x7f\xC2\x9B", "\xEF\xBF\xBD\xEF\xBF\xBD", 2, 2},
+        TextCase{"two_byte", "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", 3, 0},
+        TextCase{"lone_continuation",
+                 "a\x80"
+                 "b",
+                 "a\xEF\xBF\xBD"
+                 "b",
+                 3, 1},
+        TextCase{"truncated_sequence", "a\xE2\x82", "a\xEF\xBF\xBD\xEF\xBF\xBD", 3, 2},
+        TextCase{"overlong_slash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", 2, 2},
+        TextCase{"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3, 3},
+        TextCase{"clipped_at_edge", "0123456789AB", "0123456789", 12, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Painter, ClipsToRectangleAndOffsetsByOrigin) {
+    Canvas canvas(8, 4);
+    // Origin at (2,1), 4x2, clipped further to the first 3 columns.
+    Painter p(canvas, {2, 1, 4, 2}, {2, 1, 3, 2});
+    p.fill(Role::Window);
+    p.text(0, 1, "WXYZ", Role::Text);
+    p.put(-1, 0, U'L', Role::Text);  // left of the clip
+    p.put(0, 2, U'B', Role::Text);   // below
+    EXPECT_EQ(canvas.row_text(0), "        ");
+    EXPECT_EQ(canvas.row_text(1), "        ");
+    EXPECT_EQ(canvas.row_text(2), "  WXY   ");
+    EXPECT_EQ(canvas.at(4, 1).role, Role::Window);
+    EXPECT_EQ(canvas.at(5, 1).role, Role::Desktop);  // clipped column stays
+    EXPECT_EQ(canvas.at(2, 3).role, Role::Desktop);
+
+    Painter inner = p.sub({1, 0, 5, 1});  // sticks out: clipped by both
+    inner.fill(Role::Rect);
+    EXPECT_EQ(canvas.at(3, 1).role, Role::Rect);
+    EXPECT_EQ(canvas.at(4, 1).role, Role::Rect);
+    EXPECT_EQ(canvas.at(5, 1).role, Role::Desktop);
+}
+
+TEST(Painter, MaxColsStopsBeforeAWideOrNarrowCharacter) {
+    Canvas canvas(10, 1);
+    Painter p(canvas, {0, 0, 10, 1}, {0, 0, 10, 1});
+    EXPECT_EQ(p.text(0, 0, "abcdef", Role::Text, 3), 3);
+    EXPECT_EQ(canvas.row_text(0), "abc       ");
+}
+
+struct MnemonicCase {
+    const char* input;
+    std::string shown;
+    int mnemonic_col;  // -1: none
+};
+
+TEST(Painter, MnemonicText) {
+    const MnemonicCase cases[] = {
+        {"~Search", "Search", 0},     {"Q~uit", "Quit", 1},
+        {"A~bout...", "About...", 1}, {"a~~b", "a~b", -1},
+        {"no mark", "no mark", -1},   {"~x~y", "xy", 0},  // only the first mark counts
+        {"end~", "end", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        Canvas canvas(10, 1);
+        Painter p(canvas, {0, 0, 10, 1}, {0, 0, 10, 1});
+        const int end = p.mnemonic_text(0, 0, c.input, Role::Button, Role::Mnemonic);
+        EXPECT_EQ(end, static_cast<int>(c.shown.size()));
+        EXPECT_EQ(mnemonic_text_width(c.input), static_cast<int>(c.shown.size()));
+        std::string row = canvas.row_text(0);
+        EXPECT_EQ(row.substr(0, c.shown.size()), c.shown);
+        for (int col = 0; col < 10; ++col) {
+            const bool marked = canvas.at(col, 0).role == Role::Mnemonic;
+            EXPECT_EQ(marked, col == c.mnemonic_col) << "col " << col;
+            EXPECT_EQ((canvas.at(col, 0).flags & kCellUnderline) != 0, col == c.mnemonic_col);
+        }
+    }
+}
+
+TEST(Canvas, OverwritingHalfAWideCharacterBlanksTheOtherHalf) {
+    Canvas canvas(4, 1);
+    canvas.set(1, 0, Cell{U'漢', Role::Text, 0});
+    canvas.set(2, 0, Cell{U' ', Role::Text, kCellWideTail});
+    canvas.set(2, 0, Cell{U'x', Role::Text, 0});  // over the tail
+    EXPECT_EQ(canvas.at(1, 0).ch, U' ');
+    canvas.set(1, 0, Cell{U'漢', Role::Text, 0});
+    canvas.set(2, 0, Cell{U' ', Role::Text, kCellWideTail});
+    canvas.set(1, 0, Cell{U'y', Role::Text, 0});  // over the head
+    EXPECT_EQ(canvas.at(2, 0).ch, U' ');
+    EXPECT_EQ(canvas.at(2, 0).flags & kCellWideTail, 0);
+}
+
+TEST(Painter, CursorHiddenWhenAnotherPainterCoversIt) {
+    Canvas canvas(6, 2);
+    Painter entry(canvas, {0, 0, 6, 1}, {0, 0, 6, 2});
+    entry.text(0, 0, "ab", Role::Entry);
+    entry.cursor(2, 0);
+    entry.put(2, 0, U' ', Role::Entry);  // its own drawing keeps the cursor
+    ASSERT_TRUE(canvas.cursor().has_value());
+    EXPECT_EQ(*canvas.cursor(), std::make_pair(2, 0));
+    entry.cursor(9, 0);  // outside the clip: ignored
+    EXPECT_EQ(*canvas.cursor(), std::make_pair(2, 0));
+    Painter cover(canvas, {0, 0, 6, 2}, {0, 0, 6, 2});
+    cover.fill({1, 1, 5, 1}, U' ', Role::Window);  // elsewhere: cursor stays
+    EXPECT_TRUE(canvas.cursor().has_value());
+    cover.fill({2, 0, 1, 1}, U' ', Role::Window);  // on it: hidden
+    EXPECT_FALSE(canvas.cursor().has_value());
+}
+
+}  // namespace
+}  // namespace pm
