@@ -354,6 +354,10 @@ USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHOR
         system_ = std::move(e);
         return NO_ERROR;
     }
+    if (requested != HDIR_CREATE) {
+        slots_[requested - kFirstHandle] = std::move(e);  // the handle goes on
+        return NO_ERROR;
+    }
     for (std::size_t tries = 0; tries < kSlots; ++tries) {
         const std::size_t i = (next_slot_ + tries) % kSlots;
         if (i >= slots_.size())

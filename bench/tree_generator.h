@@ -1,0 +1,27 @@
+// A deterministic directory tree for the benchmarks: about 20,000
+// directories and 200,000 files, with short upper-case names and long ones,
+// hidden entries, a few read-only directories and links. The same seed
+// always gives the same tree; it is made once and kept.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+struct TreeStats {
+    long directories = 0;
+    long files = 0;
+    long links = 0;
+    long read_only_dirs = 0;
+    long hidden = 0;
+    long exe_files = 0;  // names ending in ".exe", any case
+};
+
+// Makes the tree at root unless a complete one of this version is there
+// already; answers what it holds. Progress goes to stderr.
+TreeStats ensure_tree(const std::string& root);
+
+// Removes a tree made by ensure_tree (read-only directories included).
+void remove_tree(const std::string& root);
+
+}  // namespace bench

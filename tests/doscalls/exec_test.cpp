@@ -1,0 +1,238 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <os2.h>
+
+#include "core/platform.h"
+#include "doscalls/exec.h"
+#include "temp_tree.h"
+
+namespace {
+
+using dos_test::TempTree;
+
+// Records what the started program saw, then renames its record into place.
+const char kProbe[] = R"sh(#!/bin/sh
+in=$(readlink /proc/$$/fd/0)
+out=$(readlink /proc/$$/fd/1)
+err=$(readlink /proc/$$/fd/2)
+if [ -e /proc/$$/fd/77 ]; then fd77=open; else fd77=closed; fi
+sid=$(cut -d' ' -f6 /proc/$$/stat)
+ign=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)
+blk=$(sed -n 's/^SigBlk:[[:space:]]*//p' /proc/$$/status)
+printf 'args=%s\narg0=%s\nstdin=%s\nstdout=%s\nstderr=%s\nfd77=%s\npid=%s\nsid=%s\nign=%s\nblk=%s\ncwd=%s\nenv=%s\n' \
+  "$#" "$0" "$in" "$out" "$err" "$fd77" "$$" "$sid" "$ign" "$blk" "$(pwd)" "$TROVIK_DOS_ENV" \
+  > "$TROVIK_DOS_MARKER.tmp"
+mv "$TROVIK_DOS_MARKER.tmp" "$TROVIK_DOS_MARKER"
+)sh";
+
+// Waits, within a bound, for a condition that a child process brings about.
+bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// Children of this process that have ended and are not yet reaped.
+int zombie_children() {
+    int zombies = 0;
+    DIR* d = ::opendir("/proc");
+    if (!d)
+        return 0;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9')
+            continue;
+        std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
+        std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t close = s.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(s.substr(close + 2));
+        char state = 0;
+        int ppid = 0;
+        rest >> state >> ppid;
+        if (state == 'Z' && ppid == ::getpid())
+            ++zombies;
+    }
+    ::closedir(d);
+    return zombies;
+}
+
+std::map<std::string, std::string> read_record(const std::string& path) {
+    std::map<std::string, std::string> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            out[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return out;
+}
+
+bool signal_in_mask(const std::string& hex, int sig) {
+    return (std::strtoull(hex.c_str(), nullptr, 16) >> (sig - 1)) & 1;
+}
+
+class ExecTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pm::Platform::get().reset();
+        t.dir("drive");
+        t.dir("drive/Bin");
+        t.text("drive/Bin/RUN.EXE", kProbe, 0755);
+        t.text("drive/NOEXEC.EXE", kProbe, 0644);
+        t.text("drive/TEXT.EXE", "just some words\n", 0755);
+        t.dir("drive/ADIR.EXE");
+        dos_test::map_drives({{'C', t.at("drive")}});
+        ::setenv("TROVIK_DOS_MARKER", t.at("marker").c_str(), 1);
+        ::setenv("TROVIK_DOS_ENV", "copied", 1);
+    }
+    void TearDown() override {
+        ::unsetenv("TROVIK_DOS_MARKER");
+        ::unsetenv("TROVIK_DOS_ENV");
+        pm::Platform::get().reset();
+    }
+    TempTree t;
+};
+
+TEST_F(ExecTest, StartsAProgramDirectlyInItsOwnSessionAndReapsIt) {
+    // Something for the child not to inherit: a descriptor without
+    // close-on-exec, an ignored and a blocked signal.
+    const int leak = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leak, 0);
+    ASSERT_EQ(::dup2(leak, 77), 77);
+    ::close(leak);
+    struct sigaction ign {
+    }, old_usr1{};
+    ign.sa_handler = SIG_IGN;
+    ::sigaction(SIGUSR1, &ign, &old_usr1);
+    sigset_t blk, old_mask;
+    sigemptyset(&blk);
+    sigaddset(&blk, SIGUSR2);
+    ::pthread_sigmask(SIG_BLOCK, &blk, &old_mask);
+
+    // A child of the test's own, which the platform must leave alone.
+    const pid_t other = ::fork();
+    if (other == 0)
+        std::_Exit(7);
+
+    char fail[64] = "untouched";
+    RESULTCODES rc{0xFFFF, 0xFFFF};
+    const USHORT answer =
+        DosExecPgm(fail, sizeof fail, EXEC_ASYNC, nullptr, nullptr, &rc, "C:\\BIN\\run.exe");
+
+    ::close(77);
+    ::sigaction(SIGUSR1, &old_usr1, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+    ASSERT_EQ(answer, NO_ERROR);
+    EXPECT_STREQ(fail, "untouched");
+
+    const std::string marker = t.at("marker");
+    ASSERT_TRUE(eventually([&] { return ::access(marker.c_str(), F_OK) == 0; }))
+        << "the program did not run";
+    const auto rec = read_record(marker);
+    EXPECT_EQ(rec.at("args"), "0");
+    EXPECT_EQ(rec.at("arg0"), t.at("drive/Bin/RUN.EXE"));
+    EXPECT_EQ(rec.at("stdin"), "/dev/null");
+    EXPECT_EQ(rec.at("stdout"), "/dev/null");
+    EXPECT_EQ(rec.at("stderr"), "/dev/null");
+    EXPECT_EQ(rec.at("fd77"), "closed");
+    EXPECT_EQ(rec.at("sid"), rec.at("pid")) << "not a session of its own";
+    EXPECT_EQ(static_cast<USHORT>(std::stoul(rec.at("pid")) & 0xFFFF), rc.codeTerminate);
+    EXPECT_FALSE(signal_in_mask(rec.at("ign"), SIGUSR1)) << rec.at("ign");
+    EXPECT_FALSE(signal_in_mask(rec.at("blk"), SIGUSR2)) << rec.at("blk");
+    char cwd[4096];
+    ASSERT_TRUE(::getcwd(cwd, sizeof cwd));
+    EXPECT_EQ(rec.at("cwd"), cwd);
+    EXPECT_EQ(rec.at("env"), "copied");
+
+    EXPECT_TRUE(eventually([] { return pm::svc<pm::ChildReaper>().pending() == 0; }));
+    EXPECT_TRUE(eventually([] { return zombie_children() == 1; }))
+        << "only the test's own child may be left unreaped";
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other) << "the platform reaped a child not its own";
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    EXPECT_EQ(zombie_children(), 0);
+}
+
+TEST_F(ExecTest, RefusedStartsNameTheProgram) {
+    struct Case {
+        const char* program;
+        USHORT answer;
+    };
+    const Case cases[] = {
+        {"C:\\NONE.EXE", ERROR_FILE_NOT_FOUND},
+        {"C:\\NODIR\\RUN.EXE", ERROR_PATH_NOT_FOUND},
+        {"C:\\TEXT.EXE\\RUN.EXE", ERROR_PATH_NOT_FOUND},
+        {"Q:\\RUN.EXE", ERROR_PATH_NOT_FOUND},
+        {"C:\\NOEXEC.EXE", ERROR_ACCESS_DENIED},
+        {"C:\\ADIR.EXE", ERROR_ACCESS_DENIED},
+        {"C:\\TEXT.EXE", ERROR_BAD_FORMAT},
+        {"C:\\Bin/../TEXT.EXE", ERROR_FILE_NOT_FOUND},
+        {"C:\\Bin/..\\TEXT.EXE", ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        char fail[64];
+        std::memset(fail, 'x', sizeof fail);
+        RESULTCODES rc{};
+        EXPECT_EQ(DosExecPgm(fail, sizeof fail, EXEC_ASYNC, nullptr, nullptr, &rc, c.program),
+                  c.answer)
+            << c.program;
+        EXPECT_STREQ(fail, c.program);
+    }
+    EXPECT_EQ(pm::svc<pm::ChildReaper>().pending(), 0u);
+    EXPECT_EQ(::access(t.at("marker").c_str(), F_OK), -1) << "a refused program ran";
+}
+
+TEST_F(ExecTest, TheFailureBufferIsCutToItsLengthAndOtherModesAreRefused) {
+    RESULTCODES rc{};
+    struct Case {
+        SHORT size;
+        const char* expected;  // nullptr: the buffer is not written
+    };
+    const Case cases[] = {{5, "C:\\N"}, {1, ""}, {0, nullptr}, {-3, nullptr}};
+    for (const Case& c : cases) {
+        char fail[16];
+        std::memset(fail, '#', sizeof fail);
+        EXPECT_EQ(DosExecPgm(fail, c.size, EXEC_ASYNC, nullptr, nullptr, &rc, "C:\\NONE.EXE"),
+                  ERROR_FILE_NOT_FOUND);
+        if (c.expected) {
+            EXPECT_STREQ(fail, c.expected) << c.size;
+            EXPECT_EQ(fail[c.size], '#') << "wrote past the buffer";
+        } else {
+            EXPECT_EQ(fail[0], '#') << c.size;
+        }
+    }
+    EXPECT_EQ(DosExecPgm(nullptr, 64, EXEC_ASYNC, nullptr, nullptr, &rc, "C:\\NONE.EXE"),
+              ERROR_FILE_NOT_FOUND);
+    char fail[64];
+    for (const USHORT mode : {EXEC_SYNC, EXEC_ASYNCRESULT, EXEC_TRACE, EXEC_BACKGROUND}) {
+        EXPECT_EQ(DosExecPgm(fail, sizeof fail, mode, nullptr, nullptr, &rc, "C:\\BIN\\RUN.EXE"),
+                  ERROR_INVALID_FUNCTION);
+    }
+    EXPECT_EQ(
+        DosExecPgm(fail, sizeof fail, EXEC_ASYNC, nullptr, nullptr, nullptr, "C:\\BIN\\RUN.EXE"),
+        ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(pm::svc<pm::ChildReaper>().pending(), 0u);
+}
+
+}  // namespace

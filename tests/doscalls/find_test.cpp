@@ -1,0 +1,586 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <os2.h>
+
+#include "core/platform.h"
+#include "doscalls/find.h"
+#include "temp_tree.h"
+
+namespace {
+
+using dos_test::find_all;
+using dos_test::Found;
+using dos_test::TempTree;
+
+constexpr USHORT kDir = FILE_DIRECTORY;
+constexpr USHORT kRO = FILE_READONLY;
+constexpr USHORT kHid = FILE_HIDDEN;
+constexpr USHORT kSys = FILE_SYSTEM;
+
+class FindTest : public ::testing::Test {
+  protected:
+    void SetUp() override { pm::Platform::get().reset(); }
+    void TearDown() override {
+        EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u) << "an enumeration was left open";
+        pm::Platform::get().reset();
+    }
+    std::map<std::string, USHORT> as_map(const std::vector<Found>& v) {
+        std::map<std::string, USHORT> m;
+        for (const Found& f : v)
+            EXPECT_TRUE(m.emplace(f.name, f.attrs).second) << f.name;
+        return m;
+    }
+    std::set<std::string> names(const std::vector<Found>& v) {
+        std::set<std::string> s;
+        for (const Found& f : v)
+            s.insert(f.name);
+        return s;
+    }
+    TempTree t;
+};
+
+// A tree with one entry of every kind, at the root and one level down.
+void populate(const TempTree& t, const std::string& at) {
+    const std::string p = at.empty() ? "" : at + "/";
+    t.file(p + "plain.txt", 10);
+    t.file(p + "ro.txt", 20, 0444);
+    t.file(p + ".hid", 30);
+    t.dir(p + "sub");
+    t.dir(p + ".hdir");
+    t.dir(p + "rodir", 0555);
+    ASSERT_EQ(::mkfifo(t.at(p + "pipe").c_str(), 0644), 0);
+    t.link(p + "ldir", t.at(p + "sub"));
+    t.link(p + "lfile", t.at(p + "plain.txt"));
+    t.link(p + "dangling", t.at(p + "nowhere"));
+    t.file(p + "back\\slash", 1);
+}
+
+TEST_F(FindTest, TheFilterIsInclusiveAndAttributesFollowTheEntrysKind) {
+    t.dir("drive");
+    populate(t, "drive");
+    t.dir("drive/deeper");
+    populate(t, "drive/deeper");
+    dos_test::map_drives({{'C', t.at("drive")}});
+
+    const std::map<std::string, USHORT> all = {
+        {"plain.txt", 0},       {"ro.txt", kRO},       {".hid", kHid}, {"sub", kDir},
+        {".hdir", kDir | kHid}, {"rodir", kDir | kRO}, {"pipe", kSys}, {"ldir", kDir | kSys},
+        {"lfile", 0},           {"dangling", kSys},
+    };
+    const USHORT filters[] = {0,           kHid,         kSys,        kDir,
+                              kDir | kHid, kDir | kSys,  kHid | kSys, kDir | kHid | kSys,
+                              kRO,         FILE_ARCHIVED};
+    for (const USHORT filter : filters) {
+        std::map<std::string, USHORT> want;
+        for (const auto& [name, attrs] : all) {
+            if ((attrs & (kHid | kSys | kDir) & ~filter) == 0)
+                want.emplace(name, attrs);
+        }
+        std::map<std::string, USHORT> at_root = want;
+        if (filter & kDir)
+            at_root.emplace("deeper", kDir);
+        EXPECT_EQ(as_map(find_all("C:\\*.*", filter)), at_root) << "root, filter " << filter;
+        // Below the root the same, and "." and ".." with every directory filter.
+        if (filter & kDir) {
+            want.emplace(".", kDir);
+            want.emplace("..", kDir);
+        }
+        EXPECT_EQ(as_map(find_all("C:\\deeper\\*.*", filter)), want) << "deeper, filter " << filter;
+    }
+}
+
+TEST_F(FindTest, RecordsCarrySizesDatesAndLongNames) {
+    const std::string long_name(255, 'n');
+    t.file("small.dat", 1234);
+    t.file(long_name, 0);
+    t.file("old", 1);
+    t.file("future", 1);
+    t.file("big", 5'000'000'000LL);
+    t.set_mtime("small.dat", dos_test::local_time(1999, 12, 31, 23, 59, 58));
+    t.set_mtime("old", dos_test::local_time(1975, 6, 1, 12, 0, 0));
+    t.set_mtime("future", dos_test::local_time(2150, 6, 1, 12, 0, 0));
+    dos_test::map_drives({{'C', t.path()}});
+
+    struct Case {
+        std::string name;
+        ULONG size;
+        FDATE date;
+        FTIME time;
+    };
+    const Case cases[] = {
+        {"small.dat", 1234, (19 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
+        {"old", 1, (0 << 9) | (1 << 5) | 1, 0},
+        {"future", 1, (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
+        {"big", 0xFFFFFFFF, 0, 0},
+    };
+    for (const Case& c : cases) {
+        HDIR h = HDIR_CREATE;
+        FILEFINDBUF buf;
+        USHORT count = 1;
+        ASSERT_EQ(DosFindFirst(("C:\\" + c.name).c_str(), &h, 0, &buf, sizeof buf, &count, 0),
+                  NO_ERROR)
+            << c.name;
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(std::string(buf.achName), c.name);
+        EXPECT_EQ(buf.cchName, c.name.size());
+        EXPECT_EQ(buf.cbFile, c.size) << c.name;
+        if (c.date) {
+            EXPECT_EQ(buf.fdateLastWrite, c.date) << c.name;
+            EXPECT_EQ(buf.ftimeLastWrite, c.time) << c.name;
+        }
+        EXPECT_EQ(DosFindClose(h), NO_ERROR);
+    }
+    const std::vector<Found> found = find_all("C:\\N*", 0);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, long_name);
+}
+
+TEST_F(FindTest, WildcardsSelectTheNamesOfARealDirectory) {
+    for (const char* n : {"A.TXT", "AB.TXT", "ABC.TXT", "README", "prog.exe", "TOOL.EXE",
+                          "Mixed.Case", "x.tar.gz"}) {
+        t.file(n);
+    }
+    t.dir("SUBDIR");
+    dos_test::map_drives({{'C', t.path()}});
+    using S = std::set<std::string>;
+    const S every = {"A.TXT",    "AB.TXT",   "ABC.TXT",    "README",
+                     "prog.exe", "TOOL.EXE", "Mixed.Case", "x.tar.gz"};
+    struct Case {
+        const char* spec;
+        S names;
+    };
+    const Case cases[] = {
+        {"*.*", every},
+        {"*", every},
+        {"*.EXE", {"prog.exe", "TOOL.EXE"}},
+        {"*.exe", {"prog.exe", "TOOL.EXE"}},
+        {"A?.TXT", {"A.TXT", "AB.TXT"}},
+        {"*.", {"README"}},
+        {"mixed.case", {"Mixed.Case"}},
+        {"*.GZ", {"x.tar.gz"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(names(find_all(std::string("C:\\") + c.spec, 0)), c.names) << c.spec;
+    }
+    EXPECT_EQ(names(find_all("C:\\*", FILE_DIRECTORY)).count("SUBDIR"), 1u);
+}
+
+TEST_F(FindTest, PathsAreLookedUpIgnoringCaseAndNeverLeaveTheDrive) {
+    t.dir("drive");
+    t.dir("drive/Sub");
+    t.dir("drive/Sub/Inner");
+    t.file("drive/Sub/Inner/found.txt");
+    t.file("drive/top.txt");
+    t.dir("outside");
+    t.file("outside/secret.txt");
+    t.link("drive/escape", t.at("outside"));
+    t.file("drive/plain");
+    dos_test::map_drives({{'C', t.at("drive")}, {'D', t.at("drive/Sub")}});
+
+    struct Case {
+        const char* spec;
+        USHORT rc;
+        std::set<std::string> names;
+    };
+    using S = std::set<std::string>;
+    const Case cases[] = {
+        {"C:\\SUB\\INNER\\*", NO_ERROR, {"found.txt"}},
+        {"c:\\sub\\inner\\FOUND.TXT", NO_ERROR, {"found.txt"}},
+        {"C:\\Sub\\Inner\\*", NO_ERROR, {"found.txt"}},
+        {"\\SUB\\INNER\\*", NO_ERROR, {"found.txt"}},  // the current drive
+        {"C:\\\\SUB\\\\INNER\\*", NO_ERROR, {"found.txt"}},
+        {"C:\\.\\SUB\\.\\INNER\\*", NO_ERROR, {"found.txt"}},
+        {"C:\\SUB\\..\\*.TXT", NO_ERROR, {"top.txt"}},
+        // ".." stops at the drive's directory.
+        {"C:\\..\\*.TXT", NO_ERROR, {"top.txt"}},
+        {"C:\\..\\..\\..\\*.TXT", NO_ERROR, {"top.txt"}},
+        {"D:\\..\\*.TXT", ERROR_NO_MORE_FILES, S{}},
+        {"D:\\..\\..\\INNER\\*", NO_ERROR, {"found.txt"}},
+        {"C:\\..\\outside\\*", ERROR_PATH_NOT_FOUND, S{}},
+        // '/' belongs to a name, and no host name holds one.
+        {"C:\\Sub/Inner\\*", ERROR_PATH_NOT_FOUND, S{}},
+        {"C:\\../outside\\*", ERROR_PATH_NOT_FOUND, S{}},
+        {"C:\\../outside/secret.txt", ERROR_FILE_NOT_FOUND, S{}},
+        {"C:\\..\\../..\\*", ERROR_PATH_NOT_FOUND, S{}},
+        // Links are not followed.
+        {"C:\\escape\\*", ERROR_PATH_NOT_FOUND, S{}},
+        {"C:\\plain\\*", ERROR_PATH_NOT_FOUND, S{}},
+        {"C:\\missing\\*", ERROR_PATH_NOT_FOUND, S{}},
+        {"Q:\\*", ERROR_PATH_NOT_FOUND, S{}},
+        {"1:\\*", ERROR_PATH_NOT_FOUND, S{}},
+        {"C:\\*.ZZZ", ERROR_NO_MORE_FILES, S{}},
+        {"C:\\NOSUCH.TXT", ERROR_FILE_NOT_FOUND, S{}},
+    };
+    for (const bool single_step : {false, true}) {
+        pm::svc<pm::Find>().set_single_step_lookup(single_step);
+        for (const Case& c : cases) {
+            USHORT rc = 0xFFFF;
+            const std::vector<Found> found = find_all(c.spec, 0, &rc);
+            EXPECT_EQ(rc, c.rc) << c.spec << (single_step ? " (single step)" : "");
+            EXPECT_EQ(names(found), c.names) << c.spec << (single_step ? " (single step)" : "");
+        }
+    }
+}
+
+TEST_F(FindTest, KernelFileSystemsAreSystemEntriesAndAreNotWalked) {
+    struct stat st;
+    if (::stat("/proc/self", &st) != 0)
+        GTEST_SKIP() << "no /proc on this host";
+    dos_test::map_drives({{'D', "/"}});
+    const auto all = as_map(find_all("D:\\*", kDir | kHid | kSys));
+    ASSERT_EQ(all.count("proc"), 1u);
+    EXPECT_EQ(all.at("proc") & (kDir | kSys), kDir | kSys);
+    if (all.count("sys")) {
+        EXPECT_EQ(all.at("sys") & (kDir | kSys), kDir | kSys);
+    }
+    EXPECT_EQ(as_map(find_all("D:\\*", kDir)).count("proc"), 0u);
+    USHORT rc = 0;
+    EXPECT_TRUE(find_all("D:\\PROC\\*", kDir | kHid | kSys, &rc).empty());
+    EXPECT_EQ(rc, ERROR_ACCESS_DENIED);
+}
+
+TEST_F(FindTest, ADriveWithoutAMediumFindsNothing) {
+    dos_test::map_drives({{'C', t.path()}, {'E', t.at("not-there")}});
+    USHORT disk = 0;
+    ULONG bits = 0;
+    DosQCurDisk(&disk, &bits);
+    EXPECT_EQ(bits, (1u << 2) | (1u << 4));
+    USHORT rc = 0;
+    EXPECT_TRUE(find_all("E:\\*.*", kDir | kHid | kSys, &rc).empty());
+    EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
+    // The medium arrives: the same drive now finds what it holds.
+    t.dir("not-there");
+    t.file("not-there/NOW.TXT");
+    EXPECT_EQ(names(find_all("E:\\*.*", 0)), std::set<std::string>{"NOW.TXT"});
+}
+
+TEST_F(FindTest, AnUnreadableDirectoryFindsNothing) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: every directory is readable";
+    t.dir("locked", 0);
+    dos_test::map_drives({{'C', t.path()}, {'F', t.at("locked")}});
+    USHORT rc = 0;
+    EXPECT_TRUE(find_all("C:\\locked\\*", kDir, &rc).empty());
+    EXPECT_EQ(rc, ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(find_all("F:\\*", kDir, &rc).empty());
+    EXPECT_NE(rc, NO_ERROR);
+}
+
+TEST_F(FindTest, ArgumentsAndHandlesAreChecked) {
+    t.file("a");
+    t.file("b");
+    dos_test::map_drives({{'C', t.path()}});
+    FILEFINDBUF buf[2];
+    USHORT count = 1;
+    HDIR h = HDIR_CREATE;
+    EXPECT_EQ(DosFindFirst("C:\\*", &h, 0, buf, sizeof(FILEFINDBUF) - 1, &count, 0),
+              ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(DosFindFirst("C:\\*", &h, 0, buf, 36, &count, 0), ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(DosFindFirst("C:\\*", &h, 0, nullptr, sizeof buf, &count, 0),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosFindFirst("C:\\*", &h, 0, buf, sizeof buf, nullptr, 0), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosFindFirst("C:\\*", &h, 0, buf, sizeof buf, &count, 1), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosFindFirst(nullptr, &h, 0, buf, sizeof buf, &count, 0), ERROR_INVALID_PARAMETER);
+    count = 0;
+    EXPECT_EQ(DosFindFirst("C:\\*", &h, 0, buf, sizeof buf, &count, 0), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(h, HDIR_CREATE);
+
+    // Invented handles, and the reserved values.
+    for (const HDIR bad : {HDIR(0), HDIR_SYSTEM, HDIR(2), HDIR(0x1234), HDIR_CREATE}) {
+        count = 1;
+        EXPECT_EQ(DosFindNext(bad, buf, sizeof buf[0], &count), ERROR_INVALID_HANDLE) << bad;
+        EXPECT_EQ(DosFindClose(bad), ERROR_INVALID_HANDLE) << bad;
+        HDIR reuse = bad;
+        if (bad != HDIR_CREATE && bad != HDIR_SYSTEM) {
+            EXPECT_EQ(DosFindFirst("C:\\*", &reuse, 0, buf, sizeof buf, &count, 0),
+                      ERROR_INVALID_HANDLE)
+                << bad;
+        }
+    }
+
+    // Two entries in one call when the buffer has room for two.
+    count = 2;
+    h = HDIR_CREATE;
+    ASSERT_EQ(DosFindFirst("C:\\*", &h, 0, buf, sizeof buf, &count, 0), NO_ERROR);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ((std::set<std::string>{buf[0].achName, buf[1].achName}),
+              (std::set<std::string>{"a", "b"}));
+    // A small buffer on a live handle is refused and leaves the handle open.
+    count = 1;
+    EXPECT_EQ(DosFindNext(h, buf, 10, &count), ERROR_BUFFER_OVERFLOW);
+    // The end releases the handle: it is stale from then on.
+    count = 1;
+    EXPECT_EQ(DosFindNext(h, buf, sizeof buf, &count), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(DosFindNext(h, buf, sizeof buf, &count), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(DosFindClose(h), ERROR_INVALID_HANDLE);
+
+    // DosFindClose releases; a second close is refused.
+    h = HDIR_CREATE;
+    count = 1;
+    ASSERT_EQ(DosFindFirst("C:\\*", &h, 0, buf, sizeof buf, &count, 0), NO_ERROR);
+    EXPECT_EQ(DosFindClose(h), NO_ERROR);
+    EXPECT_EQ(DosFindClose(h), ERROR_INVALID_HANDLE);
+    count = 1;
+    EXPECT_EQ(DosFindNext(h, buf, sizeof buf, &count), ERROR_INVALID_HANDLE);
+
+    // A failed first call gives no handle.
+    h = HDIR_CREATE;
+    EXPECT_EQ(DosFindFirst("C:\\*.none", &h, 0, buf, sizeof buf, &count, 0), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(h, HDIR_CREATE);
+}
+
+TEST_F(FindTest, TheSystemHandleIsReusableAndAnOpenHandleStartsOver) {
+    t.file("one");
+    t.file("two");
+    dos_test::map_drives({{'C', t.path()}});
+    FILEFINDBUF buf;
+    USHORT count = 1;
+    HDIR sys = HDIR_SYSTEM;
+    ASSERT_EQ(DosFindFirst("C:\\one", &sys, 0, &buf, sizeof buf, &count, 0), NO_ERROR);
+    EXPECT_EQ(sys, HDIR_SYSTEM);
+    ASSERT_EQ(DosFindFirst("C:\\two", &sys, 0, &buf, sizeof buf, &count, 0), NO_ERROR);
+    EXPECT_STREQ(buf.achName, "two");
+    EXPECT_EQ(DosFindNext(HDIR_SYSTEM, &buf, sizeof buf, &count), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(DosFindClose(HDIR_SYSTEM), ERROR_INVALID_HANDLE);
+
+    HDIR h = HDIR_CREATE;
+    count = 1;
+    ASSERT_EQ(DosFindFirst("C:\\one", &h, 0, &buf, sizeof buf, &count, 0), NO_ERROR);
+    const HDIR first = h;
+    ASSERT_EQ(DosFindFirst("C:\\two", &h, 0, &buf, sizeof buf, &count, 0), NO_ERROR);
+    EXPECT_EQ(h, first);
+    EXPECT_STREQ(buf.achName, "two");
+    EXPECT_EQ(DosFindClose(h), NO_ERROR);
+}
+
+TEST_F(FindTest, EnumerationsNestWithoutDisturbingEachOther) {
+    // Directories d0 .. d199 of five files each; all are opened, one below
+    // the other, and then read to their ends in an interleaved order.
+    constexpr int kDirs = 200;
+    for (int d = 0; d < kDirs; ++d) {
+        t.dir("d" + std::to_string(d));
+        for (int f = 0; f < 5; ++f)
+            t.file("d" + std::to_string(d) + "/f" + std::to_string(f));
+    }
+    dos_test::map_drives({{'C', t.path()}});
+    std::vector<HDIR> handles(kDirs, HDIR_CREATE);
+    std::vector<std::vector<std::string>> seen(kDirs);
+    FILEFINDBUF buf;
+    for (int d = 0; d < kDirs; ++d) {
+        USHORT count = 1;
+        const std::string spec = "C:\\d" + std::to_string(d) + "\\*";
+        ASSERT_EQ(DosFindFirst(spec.c_str(), &handles[d], 0, &buf, sizeof buf, &count, 0),
+                  NO_ERROR);
+        seen[d].emplace_back(buf.achName);
+    }
+    EXPECT_EQ(std::set<HDIR>(handles.begin(), handles.end()).size(), handles.size());
+    for (int round = 0; round < 12; ++round) {
+        // Every other directory first, backwards, then the rest.
+        for (int k = 0; k < kDirs; ++k) {
+            const int d = k < kDirs / 2 ? kDirs - 1 - 2 * k : 2 * (k - kDirs / 2);
+            if (handles[d] == HDIR_CREATE)
+                continue;
+            USHORT count = 1;
+            const USHORT rc = DosFindNext(handles[d], &buf, sizeof buf, &count);
+            if (rc == NO_ERROR) {
+                seen[d].emplace_back(buf.achName);
+            } else {
+                EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
+                handles[d] = HDIR_CREATE;
+            }
+        }
+    }
+    for (int d = 0; d < kDirs; ++d) {
+        if (handles[d] != HDIR_CREATE) {
+            EXPECT_EQ(DosFindClose(handles[d]), NO_ERROR);
+        }
+        EXPECT_EQ(seen[d].size(), 5u) << d;
+        EXPECT_EQ(seen[d], dos_test::host_order(t.at("d" + std::to_string(d)))) << d;
+    }
+}
+
+// The walk a search makes: the spec in each directory, then "*.*" with the
+// directory filter, entering subdirectories whose attributes are exactly
+// FILE_DIRECTORY and whose names do not begin with a dot.
+void walk(const std::string& dir, const std::string& spec, std::vector<std::string>& out) {
+    HDIR h = HDIR_CREATE;
+    FILEFINDBUF buf;
+    USHORT count = 1;
+    USHORT rc = DosFindFirst((dir + "\\" + spec).c_str(), &h, 0, &buf, sizeof buf, &count, 0);
+    while (rc == NO_ERROR) {
+        out.push_back(dir + "\\" + buf.achName);
+        rc = DosFindNext(h, &buf, sizeof buf, &count);
+    }
+    h = HDIR_CREATE;
+    count = 1;
+    rc = DosFindFirst((dir + "\\*.*").c_str(), &h, FILE_DIRECTORY, &buf, sizeof buf, &count, 0);
+    while (rc == NO_ERROR) {
+        if (buf.attrFile == FILE_DIRECTORY && buf.achName[0] != '.') {
+            walk(dir + "\\" + buf.achName, spec, out);
+        }
+        rc = DosFindNext(h, &buf, sizeof buf, &count);
+    }
+}
+
+// The same walk straight from the host, in the host's order.
+void host_walk(const TempTree& t, const std::string& rel, const std::string& shown,
+               std::vector<std::string>& out) {
+    const std::vector<std::string> order = dos_test::host_order(t.at(rel));
+    for (const std::string& n : order) {
+        struct stat st;
+        ::lstat(t.at(rel + "/" + n).c_str(), &st);
+        if (S_ISREG(st.st_mode) && n[0] != '.')
+            out.push_back(shown + "\\" + n);
+    }
+    for (const std::string& n : order) {
+        struct stat st;
+        ::lstat(t.at(rel + "/" + n).c_str(), &st);
+        if (S_ISDIR(st.st_mode) && n[0] != '.' && (st.st_mode & S_IWUSR)) {
+            host_walk(t, rel + "/" + n, shown + "\\" + n, out);
+        }
+    }
+}
+
+TEST_F(FindTest, TheTwoPassWalkGivesTheHostsOwnOrder) {
+    t.dir("r");
+    for (const char* d : {"A", "A/B", "D", "D/E", "D/E/F", ".hidden", "ro"})
+        t.dir(std::string("r/") + d);
+    for (const char* f : {"root1", "root2", "A/a1", "A/B/b1", "A/B/b2", "D/d1", "D/E/F/f1",
+                          ".hidden/h1", "ro/r1", "zz", "mm", "A/B/b3"}) {
+        t.file(std::string("r/") + f);
+    }
+    ::chmod(t.at("r/ro").c_str(), 0555);
+    dos_test::map_drives({{'C', t.at("r")}});
+    std::vector<std::string> want;
+    host_walk(t, "r", "C:", want);
+    ASSERT_EQ(want.size(), 10u);
+    for (const std::int64_t settle : {std::int64_t{1'000'000'000}, std::int64_t{0}}) {
+        pm::svc<pm::Find>().set_settle_ns(settle);
+        std::vector<std::string> got;
+        walk("C:", "*", got);
+        EXPECT_EQ(got, want) << "settle " << settle;
+    }
+}
+
+TEST_F(FindTest, ASecondPassReusesTheFirstOnlyWhileTheDirectoryIsUnchanged) {
+    t.dir("d");
+    for (int i = 0; i < 10; ++i)
+        t.file("d/f" + std::to_string(i));
+    const std::time_t old = dos_test::local_time(2001, 2, 3, 4, 5, 6);
+    t.set_mtime("d", old);
+    dos_test::map_drives({{'C', t.path()}});
+    pm::Find& find = pm::svc<pm::Find>();
+    // Fresh directories are never reused: their times could still hide a
+    // change made in the same tick.
+    EXPECT_EQ(find_all("C:\\d\\*", 0).size(), 10u);
+    EXPECT_EQ(find_all("C:\\d\\*", 0).size(), 10u);
+    EXPECT_EQ(find.listings_reused(), 0u);
+    EXPECT_EQ(find.directories_read(), 2u);
+
+    find.set_settle_ns(0);
+    const std::vector<Found> first = find_all("C:\\d\\*", 0);
+    const std::vector<Found> second = find_all("C:\\d\\*.*", FILE_DIRECTORY);
+    EXPECT_EQ(find.listings_reused(), 1u);
+    EXPECT_EQ(find.directories_read(), 3u);
+    std::vector<Found> second_files;
+    for (const Found& f : second) {
+        if (f.name != "." && f.name != "..")
+            second_files.push_back(f);
+    }
+    EXPECT_EQ(second_files, first);
+
+    // A change shows in the directory's times: the next pass reads afresh.
+    t.file("d/new");
+    t.set_mtime("d", old + 60);
+    EXPECT_EQ(find_all("C:\\d\\*", 0).size(), 11u);
+    EXPECT_EQ(find.directories_read(), 4u);
+    // A file changed in place needs no new listing, and is stat'ed afresh.
+    ::truncate(t.at("d/f3").c_str(), 77);
+    for (const char* spec : {"C:\\d\\f3", "C:\\d\\f3"}) {
+        HDIR h = HDIR_CREATE;
+        FILEFINDBUF buf;
+        USHORT count = 1;
+        ASSERT_EQ(DosFindFirst(spec, &h, 0, &buf, sizeof buf, &count, 0), NO_ERROR);
+        EXPECT_EQ(buf.cbFile, 77u);
+        DosFindClose(h);
+    }
+    EXPECT_GE(find.listings_reused(), 2u);
+}
+
+TEST_F(FindTest, EntriesThatVanishAreSkippedAndAVanishingDirectoryEndsTheEnumeration) {
+    t.dir("d");
+    for (int i = 0; i < 50; ++i)
+        t.file("d/f" + std::to_string(i));
+    dos_test::map_drives({{'C', t.path()}});
+    FILEFINDBUF buf;
+    USHORT count = 1;
+    HDIR h = HDIR_CREATE;
+    ASSERT_EQ(DosFindFirst("C:\\d\\*", &h, 0, &buf, sizeof buf, &count, 0), NO_ERROR);
+    const std::string kept = buf.achName;
+    for (int i = 0; i < 50; ++i) {
+        const std::string n = "f" + std::to_string(i);
+        if (n != kept && i % 2)
+            ::unlink(t.at("d/" + n).c_str());
+    }
+    std::set<std::string> rest;
+    while (DosFindNext(h, &buf, sizeof buf, &count) == NO_ERROR)
+        rest.insert(buf.achName);
+    for (const std::string& n : rest) {
+        struct stat st;
+        EXPECT_EQ(::stat(t.at("d/" + n).c_str(), &st), 0) << n << " was deleted yet returned";
+    }
+    EXPECT_GE(rest.size(), 24u);
+
+    // The whole directory goes while an enumeration of it is open.
+    h = HDIR_CREATE;
+    count = 1;
+    ASSERT_EQ(DosFindFirst("C:\\d\\*", &h, 0, &buf, sizeof buf, &count, 0), NO_ERROR);
+    std::error_code ec;
+    std::filesystem::remove_all(t.at("d"), ec);
+    int more = 0;
+    while (DosFindNext(h, &buf, sizeof buf, &count) == NO_ERROR)
+        ++more;
+    EXPECT_EQ(more, 0);
+    USHORT rc = 0;
+    EXPECT_TRUE(find_all("C:\\d\\*", 0, &rc).empty());
+    EXPECT_EQ(rc, ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(FindTest, ALargeDirectoryIsStreamedAndEveryEntryComesOnce) {
+    constexpr int kFiles = 20000;
+    t.dir("big");
+    for (int i = 0; i < kFiles; ++i)
+        t.file("big/file" + std::to_string(i));
+    t.set_mtime("big", dos_test::local_time(2001, 2, 3, 4, 5, 6));
+    dos_test::map_drives({{'C', t.path()}});
+    pm::Find& find = pm::svc<pm::Find>();
+    find.set_settle_ns(0);
+    find.set_listing_limit(1000);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::set<std::string> seen;
+        std::size_t total = 0;
+        for (const Found& f : find_all("C:\\big\\*.*", 0)) {
+            seen.insert(f.name);
+            ++total;
+        }
+        EXPECT_EQ(total, static_cast<std::size_t>(kFiles));
+        EXPECT_EQ(seen.size(), static_cast<std::size_t>(kFiles));
+    }
+    // Too big to keep: both passes read the directory.
+    EXPECT_EQ(find.listings_reused(), 0u);
+    EXPECT_EQ(find.directories_read(), 2u);
+}
+
+}  // namespace
