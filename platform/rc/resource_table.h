@@ -9,11 +9,20 @@
 
 extern "C" {
 
+// Load options of a resource, as its RC statement wrote them. Embedded
+// resources are always read-only and shared.
+#define PM_RES_MOVEABLE 0x0010
+#define PM_RES_SHARED 0x0020
+#define PM_RES_PRELOAD 0x0040
+#define PM_RES_READONLY 0x0080
+#define PM_RES_DISCARDABLE 0x1000
+
 struct PM_RESOURCE {
     USHORT type;
     USHORT id;
     const unsigned char* data;
     std::size_t size;
+    USHORT flags;  // PM_RES_*
 };
 
 struct PM_EXPORT {

@@ -13,11 +13,13 @@ std::span<const unsigned char> Resources::find(HMODULE hmod, USHORT type, USHORT
     if (auto it = added_.find({hmod, type, id}); it != added_.end()) {
         return {it->second.data(), it->second.size()};
     }
-    if (hmod != NULLHANDLE) return {};
+    if (hmod != NULLHANDLE)
+        return {};
     const PM_MODULE* m = pm_program_module();
     for (std::size_t i = 0; m && i < m->resource_count; ++i) {
         const PM_RESOURCE& r = m->resources[i];
-        if (r.type == type && r.id == id) return {r.data, r.size};
+        if (r.type == type && r.id == id)
+            return {r.data, r.size};
     }
     return {};
 }

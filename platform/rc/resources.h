@@ -16,13 +16,13 @@
 namespace pm {
 
 class Resources : public Service {
-public:
+  public:
     // The bytes of a resource, or an empty span when there is none.
     std::span<const unsigned char> find(HMODULE hmod, USHORT type, USHORT id) const;
     // Adds (or replaces) a resource: a test seam; the bytes are copied.
     void add(HMODULE hmod, USHORT type, USHORT id, std::span<const unsigned char> bytes);
 
-private:
+  private:
     std::map<std::tuple<HMODULE, USHORT, USHORT>, std::vector<unsigned char>> added_;
 };
 

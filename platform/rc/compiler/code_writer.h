@@ -1,0 +1,28 @@
+// The compiler's outputs: the C++ source that embeds the resources and
+// defines the module table, the linker's export list, and a depfile.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rc/compiler/module_definition.h"
+#include "rc/compiler/rc_parser.h"
+
+namespace pm::rc {
+
+// C++ source defining the resource bytes, the exports (the procedures are
+// declared extern "C" with the window-procedure signature) and
+// pm_program_module().
+std::string module_source(const std::vector<CompiledResource>& resources,
+                          const std::optional<ModuleDefinition>& def, const std::string& origin);
+
+// A dynamic list for the linker: exactly the exported names.
+std::string export_list(const ModuleDefinition& def);
+
+// A make-style dependency line: target depends on every input.
+std::string depfile(const std::filesystem::path& target,
+                    const std::vector<std::filesystem::path>& inputs);
+
+}  // namespace pm::rc
