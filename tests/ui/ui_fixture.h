@@ -1,47 +1,54 @@
-// A headless desktop for the front end's tests: a display of a chosen size
-// in cells (80 x 30 cells are 640 x 480 pixels), the window system set up on
-// it, and the platform reset afterwards.
+// Fixtures of the front end's tests: the shared headless platform at a chosen
+// size (80 x 30 cells are 640 x 480 pixels), the main dialog loaded from the
+// program's own template, and host directory trees made per test.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <os2.h>
 
-#include "core/platform.h"
-#include "screen/display.h"
-#include "screen/screen.h"
+#include "support/headless.h"
 
 namespace ui_test {
 
-class SizedDisplay : public pm::Display {
+// The headless desktop, 640 x 480 pixels.
+class HeadlessDesktop : public pm::test::HeadlessTest {
+  protected:
+    pm::ScreenSize screen_size() const override { return {80, 30}; }
+};
+
+// A directory tree under the system's temporary directory, removed with the
+// object. Paths are relative to its root; a path ending in '/' is a
+// directory.
+class TempTree {
   public:
-    explicit SizedDisplay(pm::ScreenSize size) : size_(size) {}
-    pm::ScreenSize size() const override { return size_; }
+    TempTree();
+    ~TempTree();
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    void add(const std::string& rel, const std::string& content = "");
 
   private:
-    pm::ScreenSize size_;
+    std::filesystem::path root_;
 };
 
-class HeadlessDesktop : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        pm::Platform::get().reset();
-        pm::svc<pm::Screen>().set_display(std::make_unique<SizedDisplay>(pm::ScreenSize{80, 30}));
-        hab_ = WinInitialize(0);
-        ASSERT_NE(hab_, NULLHANDLE);
-        hmq_ = WinCreateMsgQueue(hab_, 0);
-        ASSERT_NE(hmq_, NULLHANDLE);
-    }
-    void TearDown() override {
-        WinDestroyMsgQueue(hmq_);
-        WinTerminate(hab_);
-        pm::Platform::get().reset();
-    }
+// Maps drives to host directories: letter -> directory.
+void map_drives(const std::vector<std::pair<char, std::string>>& drives);
 
-    HAB hab_ = NULLHANDLE;
-    HMQ hmq_ = NULLHANDLE;
-};
+// The main dialog, loaded as the program loads it.
+HWND load_main_dialog();
+
+// Texts of every item of a list box, and its selected indices.
+std::vector<std::string> list_items(HWND hwndList);
+std::vector<int> list_selection(HWND hwndList);
+
+// The text of an entry field or other window.
+std::string window_text(HWND hwnd);
 
 }  // namespace ui_test
