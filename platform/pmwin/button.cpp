@@ -25,18 +25,19 @@ bool has_focus(HWND hwnd) {
     return WinQueryFocus(HWND_DESKTOP, FALSE) == hwnd;
 }
 
+// Whether a mouse message's position lies on the button's cells.
 bool inside(HWND hwnd, MPARAM mp1) {
-    RECTL r{};
-    WinQueryWindowRect(hwnd, &r);
-    const auto x = static_cast<SHORT>(SHORT1FROMMP(mp1));
-    const auto y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-    return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+    const CellRect cells = window_cells(hwnd);
+    const auto [col, row] = mouse_cell(hwnd, mp1);
+    return col >= 0 && row >= 0 && col < cells.cols && row < cells.rows;
 }
 
+// Window coordinates of the button's middle cell.
 MPARAM centre_of(HWND hwnd) {
-    RECTL r{};
-    WinQueryWindowRect(hwnd, &r);
-    return MPFROM2SHORT((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+    const CellRect cells = window_cells(hwnd);
+    const int x = (cells.cols / 2) * 8 + 4;
+    const int y = (cells.rows - 1 - cells.rows / 2) * 16 + 8;
+    return MPFROM2SHORT(x, y);
 }
 
 void press(HWND hwnd, ButtonState& st, bool pointer) {

@@ -201,10 +201,12 @@ MRESULT set_params(HWND hwnd, EntryState& st, const WNDPARAMS* wp) {
     if (!wp || !(wp->fsStatus & WPM_TEXT))
         return MRFROMSHORT(FALSE);
     std::string_view text;
+    // cchText is the length, as far as the text goes.
     if (wp->pszText) {
-        text = (wp->fsStatus & WPM_CCHTEXT) ? std::string_view(wp->pszText, wp->cchText)
-                                            : std::string_view(wp->pszText);
-        text = text.substr(0, text.find('\0'));
+        std::size_t n = 0;
+        while (n < wp->cchText && wp->pszText[n] != '\0')
+            ++n;
+        text = std::string_view(wp->pszText, n);
     }
     st.model.set_text(text);
     text_changed(hwnd, st);

@@ -316,7 +316,7 @@ void click(HWND hwnd, ListState& st, MPARAM mp1) {
 }
 
 void double_click(HWND hwnd, ListState& st, MPARAM mp1) {
-    const int index = item_at(hwnd, st, mp1, false);
+    const int index = item_at(hwnd, st, mp1, true);  // the scroll bar repeats
     if (index == LIT_NONE)
         return;
     // The first click of the pair has selected the item already.
