@@ -334,7 +334,7 @@ TEST_F(Sources, ToolWritesSourceExportListBinariesAndDepfile) {
     ASSERT_EQ(r.status, 0) << r.output;
     std::ifstream l(list);
     const std::string exports((std::istreambuf_iterator<char>(l)), {});
-    EXPECT_EQ(exports, "{\n  P;\n};\n");
+    EXPECT_EQ(exports, "{\n  global:\n    P;\n  local:\n    *;\n};\n");
     EXPECT_EQ(fs::file_size(bin / "pointer-1.bin"), 32u + 2 * 1 * 4);
     std::ifstream d(dep);
     const std::string deps((std::istreambuf_iterator<char>(d)), {});

@@ -18,7 +18,10 @@ namespace pm::rc {
 std::string module_source(const std::vector<CompiledResource>& resources,
                           const std::optional<ModuleDefinition>& def, const std::string& origin);
 
-// A dynamic list for the linker: exactly the exported names.
+// A version script for the linker: the exported names are global, every
+// other symbol is local, so the program's dynamic symbol table holds exactly
+// the exports (and no copy of a library's inline function that the linker
+// would otherwise export because a shared library refers to it).
 std::string export_list(const ModuleDefinition& def);
 
 // A make-style dependency line: target depends on every input.
