@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The terminal is given back, modes, screen and line settings, when the
+# program returns and when a signal ends it; a signal ends it with that
+# signal (status 128 + N).
+. "$(dirname "$0")/tmux_harness.sh"
+th_require_tmux
+demo=$1
+
+# run HOW WANT_STATUS: starts the program, checks it took the terminal over,
+# ends it by HOW (a key or a signal name) and checks the terminal is back.
+run() {
+    local how=$1 want=$2
+    th_start 80 24 -- "$demo" echo
+    th_wait_for "events 0"
+    # The program holds the terminal: alternate screen, mouse on, cursor off.
+    local modes
+    modes=$(th_modes)
+    [ "$modes" = "0 1 1 0 0" ] || th_fail "$how: modes while running: $modes (want 0 1 1 0 0)"
+    # Busy sign on, so that state too must be undone.
+    th_send C-b
+    th_wait_for "busy: on"
+    if [ "$how" = key ]; then
+        th_send C-q
+    else
+        th_signal "$how"
+    fi
+    local status
+    status=$(th_wait_exit)
+    [ "$status" = "$want" ] || th_fail "$how: exit status $status, want $want"
+    th_check_restored
+    # Back on the normal screen: nothing of the program's is left on it.
+    if th_capture | grep -qF "Terminal check"; then th_fail "$how: the program's screen stayed"; fi
+    th_cleanup
+    trap - EXIT
+}
+
+run key 0
+run TERM 143
+run INT 130
+run HUP 129
+run QUIT 131
+run SEGV 139
+echo "ok"
