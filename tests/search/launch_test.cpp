@@ -1,0 +1,222 @@
+// Selecting result lines, the Enter action and the Run command, with real
+// programs started from a real tree.
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pmwin/msgbox.h"
+#include "search.h"
+#include "search_fixture.h"
+#include "trovik.h"
+
+namespace search_test {
+namespace {
+
+const char* const kCannotRun = "Unable to execute file!";
+
+class LaunchTest : public SearchFixture {
+  protected:
+    // The marker file the test programs append their texts to.
+    std::string marker() const { return tmp.at("marker"); }
+
+    // The marker's lines once `count` have arrived, or what there is after a
+    // bounded wait.
+    std::vector<std::string> started(std::size_t count = 1) const {
+        std::vector<std::string> got;
+        for (int i = 0; i < 500; ++i) {
+            got.clear();
+            std::ifstream in(marker());
+            for (std::string l; std::getline(in, l);)
+                got.push_back(l);
+            if (got.size() >= count)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return got;
+    }
+
+    int index_of(const std::string& line_start) const {
+        const std::vector<std::string> all = lines();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].compare(0, line_start.size(), line_start) == 0)
+                return int(i);
+        ADD_FAILURE() << "no line starts with [" << line_start << "]";
+        return -1;
+    }
+
+    void search_all(const char* pattern = "*.*") {
+        map_drives({{'C', tmp.at("C")}});
+        select_drives("C");
+        set_pattern(pattern);
+        search();
+    }
+};
+
+TEST_F(LaunchTest, RunIsEnabledExactlyForRunnableFileLines) {
+    tmp.mkdir("C");
+    tmp.mkdir("C/T");
+    const std::map<std::string, bool> names = {
+        {"PROG.EXE", true},
+        {"A.EXE", true},
+        {"COMMAND.COM", false},
+        {"README.TXT", false},
+        {"EXE.BAT", false},
+        {"prog.exe", false},
+        {"PROG.Exe", false},
+        {"MY PROG.EXE", true},
+        {"x.EXE y.TXT", false},
+        {"x.TXT y.EXE", true},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ.EXE", true},
+    };
+    for (const auto& [name, runnable] : names)
+        tmp.file("C/T/" + name, 5);
+    search_all();
+    EXPECT_FALSE(run_enabled());
+
+    const std::vector<std::string> all = lines();
+    ASSERT_EQ(all.size(), names.size() + 1);
+    ASSERT_EQ(all[0], "C:\\T");
+    // Each line after a header line, so every change of state shows.
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        select_line(0);
+        EXPECT_FALSE(run_enabled()) << "header line";
+        select_line(int(i));
+        char name[CCHMAXLINE];
+        ASSERT_TRUE(ResultLineName(all[i].c_str(), name, sizeof name)) << all[i];
+        ASSERT_TRUE(names.count(name)) << name;
+        EXPECT_EQ(run_enabled(), names.at(name)) << "[" << all[i] << "]";
+    }
+
+    // Nothing selected any more: Run goes off, and a Run command does nothing.
+    select_line(index_of("  PROG.EXE"));
+    EXPECT_TRUE(run_enabled());
+    WinSendMsg(files, LM_SELECTITEM, MPFROMSHORT(index_of("  PROG.EXE")), MPFROMSHORT(FALSE));
+    EXPECT_FALSE(run_enabled());
+    WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(IDC_RUN), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_FALSE(minimised_by_run());
+}
+
+TEST_F(LaunchTest, RunStartsTheSelectedFileAndMinimises) {
+    // Ten programs in C:\TOOLS, so the last of them lies nine file lines
+    // below its header; one in the root; one whose name holds a blank and
+    // another that is the name's first word.
+    tmp.mkdir("C");
+    tmp.mkdir("C/TOOLS");
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = "N" + std::to_string(i);
+        tmp.program("C/TOOLS/" + n + ".EXE", marker(), "TOOLS\\" + n);
+    }
+    tmp.program("C/PROG.EXE", marker(), "ROOT");
+    tmp.program("C/x.EXE y.EXE", marker(), "x.EXE y.EXE");
+    tmp.program("C/x.EXE", marker(), "x.EXE");
+    search_all("*.EXE");
+
+    const int tools = index_of("C:\\TOOLS");
+    const std::string tenth = lines()[tools + 10];
+    char tenth_name[CCHMAXLINE];
+    ASSERT_TRUE(ResultLineName(tenth.c_str(), tenth_name, sizeof tenth_name));
+
+    struct Case {
+        int line;
+        std::string starts;
+    };
+    const Case cases[] = {
+        {tools + 10, std::string("TOOLS\\") + std::string(tenth_name).substr(0, 2)},
+        {index_of("  PROG.EXE"), "ROOT"},
+        {index_of("  x.EXE y.EXE"), "x.EXE y.EXE"},
+    };
+    std::vector<std::string> want;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.starts);
+        dialog_log().clear();
+        select_line(c.line);
+        ASSERT_TRUE(run_enabled());
+        WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(IDC_RUN), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        want.push_back(c.starts);
+        EXPECT_EQ(started(want.size()), want);
+        EXPECT_TRUE(minimised_by_run());
+        // The list, its selection and Run stay as they were.
+        EXPECT_EQ(
+            SHORT1FROMMR(WinSendMsg(files, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)),
+            USHORT(c.line));
+        EXPECT_TRUE(run_enabled());
+    }
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(LaunchTest, AFileThatCannotBeStartedIsReported) {
+    tmp.mkdir("C");
+    tmp.program("C/GONE.EXE", marker(), "GONE");
+    tmp.file("C/DATA.EXE", 10);  // not a program
+    // A directory so deep that its path and a long name exceed a path.
+    std::string rel = "C";
+    std::string header = "C:";
+    while (header.size() < 200) {
+        rel += "/DEEPDIRECTORY";
+        header += "\\DEEPDIRECTORY";
+        tmp.mkdir(rel);
+    }
+    const std::string long_name = std::string(60, 'L') + ".EXE";
+    tmp.program(rel + "/" + long_name, marker(), "LONG");
+    search_all("*.EXE");
+    ASSERT_LT(header.size() + 1 + long_name.size(), 400u);
+    ASSERT_GE(header.size() + 1 + long_name.size(), std::size_t(CCHMAXPATH));
+
+    ASSERT_EQ(unlink(tmp.at("C/GONE.EXE").c_str()), 0);
+    const std::string long_line = "  " + long_name;
+    for (const std::string& start :
+         {std::string("  GONE.EXE"), std::string("  DATA.EXE"), long_line}) {
+        SCOPED_TRACE(start);
+        pm::svc<pm::MessageBoxLog>().shown.clear();
+        dialog_log().clear();
+        const std::vector<std::string> before = lines();
+        select_line(index_of(start));
+        ASSERT_TRUE(run_enabled());
+        display->push(pm::KeyEvent{0, VK_NEWLINE, 0});
+        WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(IDC_RUN), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        EXPECT_EQ(display->pending(), 0u);
+        EXPECT_EQ(boxes(), std::vector<std::string>{kCannotRun});
+        EXPECT_FALSE(minimised_by_run());
+        EXPECT_TRUE(run_enabled());
+        EXPECT_EQ(lines(), before);
+    }
+    EXPECT_EQ(access(marker().c_str(), F_OK), -1) << "a program was started";
+}
+
+TEST_F(LaunchTest, EnterClicksRunOnlyOnRunnableLines) {
+    tmp.mkdir("C");
+    tmp.program("C/PROG.EXE", marker(), "PROG");
+    tmp.file("C/README.TXT", 3);
+    search_all();
+
+    struct Case {
+        const char* line;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"C:", false},
+        {"  README.TXT", false},
+        {"  PROG.EXE", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        dialog_log().clear();
+        select_line(index_of(c.line));
+        WinSendMsg(dlg, WM_CONTROL, MPFROM2SHORT(IDC_FILES, LN_ENTER), MPFROMHWND(files));
+        pump();
+        EXPECT_EQ(run_commands(), c.runs ? 1 : 0);
+        EXPECT_EQ(minimised_by_run(), c.runs);
+    }
+    EXPECT_EQ(started(), std::vector<std::string>{"PROG"});
+    EXPECT_TRUE(boxes().empty());
+}
+
+}  // namespace
+}  // namespace search_test

@@ -1,0 +1,287 @@
+#include "search_fixture.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/platform.h"
+#include "doscalls/drive_map.h"
+#include "nls/country.h"
+#include "pmwin/msgbox.h"
+#include "screen/screen.h"
+#include "search.h"
+#include "trovik.h"
+
+namespace search_test {
+
+// ---- Host folders --------------------------------------------------------
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "trovik-search-XXXXXX").string();
+    if (!mkdtemp(tmpl.data()))
+        ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+    path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // Read-only folders would keep their contents from being removed.
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             path_, std::filesystem::directory_options::none, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            ::chmod(it->path().c_str(), 0755);
+    }
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::at(const std::string& rel) const {
+    return rel.empty() ? path_ : path_ + "/" + rel;
+}
+
+void TempDir::mkdir(const std::string& rel, unsigned mode) const {
+    const std::string p = at(rel);
+    ASSERT_EQ(::mkdir(p.c_str(), 0755), 0) << p << ": " << std::strerror(errno);
+    if (mode != 0755) {
+        ASSERT_EQ(::chmod(p.c_str(), mode), 0);
+    }
+}
+
+void TempDir::file(const std::string& rel, long long size, time_t mtime) const {
+    const std::string p = at(rel);
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << p << ": " << std::strerror(errno);
+    if (size > 0) {
+        EXPECT_EQ(::ftruncate(fd, size), 0);
+    }
+    ::close(fd);
+    if (mtime != 0) {
+        struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+    }
+}
+
+void TempDir::program(const std::string& rel, const std::string& marker,
+                      const std::string& text) const {
+    const std::string p = at(rel);
+    {
+        std::ofstream out(p);
+        out << "#!/bin/sh\nprintf '%s\\n' '" << text << "' >> '" << marker << "'\n";
+    }
+    ASSERT_EQ(::chmod(p.c_str(), 0755), 0);
+}
+
+time_t local_time(int year, int month, int day, int hour, int minute, int second) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+std::vector<std::string> host_order(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return names;
+    while (struct dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    return names;
+}
+
+// ---- The dialog ----------------------------------------------------------
+
+std::vector<DialogMessage>& dialog_log() {
+    static std::vector<DialogMessage> log;
+    return log;
+}
+
+namespace {
+
+// Routes the search's messages as the main dialog does.
+extern "C" MRESULT EXPENTRY SearchTestDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    dialog_log().push_back({msg, LONGFROMMP(mp1)});
+    switch (msg) {
+        case WM_CONTROL:
+            if (SHORT1FROMMP(mp1) == IDC_FILES && SHORT2FROMMP(mp1) == LN_SELECT) {
+                SelectionCheck(hwnd);
+                return MRFROMSHORT(0);
+            }
+            if (SHORT1FROMMP(mp1) == IDC_FILES && SHORT2FROMMP(mp1) == LN_ENTER) {
+                EnterAction(hwnd);
+                return MRFROMSHORT(0);
+            }
+            break;
+        case WM_COMMAND:
+            switch (SHORT1FROMMP(mp1)) {
+                case DID_OK:
+                case IDC_SEARCH:
+                    SearchCommand(hwnd);
+                    return MRFROMSHORT(0);
+                case IDC_RUN:
+                    RunCommand(hwnd);
+                    return MRFROMSHORT(0);
+            }
+            return MRFROMSHORT(0);
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+HWND child(HWND parent, PCSZ cls, PCSZ text, ULONG style, SHORT x, SHORT y, SHORT cx, SHORT cy,
+           USHORT id) {
+    return WinCreateWindow(parent, cls, text, style, x, y, cx, cy, parent, HWND_TOP, id, nullptr,
+                           nullptr);
+}
+
+}  // namespace
+
+void SearchFixture::SetUp() {
+    pm::Platform::get().reset();
+    dialog_log().clear();
+    pm::svc<pm::DriveMap>().set(pm::DriveRoots{});
+    auto headless = std::make_unique<pm::HeadlessDisplay>(pm::ScreenSize{80, 24});
+    display = headless.get();
+    pm::svc<pm::Screen>().set_display(std::move(headless));
+
+    COUNTRYINFO ci;
+    std::memset(&ci, 0, sizeof ci);
+    ci.fsDateFmt = 0;
+    ci.szDateSeparator[0] = '-';
+    ci.szTimeSeparator[0] = ':';
+    ci.fsTimeFmt = 1;
+    pm::svc<pm::Country>().set_override(ci);
+
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_TRUE(WinRegisterClass(hab, "SearchTestDlg", SearchTestDlgProc, 0, 0));
+    dlg = WinCreateWindow(HWND_DESKTOP, "SearchTestDlg", "Trovik", WS_VISIBLE, 0, 0, 560, 320,
+                          NULLHANDLE, HWND_TOP, IDD_MAIN, nullptr, nullptr);
+    ASSERT_NE(dlg, NULLHANDLE);
+    child(dlg, WC_ENTRYFIELD, "*.*", WS_VISIBLE | ES_AUTOSCROLL, 8, 280, 300, 16, IDC_PATTERN);
+    drives = child(dlg, WC_LISTBOX, "", WS_VISIBLE | LS_MULTIPLESEL, 460, 8, 80, 120, IDC_DRIVES);
+    files = child(dlg, WC_LISTBOX, "", WS_VISIBLE, 8, 8, 440, 260, IDC_FILES);
+    child(dlg, WC_BUTTON, "Search", WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT, 460, 280, 80, 16,
+          IDC_SEARCH);
+    run = child(dlg, WC_BUTTON, "Run", WS_VISIBLE | WS_DISABLED | BS_PUSHBUTTON, 460, 250, 80, 16,
+                IDC_RUN);
+    ASSERT_NE(drives, NULLHANDLE);
+    ASSERT_NE(files, NULLHANDLE);
+    ASSERT_NE(run, NULLHANDLE);
+}
+
+void SearchFixture::TearDown() {
+    if (dlg)
+        WinDestroyWindow(dlg);
+    if (hmq)
+        WinDestroyMsgQueue(hmq);
+    if (hab)
+        WinTerminate(hab);
+    pm::Platform::get().reset();
+}
+
+void SearchFixture::map_drives(const std::vector<std::pair<char, std::string>>& list) {
+    pm::DriveRoots roots{};
+    for (const auto& [letter, path] : list)
+        roots[letter - 'A'] = path;
+    pm::svc<pm::DriveMap>().set(roots);
+    WinSendMsg(drives, LM_DELETEALL, MPVOID, MPVOID);
+    for (const auto& [letter, path] : list) {
+        char entry[6] = {'[', '-', letter, '-', ']', '\0'};
+        WinSendMsg(drives, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(entry));
+    }
+}
+
+void SearchFixture::select_drives(const std::string& letters) {
+    const SHORT count = SHORT1FROMMR(WinSendMsg(drives, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+    for (SHORT i = 0; i < count; ++i) {
+        char entry[8] = {};
+        WinSendMsg(drives, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof entry), MPFROMP(entry));
+        const bool on = letters.find(entry[2]) != std::string::npos;
+        WinSendMsg(drives, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(on ? TRUE : FALSE));
+    }
+}
+
+void SearchFixture::set_pattern(const char* pattern) {
+    WinSetDlgItemText(dlg, IDC_PATTERN, pattern);
+}
+
+void SearchFixture::search(int boxes_expected) {
+    for (int i = 0; i < boxes_expected; ++i)
+        display->push(pm::KeyEvent{0, VK_NEWLINE, 0});
+    WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(IDC_SEARCH), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    EXPECT_EQ(display->pending(), 0u) << "a message box did not wait for its answer";
+}
+
+std::vector<std::string> SearchFixture::lines() const {
+    std::vector<std::string> out;
+    const ULONG count = LONGFROMMR(WinSendMsg(files, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+    for (ULONG i = 0; i < count; ++i) {
+        char buf[CCHMAXLINE];
+        buf[0] = '\0';
+        WinSendMsg(files, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buf), MPFROMP(buf));
+        out.emplace_back(buf);
+    }
+    return out;
+}
+
+std::vector<std::string> SearchFixture::boxes() const {
+    std::vector<std::string> out;
+    for (const pm::MessageBoxRecord& r : pm::svc<pm::MessageBoxLog>().shown) {
+        // Every box of the search has the same frame around its text.
+        EXPECT_EQ(r.parent, HWND_DESKTOP);
+        EXPECT_EQ(r.owner, dlg) << r.text;
+        EXPECT_EQ(r.caption, "Trovik");
+        EXPECT_EQ(r.id, 0);
+        EXPECT_EQ(r.style, 0x0040);
+        out.push_back(r.text);
+    }
+    return out;
+}
+
+bool SearchFixture::run_enabled() const {
+    return WinIsWindowEnabled(run) != FALSE;
+}
+
+void SearchFixture::select_line(int index) {
+    WinSendMsg(files, LM_SELECTITEM, MPFROMSHORT(index), MPFROMSHORT(TRUE));
+}
+
+void SearchFixture::pump() {
+    QMSG qmsg;
+    for (int guard = 0; guard < 1000 && WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE);
+         ++guard)
+        WinDispatchMsg(hab, &qmsg);
+}
+
+bool SearchFixture::minimised_by_run() const {
+    for (const DialogMessage& m : dialog_log())
+        if (m.msg == WM_SYSCOMMAND && m.mp1 == SC_MINIMIZE)
+            return true;
+    return false;
+}
+
+int SearchFixture::run_commands() const {
+    int n = 0;
+    for (const DialogMessage& m : dialog_log())
+        if (m.msg == WM_COMMAND && (m.mp1 & 0xFFFF) == IDC_RUN)
+            ++n;
+    return n;
+}
+
+}  // namespace search_test

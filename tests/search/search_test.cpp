@@ -1,0 +1,389 @@
+// The Search command and the directory walk over real trees.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "doscalls/find.h"
+#include "nls/country.h"
+#include "pmwin/listbox.h"
+#include "pmwin/msgbox.h"
+#include "search.h"
+#include "search_fixture.h"
+#include "trovik.h"
+
+namespace search_test {
+namespace {
+
+const char* const kNoFiles = "No files found matching criteria!";
+const char* const kAddFailed = "Unable to Add Item to List Box!";
+const char* const kNoMemory = "Insufficient Memory!";
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A result line reduced to what the walk decides: "H " and the header, or
+// "F " and the file's name (the names in these trees have no blanks).
+std::string shape(const std::string& line) {
+    if (line.empty() || line[0] != ' ')
+        return "H " + line;
+    return "F " + line.substr(2, line.find(' ', 2) - 2);
+}
+
+std::vector<std::string> shapes(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+        out.push_back(shape(l));
+    return out;
+}
+
+std::vector<std::string> headers(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+        if (!l.empty() && l[0] != ' ')
+            out.push_back(l);
+    return out;
+}
+
+// The walk expected from the host's own directory order: a directory's
+// matching plain files first (under a header when there is one), then each
+// plain, writable, not dot-named subdirectory in turn, to its end.
+void expected_walk(const std::string& host, const std::string& header, const std::string& tail,
+                   std::vector<std::string>& out) {
+    const std::vector<std::string> names = host_order(host);
+    bool headed = false;
+    for (const std::string& n : names) {
+        struct stat st;
+        if (lstat((host + "/" + n).c_str(), &st) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) && n[0] != '.' && ends_with(n, tail)) {
+            if (!headed)
+                out.push_back("H " + header);
+            headed = true;
+            out.push_back("F " + n);
+        }
+    }
+    for (const std::string& n : names) {
+        struct stat st;
+        if (lstat((host + "/" + n).c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode) && n[0] != '.' && (st.st_mode & S_IWUSR))
+            expected_walk(host + "/" + n, header + "\\" + n, tail, out);
+    }
+}
+
+class SearchTest : public SearchFixture {
+  protected:
+    // Root R.TXT; A holds A1.TXT and B, which holds B1.TXT; D holds D1.TXT
+    // and is made after A; E has no match but its subdirectory F has.
+    // Around them: files that do not match, hidden and system entries, a
+    // read-only and a dot-named directory and links back up the tree.
+    void make_tree() {
+        const time_t t = local_time(1989, 10, 17, 14, 30);
+        tmp.file("R.TXT", 10, t);
+        tmp.file("R.DAT", 11, t);
+        tmp.mkdir("A");
+        tmp.file("A/A1.TXT", 12, t);
+        tmp.file("A/A2.DAT", 13, t);
+        tmp.mkdir("A/B");
+        tmp.file("A/B/B1.TXT", 14, t);
+        tmp.mkdir("D");
+        tmp.file("D/D1.TXT", 15, t);
+        tmp.file("D/D2.TXT", 16, t);
+        tmp.mkdir("E");
+        tmp.file("E/E.DAT", 17, t);
+        tmp.mkdir("E/F");
+        tmp.file("E/F/F1.TXT", 18, t);
+        // Never listed: hidden, a pipe, a dangling link.
+        tmp.file(".HIDDEN.TXT", 19, t);
+        ASSERT_EQ(mkfifo(tmp.at("PIPE.TXT").c_str(), 0644), 0);
+        ASSERT_EQ(symlink("nowhere", tmp.at("DANGLING.TXT").c_str()), 0);
+        // Never entered: dot-named, read-only, links to directories (one of
+        // them a loop back to the root).
+        tmp.mkdir(".DOT");
+        tmp.file(".DOT/DOT.TXT", 20, t);
+        tmp.mkdir("RO");
+        tmp.file("RO/RO.TXT", 21, t);
+        ASSERT_EQ(chmod(tmp.at("RO").c_str(), 0555), 0);
+        ASSERT_EQ(symlink(tmp.path().c_str(), tmp.at("A/B/LOOP").c_str()), 0);
+        ASSERT_EQ(symlink("../D", tmp.at("A/TO_D").c_str()), 0);
+    }
+};
+
+TEST_F(SearchTest, WalksDepthFirstInTheHostsOrder) {
+    make_tree();
+    map_drives({{'C', tmp.path()}});
+    select_drives("C");
+
+    struct Case {
+        const char* pattern;
+        const char* host_start;  // where the walk starts, relative
+        const char* header;      // that directory's header line
+        std::vector<std::string> headers_sorted;
+    };
+    const Case cases[] = {
+        {"*.TXT", "", "C:", {"C:", "C:\\A", "C:\\A\\B", "C:\\D", "C:\\E\\F"}},
+        // The directory part of the pattern is where the walk starts.
+        {"A\\*.TXT", "A", "C:\\A", {"C:\\A", "C:\\A\\B"}},
+        // Matching ignores case, as the platform's file systems do.
+        {"*.txt", "", "C:", {"C:", "C:\\A", "C:\\A\\B", "C:\\D", "C:\\E\\F"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        pm::svc<pm::MessageBoxLog>().shown.clear();
+        set_pattern(c.pattern);
+        search();
+
+        std::vector<std::string> expected;
+        expected_walk(tmp.at(c.host_start), c.header, ".TXT", expected);
+        EXPECT_EQ(shapes(lines()), expected);
+
+        std::vector<std::string> got = headers(lines());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.headers_sorted);
+        EXPECT_TRUE(boxes().empty());
+    }
+    EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u);
+}
+
+TEST_F(SearchTest, EmptyPatternListsNothingButWalksEveryDirectory) {
+    make_tree();
+    map_drives({{'C', tmp.path()}});
+    select_drives("C");
+    set_pattern("");
+    const unsigned long long before = pm::svc<pm::Find>().directories_read();
+    search(1);
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(boxes(), std::vector<std::string>{kNoFiles});
+    // The root, A, A\B, D, E and E\F are each read at least once.
+    EXPECT_GE(pm::svc<pm::Find>().directories_read() - before, 6u);
+}
+
+TEST_F(SearchTest, FileLinesHaveTheirFixedColumns) {
+    struct Case {
+        const char* name;
+        long long size;
+        time_t mtime;
+        const char* line;
+    };
+    const time_t t = local_time(1989, 10, 17, 14, 30);
+    const Case cases[] = {
+        {"ABCDEFGH.TXT", 0, t, "  ABCDEFGH.TXT       0 10-17-89 14:30"},
+        {"S7.TXT", 1234567, t, "  S7.TXT       1234567 10-17-89 14:30"},
+        {"S8.TXT", 12345678, t, "  S8.TXT       12345678 10-17-89 14:30"},
+        // Ten digits, beyond what a signed 32-bit size can hold.
+        {"S10.TXT", 3000000000LL, t, "  S10.TXT      3000000000 10-17-89 14:30"},
+        {"A_NAME_OF_THIRTY_TWO_CHARACTERS.TXT", 7, t,
+         "  A_NAME_OF_THIRTY_TWO_CHARACTERS.TXT       7 10-17-89 14:30"},
+        {"WITH BLANKS.TXT", 42, local_time(1990, 1, 5, 9, 5, 58),
+         "  WITH BLANKS.TXT      42  1-05-90 09:05"},
+        {"Y2026.TXT", 1, local_time(2026, 12, 22, 0, 0), "  Y2026.TXT          1 12-22-26 00:00"},
+    };
+    tmp.mkdir("F");
+    for (const Case& c : cases)
+        tmp.file(std::string("F/") + c.name, c.size, c.mtime);
+    map_drives({{'C', tmp.path()}});
+    select_drives("C");
+    set_pattern("*.TXT");
+    search();
+
+    std::vector<std::string> got = lines();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0], "C:\\F");
+    got.erase(got.begin());
+    std::vector<std::string> want;
+    for (const Case& c : cases)
+        want.push_back(c.line);
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+
+    // The same file under another country: day-month-year with full stops
+    // and the 12-hour clock.
+    COUNTRYINFO ci;
+    std::memset(&ci, 0, sizeof ci);
+    ci.fsDateFmt = 1;
+    ci.szDateSeparator[0] = '.';
+    ci.szTimeSeparator[0] = ':';
+    ci.fsTimeFmt = 0;
+    pm::svc<pm::Country>().set_override(ci);
+    set_pattern("F\\WITH*");
+    search();
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{"C:\\F", "  WITH BLANKS.TXT      42  5.01.90  9:05a"}));
+}
+
+// The list refuses one insertion: one message, the lines before it kept,
+// nothing after it, no later drive searched, every enumeration released.
+TEST_F(SearchTest, ARefusedLineStopsTheWholeSearch) {
+    const time_t t = local_time(1989, 10, 17, 14, 30);
+    TempDir second;
+    tmp.file("R1.TXT", 1, t);
+    tmp.file("R2.TXT", 2, t);
+    tmp.mkdir("A");
+    tmp.file("A/A1.TXT", 3, t);
+    tmp.mkdir("A/B");
+    tmp.file("A/B/B1.TXT", 4, t);
+    tmp.file("A/B/B2.TXT", 5, t);
+    tmp.mkdir("A/C");
+    tmp.file("A/C/C1.TXT", 6, t);
+    second.file("D1.TXT", 7, t);
+    map_drives({{'C', tmp.path()}, {'D', second.path()}});
+    select_drives("CD");
+    set_pattern("*.TXT");
+    search();
+    const std::vector<std::string> full = lines();
+    ASSERT_EQ(full.size(), 12u);  // 5 headers, 7 files
+    ASSERT_EQ(full[10], "D:");
+
+    auto index_of = [&](const std::string& line) {
+        return int(std::find(full.begin(), full.end(), line) - full.begin());
+    };
+    const int header_b = index_of("C:\\A\\B");
+    const int deep = header_b + 2;  // the second file line of A\B
+
+    struct Case {
+        const char* what;
+        int refused;  // index in the full listing of the refused line
+        SHORT answer;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"the very first line", 0, LIT_ERROR, {kAddFailed, kNoFiles}},
+        {"the very first line", 0, LIT_MEMERROR, {kNoMemory, kNoFiles}},
+        {"a directory's first file line", 1, LIT_ERROR, {kAddFailed}},
+        {"a header line", header_b, LIT_MEMERROR, {kNoMemory}},
+        {"a line deep in the tree", deep, LIT_ERROR, {kAddFailed}},
+        {"the second drive's header", 10, LIT_MEMERROR, {kNoMemory}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pm::svc<pm::MessageBoxLog>().shown.clear();
+        pm::listbox_fail_insert(files, c.refused + 1, c.answer);
+        search(int(c.boxes.size()));
+        const std::vector<std::string> kept(full.begin(), full.begin() + c.refused);
+        EXPECT_EQ(lines(), kept);
+        EXPECT_EQ(boxes(), c.boxes);
+        EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u);
+    }
+}
+
+TEST_F(SearchTest, DrivesAreSearchedInListOrder) {
+    const time_t t = local_time(1989, 10, 17, 14, 30);
+    TempDir c, d, e, f;
+    for (TempDir* dir : {&c, &d, &e, &f}) {
+        dir->file("ROOT.TXT", 1, t);
+        dir->mkdir("SUB");
+        dir->file("SUB/SUB.TXT", 2, t);
+    }
+    const std::string missing = tmp.at("no-such-folder");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<char, std::string>> map;
+        const char* selected;
+        std::vector<std::string> headers;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"none selected", {{'C', c.path()}, {'D', d.path()}}, "", {}, {kNoFiles}},
+        {"several, in order",
+         {{'C', c.path()}, {'D', d.path()}, {'E', e.path()}, {'F', f.path()}},
+         "CDF",
+         {"C:", "C:\\SUB", "D:", "D:\\SUB", "F:", "F:\\SUB"},
+         {}},
+        {"one without a medium",
+         {{'C', c.path()}, {'D', missing}, {'E', e.path()}},
+         "CDE",
+         {"C:", "C:\\SUB", "E:", "E:\\SUB"},
+         {}},
+        {"only one without a medium", {{'C', c.path()}, {'D', missing}}, "D", {}, {kNoFiles}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pm::svc<pm::MessageBoxLog>().shown.clear();
+        map_drives(k.map);
+        select_drives(k.selected);
+        set_pattern("*.TXT");
+        // The lines and the Run state of an earlier search.
+        WinSendMsg(files, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("  OLD.EXE"));
+        select_line(0);
+        WinEnableWindow(run, TRUE);
+        const HPOINTER before = WinQueryPointer(HWND_DESKTOP);
+
+        search(int(k.boxes.size()));
+        const std::vector<std::string> got = lines();
+        EXPECT_EQ(headers(got), k.headers);
+        EXPECT_EQ(got.size(), 2 * k.headers.size());
+        EXPECT_EQ(boxes(), k.boxes);
+        EXPECT_FALSE(run_enabled());
+        EXPECT_EQ(
+            SHORT1FROMMR(WinSendMsg(files, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)),
+            USHORT(LIT_NONE));
+        EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), before);
+    }
+}
+
+TEST_F(SearchTest, AFullListStopsTheSearchOnce) {
+    // 4 directories of 8,200 files: more lines than a list box holds.
+    constexpr int kDirs = 4, kFiles = 8200;
+    for (int d = 0; d < kDirs; ++d) {
+        const std::string dir = "D" + std::to_string(d);
+        tmp.mkdir(dir);
+        for (int i = 0; i < kFiles; ++i)
+            tmp.file(dir + "/F" + std::to_string(i) + ".TXT");
+    }
+    TempDir second;
+    second.file("LATER.TXT");
+    map_drives({{'C', tmp.path()}, {'D', second.path()}});
+    select_drives("CD");
+    set_pattern("*.TXT");
+    search(1);
+
+    const std::vector<std::string> got = lines();
+    EXPECT_EQ(got.size(), 32767u);
+    EXPECT_EQ(boxes(), std::vector<std::string>{kNoMemory});
+    EXPECT_EQ(headers(got).size(), 4u);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "D:"), 0);
+    EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u);
+}
+
+TEST_F(SearchTest, APathBeyondTheLimitIsNotEntered) {
+    // A chain of 35 directories of 8 characters, each holding one match.
+    const std::string name = "DIRNAME1";
+    std::string rel;
+    for (int depth = 0; depth <= 35; ++depth) {
+        tmp.file(rel + (rel.empty() ? "" : "/") + "F.TXT");
+        if (depth < 35) {
+            rel += (rel.empty() ? "" : "/") + name;
+            tmp.mkdir(rel);
+        }
+    }
+    // A directory holding a link to its parent: a loop the walk never takes.
+    ASSERT_EQ(symlink("..", tmp.at(name + "/UP").c_str()), 0);
+    map_drives({{'C', tmp.path()}});
+    select_drives("C");
+    set_pattern("*.TXT");
+    search();
+
+    // A directory is searched while its search path ("...\F.TXT" pattern
+    // "*.TXT") and its directory pass text ("...\*.*") both fit 259
+    // characters.
+    std::vector<std::string> want;
+    std::string header = "C:";
+    while (header.size() + 1 + 5 <= CCHMAXPATH - 1 && header.size() + 4 <= CCHMAXPATH - 1) {
+        want.push_back("H " + header);
+        want.push_back("F F.TXT");
+        header += "\\" + name;
+    }
+    ASSERT_LT(want.size(), 2u * 36u);  // the limit is reached inside the tree
+    EXPECT_EQ(shapes(lines()), want);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u);
+}
+
+}  // namespace
+}  // namespace search_test
