@@ -192,10 +192,18 @@ void load_icon(HWND hwnd, StaticState& st) {
         st.own_icon = st.icon != NULLHANDLE;
     }
 #endif
-    // An icon control takes the size of an icon, whatever its template says.
-    WinSetWindowPos(hwnd, NULLHANDLE, 0, 0,
-                    static_cast<SHORT>(WinQuerySysValue(HWND_DESKTOP, SV_CXICON)),
-                    static_cast<SHORT>(WinQuerySysValue(HWND_DESKTOP, SV_CYICON)), SWP_SIZE);
+    // An icon control takes the size of its picture, or of an icon when
+    // there is no picture to measure.
+    LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXICON);
+    LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
+#ifdef TROVIK_HAVE_POINTERS
+    if (const auto size = pointer_size(st.icon)) {
+        cx = size->first;
+        cy = size->second;
+    }
+#endif
+    WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, static_cast<SHORT>(cx), static_cast<SHORT>(cy),
+                    SWP_SIZE);
 }
 
 void free_icon(StaticState& st) {
