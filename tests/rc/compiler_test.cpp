@@ -327,14 +327,17 @@ TEST_F(Sources, ToolWritesSourceExportListBinariesAndDepfile) {
     const fs::path rc = write("t.rc", "#include <os2.h>\nPOINTER 1 i.txt\n");
     const fs::path def = write("t.def", "NAME M\nEXPORTS\n  P @3\n");
     const fs::path out = dir_ / "m.cpp", list = dir_ / "m.list", bin = dir_ / "bin",
-                   dep = dir_ / "m.d";
-    const Run r = run_tool("--def " + def.string() + " --exports " + list.string() +
-                           " --binary-dir " + bin.string() + " --depfile " + dep.string() + " -o " +
-                           out.string() + " " + rc.string());
+                   dep = dir_ / "m.d", dyn = dir_ / "m.dyn";
+    const Run r =
+        run_tool("--def " + def.string() + " --exports " + list.string() + " --dynamic-list " +
+                 dyn.string() + " --binary-dir " + bin.string() + " --depfile " + dep.string() +
+                 " -o " + out.string() + " " + rc.string());
     ASSERT_EQ(r.status, 0) << r.output;
     std::ifstream l(list);
     const std::string exports((std::istreambuf_iterator<char>(l)), {});
     EXPECT_EQ(exports, "{\n  global:\n    P;\n  local:\n    *;\n};\n");
+    std::ifstream dl(dyn);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(dl)), {}), "{\n  P;\n};\n");
     EXPECT_EQ(fs::file_size(bin / "pointer-1.bin"), 32u + 2 * 1 * 4);
     std::ifstream d(dep);
     const std::string deps((std::istreambuf_iterator<char>(d)), {});

@@ -93,8 +93,16 @@ std::string module_source(const std::vector<CompiledResource>& resources,
 
 std::string export_list(const ModuleDefinition& def) {
     std::string out = "{\n  global:\n";
-    for (const ModuleExport& e : def.exports) out += "    " + e.name + ";\n";
+    for (const ModuleExport& e : def.exports)
+        out += "    " + e.name + ";\n";
     return out + "  local:\n    *;\n};\n";
+}
+
+std::string dynamic_list(const ModuleDefinition& def) {
+    std::string out = "{\n";
+    for (const ModuleExport& e : def.exports)
+        out += "  " + e.name + ";\n";
+    return out + "};\n";
 }
 
 std::string depfile(const std::filesystem::path& target,

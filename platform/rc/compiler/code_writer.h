@@ -24,6 +24,11 @@ std::string module_source(const std::vector<CompiledResource>& resources,
 // would otherwise export because a shared library refers to it).
 std::string export_list(const ModuleDefinition& def);
 
+// A dynamic list for the linker: the exported names, added to whatever else
+// the link exports. For builds whose runtime must export symbols of its own
+// from the program (the sanitizers' interceptors).
+std::string dynamic_list(const ModuleDefinition& def);
+
 // A make-style dependency line: target depends on every input.
 std::string depfile(const std::filesystem::path& target,
                     const std::vector<std::filesystem::path>& inputs);

@@ -1,7 +1,8 @@
 // trovik-rc: compiles the program's RC source, and its module definition,
 // into a C++ source that embeds the resources and defines the module table.
 //
-//   trovik-rc [-I dir]... -o module.cpp [--def module.def --exports list]
+//   trovik-rc [-I dir]... -o module.cpp
+//             [--def module.def [--exports version-script] [--dynamic-list list]]
 //             [--binary-dir dir] [--depfile file] input.rc
 //
 // A fault prints "file:line: error: what" and the exit status is 1.
@@ -23,12 +24,13 @@ using pm::rc::CompileError;
 
 struct Options {
     std::vector<std::filesystem::path> include_dirs;
-    std::filesystem::path input, output, def, exports, binary_dir, depfile;
+    std::filesystem::path input, output, def, exports, dynamic_list, binary_dir, depfile;
 };
 
 int usage(const std::string& why) {
     std::cerr << "trovik-rc: " << why << "\n"
-              << "usage: trovik-rc [-I dir]... -o out.cpp [--def file.def --exports list]\n"
+              << "usage: trovik-rc [-I dir]... -o out.cpp\n"
+              << "                 [--def file.def [--exports script] [--dynamic-list list]]\n"
               << "                 [--binary-dir dir] [--depfile file] input.rc\n";
     return 2;
 }
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
             ok = value(opt.def);
         } else if (a == "--exports") {
             ok = value(opt.exports);
+        } else if (a == "--dynamic-list") {
+            ok = value(opt.dynamic_list);
         } else if (a == "--binary-dir") {
             ok = value(opt.binary_dir);
         } else if (a == "--depfile") {
@@ -87,8 +91,8 @@ int main(int argc, char** argv) {
     }
     if (opt.input.empty() || opt.output.empty())
         return usage("an input and -o are needed");
-    if (!opt.exports.empty() && opt.def.empty())
-        return usage("--exports needs --def");
+    if ((!opt.exports.empty() || !opt.dynamic_list.empty()) && opt.def.empty())
+        return usage("--exports and --dynamic-list need --def");
 
     try {
         pm::rc::RcOutput rc = pm::rc::compile_rc(opt.input, opt.include_dirs);
@@ -102,6 +106,8 @@ int main(int argc, char** argv) {
         write_file(opt.output, pm::rc::module_source(rc.resources, def, origin));
         if (!opt.exports.empty())
             write_file(opt.exports, pm::rc::export_list(*def));
+        if (!opt.dynamic_list.empty())
+            write_file(opt.dynamic_list, pm::rc::dynamic_list(*def));
         if (!opt.binary_dir.empty()) {
             std::filesystem::create_directories(opt.binary_dir);
             for (const auto& r : rc.resources) {
