@@ -16,9 +16,10 @@ run() {
     local modes
     modes=$(th_modes)
     [ "$modes" = "0 1 1 0 0" ] || th_fail "$how: modes while running: $modes (want 0 1 1 0 0)"
-    # Busy sign on, so that state too must be undone.
+    # Busy sign on (in the top right corner), so that state too must be undone.
     th_send C-b
     th_wait_for "busy: on"
+    th_capture | sed -n 1p | grep -qE 'Wait$' || th_fail "$how: no busy sign in the corner"
     if [ "$how" = key ]; then
         th_send C-q
     else
@@ -39,5 +40,7 @@ run TERM 143
 run INT 130
 run HUP 129
 run QUIT 131
-run SEGV 139
+# A fault signal: under the sanitizers, their own handler reports it and
+# exits with status 1 once the terminal is back.
+if [ -n "$TH_SANITIZED" ]; then run SEGV 1; else run SEGV 139; fi
 echo "ok"
