@@ -202,8 +202,9 @@ TEST_F(ResultFontTest, DrawPreparationMakesFontOneCurrentOnlyWhereItIsNot) {
         } else {
             EXPECT_EQ(std::memcmp(&one, &other, sizeof one), 0);
         }
-        if (c.preset_lcid == 2)
+        if (c.preset_lcid == 2) {
             EXPECT_TRUE(ps->fonts.contains(2));
+        }
         WinReleasePS(hps);
     }
 }
