@@ -44,10 +44,15 @@ std::string_view MenuEntry::accelerator() const {
 }
 
 char32_t mnemonic_of(std::string_view text) {
-    const auto tilde = text.find('~');
-    if (tilde == std::string_view::npos)
-        return 0;
-    return decode_one(text.substr(tilde + 1));
+    // "~~" stands for a tilde; the first "~x" marks the mnemonic.
+    for (std::size_t i = text.find('~'); i != std::string_view::npos; i = text.find('~', i)) {
+        if (i + 1 >= text.size())
+            return 0;
+        if (text[i + 1] != '~')
+            return decode_one(text.substr(i + 1));
+        i += 2;
+    }
+    return 0;
 }
 
 SHORT MenuModel::insert(const MENUITEM& item, std::string_view text) {

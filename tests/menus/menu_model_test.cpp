@@ -59,6 +59,7 @@ TEST(MenuModel, LabelAcceleratorAndMnemonic) {
         {"A~bout...", "A~bout...", "", U'b'},
         {"Plain", "Plain", "", 0},
         {"Trailing~", "Trailing~", "", 0},
+        {"A~~B ~Tilde", "A~~B ~Tilde", "", U'T'},
         {"~\u00c4pfel", "~\u00c4pfel", "", U'\u00c4'},
     };
     for (const Case& c : cases) {

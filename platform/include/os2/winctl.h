@@ -246,6 +246,11 @@ typedef OWNERITEM* POWNERITEM;
 #define MM_SETITEMATTR 0x0192
 #define MM_ISITEMVALID 0x0193
 
+/* Menu window styles. */
+#define MS_ACTIONBAR 0x00000001UL
+#define MS_TITLEBUTTON 0x00000002UL
+#define MS_VERTICALFLIP 0x00000004UL
+
 #define MIT_END (-1)
 #define MIT_NONE (-1)
 #define MIT_MEMERROR (-1)
