@@ -256,6 +256,14 @@ TEST_F(Sources, FaultsNameFileLineAndKind) {
          "t.rc:2: error: #error no frame"},
         {"macro call without its ')'", "#define F(a) a\nDLGTEMPLATE F(1\n", "",
          "t.rc:2: error: missing ')' in the use of macro 'F'"},
+        {"items nested too deeply",
+         [] {
+             std::string s = "DLGTEMPLATE 1\nBEGIN\nDIALOG \"\", 1, 0, 0, 1, 1, 0, 0\n";
+             for (int i = 0; i < 40; ++i)
+                 s += "BEGIN CONTROL \"\", 1, 0, 0, 1, 1, 5, 0\n";
+             return s;
+         }(),
+         "", "t.rc:36: error: items nested too deeply"},
         {"division by zero", "DLGTEMPLATE 1 / 0\n", "", "t.rc:1: error: division by zero"},
         {"missing icon file", "POINTER 1 none.txt\n", "",
          "t.rc:1: error: cannot open icon file 'none.txt'"},

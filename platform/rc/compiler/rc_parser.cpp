@@ -17,6 +17,9 @@ namespace {
 // The predefined classes a template may name by number.
 constexpr std::array<USHORT, 8> kPredefinedClasses{1, 3, 4, 5, 6, 7, 8, 9};
 
+// How deep items may nest inside a dialog.
+constexpr int kMaxNesting = 32;
+
 // Without options a resource loads on call, moveable and not discardable.
 constexpr USHORT kDefaultFlags = PM_RES_READONLY | PM_RES_SHARED | PM_RES_MOVEABLE;
 
@@ -184,8 +187,10 @@ class Parser {
         throw CompileError(t, "expected END, found " + shown(t));
     }
 
-    DialogItem item() {
+    DialogItem item(int depth = 0) {
         const Token kw = in_.next();
+        if (depth > kMaxNesting)
+            throw CompileError(kw, "items nested too deeply");
         const bool frame = kw.is_word("DIALOG");
         DialogItem it;
         const Token text = in_.peek();
@@ -230,7 +235,7 @@ class Parser {
             for (;;) {
                 const Token& t = in_.peek();
                 if (t.is_word("CONTROL") || t.is_word("DIALOG")) {
-                    it.children.push_back(item());
+                    it.children.push_back(item(depth + 1));
                 } else if (is_end(t) || t.kind == Token::Kind::end || is_top_statement(t)) {
                     close_block(begin);
                     break;
