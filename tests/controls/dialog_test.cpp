@@ -1,0 +1,174 @@
+// The controls inside a dialog made from a template: the owner-draw list
+// measures itself while the dialog is loaded, and the whole dialog looks as
+// its golden snapshot says.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control_fixture.h"
+#include "pmgpi/presentation_space.h"
+#include "rc/dialog_template.h"
+
+#ifndef CONTROLS_GOLDEN_DIR
+#error "CONTROLS_GOLDEN_DIR names the folder of the golden snapshots"
+#endif
+
+namespace pm::test {
+namespace {
+
+constexpr USHORT kPattern = 100, kDrives = 101, kFiles = 102;
+constexpr USHORT kSearch = 103, kRun = 104, kQuit = 105;
+
+rc::DialogItem item(USHORT cls, const char* text, ULONG style, SHORT x, SHORT y, SHORT cx, SHORT cy,
+                    USHORT id) {
+    rc::DialogItem it;
+    it.class_number = cls;
+    it.text = text;
+    it.style = style;
+    it.x = x;
+    it.y = y;
+    it.cx = cx;
+    it.cy = cy;
+    it.id = id;
+    return it;
+}
+
+// One control of each kind in a 240 x 120 unit dialog.
+std::vector<unsigned char> controls_dialog(ULONG files_style) {
+    rc::DialogTemplate tpl;
+    tpl.frame = item(1, "Controls",
+                     WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOBYTEALIGN, 20,
+                     40, 240, 120, 1);
+    tpl.frame.control_data = rc::frame_control_data(FCF_TITLEBAR | FCF_SYSMENU);
+    auto& kids = tpl.frame.children;
+    kids.push_back(item(5, "~Name:", WS_VISIBLE | SS_TEXT | DT_MNEMONIC, 4, 104, 32, 8, 0xFFFF));
+    kids.push_back(
+        item(6, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_MARGIN, 40, 104, 120, 8, kPattern));
+    kids.push_back(item(5, "", WS_VISIBLE | SS_FGNDRECT, 168, 0, 1, 120, 0xFFFF));
+    kids.push_back(item(3, "~Search", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFAULT, 176, 100, 56,
+                        12, kSearch));
+    kids.push_back(item(3, "~Run", WS_VISIBLE | WS_DISABLED | WS_TABSTOP, 176, 84, 56, 12, kRun));
+    kids.push_back(item(3, "~Quit", WS_VISIBLE | WS_TABSTOP, 176, 68, 56, 12, kQuit));
+    kids.push_back(item(5, "Centred", WS_VISIBLE | SS_TEXT | DT_CENTER, 4, 92, 160, 8, 0xFFFF));
+    kids.push_back(
+        item(7, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | LS_MULTIPLESEL, 176, 4, 56, 48, kDrives));
+    kids.push_back(item(7, "", WS_VISIBLE | WS_TABSTOP | files_style, 4, 4, 160, 80, kFiles));
+    std::vector<unsigned char> bytes;
+    std::string error;
+    EXPECT_TRUE(rc::encode_dialog(tpl, bytes, error)) << error;
+    return bytes;
+}
+
+class DialogTest : public ControlTest {
+  protected:
+    HWND load(ULONG files_style) {
+        bytes_ = controls_dialog(files_style);
+        return WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, spy_dlg_proc,
+                            reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()), nullptr);
+    }
+    std::vector<unsigned char> bytes_;
+};
+
+TEST_F(DialogTest, OwnerDrawListMeasuresBeforeInitDialog) {
+    spy().on(NULLHANDLE, [](HWND, USHORT msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+        if (msg == WM_MEASUREITEM)
+            return MRFROMSHORT(16);
+        if (msg == WM_DRAWITEM)
+            return MRFROMSHORT(FALSE);
+        return std::nullopt;
+    });
+    spy().clear();
+    HWND dlg = load(LS_OWNERDRAW);
+    ASSERT_NE(dlg, NULLHANDLE);
+    // Then the focus goes to the first tab stop, the entry field.
+    EXPECT_TRUE(sequence_matches(
+        notes(true, dlg), {"WM_MEASUREITEM 102", "WM_INITDLG", "?WM_CONTROL 100 EN_SETFOCUS"}));
+
+    // Drawing asks the dialog, with the list's own presentation space.
+    HWND files = WinWindowFromID(dlg, kFiles);
+    bool hps_ok = true;
+    int draws = 0;
+    spy().on(NULLHANDLE, [&](HWND, USHORT msg, MPARAM mp1, MPARAM mp2) -> std::optional<MRESULT> {
+        if (msg != WM_DRAWITEM)
+            return std::nullopt;
+        const auto* oi = static_cast<const OWNERITEM*>(PVOIDFROMMP(mp2));
+        const PresentationSpace* ps = svc<PsTable>().get(oi->hps);
+        hps_ok =
+            hps_ok && SHORT1FROMMP(mp1) == kFiles && ps && ps->hwnd == files && painter_of(oi->hps);
+        ++draws;
+        return MRFROMSHORT(FALSE);
+    });
+    WinSendMsg(files, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("C:"));
+    WinSendMsg(files, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("  PROG.EXE"));
+    frame();
+    EXPECT_EQ(draws, 2);
+    EXPECT_TRUE(hps_ok);
+    WinDestroyWindow(dlg);
+}
+
+TEST_F(DialogTest, PlainListDoesNotMeasure) {
+    spy().clear();
+    HWND dlg = load(0);
+    ASSERT_NE(dlg, NULLHANDLE);
+    EXPECT_TRUE(sequence_matches(notes(true, dlg), {"WM_INITDLG", "?WM_CONTROL 100 EN_SETFOCUS"}));
+    WinDestroyWindow(dlg);
+}
+
+// ---- golden snapshot --------------------------------------------------
+
+// The screen as text rows, then a blank line, then one role letter a cell.
+std::string snapshot(Headless& ui) {
+    std::ostringstream out;
+    for (int r = 0; r < 24; ++r)
+        out << ui.row(r) << '\n';
+    out << '\n';
+    for (int r = 0; r < 24; ++r)
+        out << ui.roles_row(r) << '\n';
+    return out.str();
+}
+
+// Compares with the golden file; TROVIK_UPDATE_GOLDEN=1 rewrites it instead.
+::testing::AssertionResult matches_golden(const std::string& name, const std::string& actual) {
+    const std::string path = std::string(CONTROLS_GOLDEN_DIR) + "/" + name + ".txt";
+    if (const char* update = std::getenv("TROVIK_UPDATE_GOLDEN"); update && *update == '1') {
+        std::ofstream(path, std::ios::binary) << actual;
+        return ::testing::AssertionSuccess() << "rewrote " << path;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return ::testing::AssertionFailure() << "no golden file " << path;
+    std::stringstream golden;
+    golden << in.rdbuf();
+    if (golden.str() == actual)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "screen differs from " << path << " (tests/controls/update_golden.sh refreshes it)"
+           << "\n--- golden\n"
+           << golden.str() << "--- actual\n"
+           << actual;
+}
+
+TEST_F(DialogTest, GoldenSnapshotOfEveryControl) {
+    WinShowWindow(owner, FALSE);  // the dialog alone on the desktop
+    HWND dlg = load(0);
+    ASSERT_NE(dlg, NULLHANDLE);
+    WinSetDlgItemText(dlg, kPattern, "*.*");
+    for (const char* d : {"[-A-]", "[-C-]", "[-D-]"}) {
+        WinSendDlgItemMsg(dlg, kDrives, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(d));
+    }
+    WinSendDlgItemMsg(dlg, kDrives, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+    WinSendDlgItemMsg(dlg, kDrives, LM_SELECTITEM, MPFROMSHORT(2), MPFROMSHORT(TRUE));
+    for (const char* line : {"C:", "  AUTOEXEC.BAT     1024 10-17-89 14:30", "C:\\DOS",
+                             "  COMMAND.COM     37637 10-17-89 14:30"}) {
+        WinSendDlgItemMsg(dlg, kFiles, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line));
+    }
+    WinSendDlgItemMsg(dlg, kFiles, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+    ui().compose();
+    EXPECT_TRUE(matches_golden("controls_dialog", snapshot(ui())));
+    WinDestroyWindow(dlg);
+}
+
+}  // namespace
+}  // namespace pm::test
