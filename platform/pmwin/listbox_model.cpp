@@ -140,8 +140,9 @@ int ListModel::erase(int index) {
 }
 
 void ListModel::clear() {
-    items_.clear();
-    pool_.clear();
+    // Give the memory back: an emptied list may have held thousands of items.
+    std::vector<Item>().swap(items_);
+    std::string().swap(pool_);
     holes_ = 0;
     selected_count_ = 0;
     top_ = 0;

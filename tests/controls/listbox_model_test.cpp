@@ -178,6 +178,7 @@ TEST(ListModel, ClearEmptiesItemsAndSelection) {
     m.set_top(3);
     m.clear();
     EXPECT_EQ(m.count(), 0);
+    EXPECT_EQ(m.memory_bytes(), 0u);  // an emptied list gives its memory back
     EXPECT_EQ(m.next_selected(LIT_FIRST), LIT_NONE);
     EXPECT_EQ(m.selected_count(), 0);
     EXPECT_EQ(m.top(), 0);
