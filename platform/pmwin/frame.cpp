@@ -1,17 +1,418 @@
+// WC_FRAME: the border, its frame controls (title bar, system menu, min
+// button), the icon, system commands, minimising to an icon and moving.
 #include "pmwin/frame.h"
 
+#include <cctype>
+#include <fstream>
+
+#include "pmgpi/presentation_space.h"
+#include "pmwin/pointer.h"
 #include "pmwin/wm.h"
 
 namespace pm {
+
+// Provided by the menu control; absent, a frame has no system menu.
+[[gnu::weak]] HWND create_system_menu(HWND frame, ULONG fcf);
+[[gnu::weak]] void update_system_menu(HWND frame);
+[[gnu::weak]] void open_system_menu(HWND frame);
+
+namespace {
+
+constexpr const char* kMinMaxClass = "PM_FrameMinMax";
+// A minimised frame's place on the desktop: its icon above its title.
+constexpr int kSlotCols = 12;
+constexpr int kSlotRows = 5;
+
+struct FrameState : ControlState {
+    ULONG fcf = 0;
+    HPOINTER icon = NULLHANDLE;
+    LONG rx = 0, ry = 0, rcx = 0, rcy = 0;  // the rectangle to restore
+    HWND restore_focus = NULLHANDLE;
+    bool moving = false;
+    LONG move_x = 0, move_y = 0;  // where a keyboard move started
+    HWND move_focus = NULLHANDLE;
+};
+
+FrameState* frame_state(HWND hwnd) {
+    return state_of<FrameState>(hwnd);
+}
+
+void system_menu_changed(HWND frame) {
+    if (update_system_menu)
+        update_system_menu(frame);
+}
+
+void layout(HWND frame) {
+    Window* w = real_window(frame);
+    if (!w || (w->style & WS_MINIMIZED))
+        return;
+    const LONG cx = w->cx, cy = w->cy;
+    const HWND minmax = WinWindowFromID(frame, FID_MINMAX);
+    const LONG right = cx - 8 - (minmax ? 24 : 0);
+    if (HWND tb = WinWindowFromID(frame, FID_TITLEBAR)) {
+        WinSetWindowPos(tb, NULLHANDLE, 8, static_cast<SHORT>(cy - 16),
+                        static_cast<SHORT>(std::max<LONG>(right - 8, 0)), 16, SWP_MOVE | SWP_SIZE);
+    }
+    if (minmax) {
+        WinSetWindowPos(minmax, NULLHANDLE, static_cast<SHORT>(std::max<LONG>(right, 8)),
+                        static_cast<SHORT>(cy - 16), 24, 16, SWP_MOVE | SWP_SIZE);
+    }
+}
+
+// The next free icon place, counting the frames minimised before this one.
+POINTL icon_slot(HWND frame) {
+    int k = 0;
+    for (HWND h : wm().desktop.children) {
+        Window* o = real_window(h);
+        if (h != frame && o && (o->style & WS_MINIMIZED))
+            ++k;
+    }
+    const int cols = std::max(1, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) / 8 / kSlotCols);
+    return {static_cast<LONG>((k % cols) * kSlotCols * 8),
+            static_cast<LONG>((k / cols) * kSlotRows * 16)};
+}
+
+void paint_minimized(HWND hwnd, Painter& p, const FrameState& st) {
+    p.fill(Role::Desktop);
+    const bool focused = WinQueryFocus(HWND_DESKTOP, FALSE) == hwnd;
+    int icon_cols = 4;
+    if (const auto size = pointer_size(st.icon)) {
+        icon_cols = icon_cells_size(size->first, size->second).first;
+        draw_icon(p, st.icon, std::max(0, (p.cols() - icon_cols) / 2), 0);
+    } else {
+        // No picture: a small window glyph stands for it.
+        const int c = std::max(0, (p.cols() - 4) / 2);
+        p.text(c, 1, "╔══╗", Role::Icon);
+        p.text(c, 2, "╚══╝", Role::Icon);
+    }
+    const std::string title = frame_title(hwnd);
+    const int width = std::min(text_width(title), p.cols());
+    p.text(std::max(0, (p.cols() - width) / 2), p.rows() - 1, title,
+           focused ? Role::TitleActive : Role::Title, p.cols());
+}
+
+void paint(HWND hwnd) {
+    const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+    Painter* p = painter_of(hps);
+    Window* w = real_window(hwnd);
+    FrameState* st = frame_state(hwnd);
+    if (p && w && st) {
+        if (w->style & WS_MINIMIZED) {
+            paint_minimized(hwnd, *p, *st);
+        } else {
+            const bool active = WinQueryActiveWindow(HWND_DESKTOP, FALSE) == hwnd;
+            p->fill(Role::Window);
+            p->box({0, 0, p->cols(), p->rows()}, active ? Role::BorderActive : Role::Border);
+        }
+    }
+    WinEndPaint(hps);
+}
+
+MRESULT create(HWND hwnd, MPARAM mp1) {
+    Window* w = real_window(hwnd);
+    auto st = std::make_unique<FrameState>();
+    if (const auto* cd = static_cast<const FRAMECDATA*>(PVOIDFROMMP(mp1))) {
+        if (cd->cb >= sizeof(USHORT) + sizeof(ULONG))
+            st->fcf = cd->flCreateFlags;
+    }
+    const ULONG fcf = st->fcf;
+    w->state = std::move(st);
+    if (fcf & FCF_TITLEBAR) {
+        WinCreateWindow(hwnd, WC_TITLEBAR, frame_title(hwnd).c_str(), WS_VISIBLE, 0, 0, 0, 0, hwnd,
+                        HWND_TOP, FID_TITLEBAR, nullptr, nullptr);
+    }
+    if ((fcf & FCF_SYSMENU) && create_system_menu)
+        create_system_menu(hwnd, fcf);
+    if (fcf & (FCF_MINBUTTON | FCF_MAXBUTTON)) {
+        WinCreateWindow(hwnd, kMinMaxClass, "", WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP, FID_MINMAX,
+                        nullptr, nullptr);
+    }
+    layout(hwnd);
+    return MRFROMSHORT(FALSE);
+}
+
+void end_move(HWND hwnd, FrameState& st, bool keep) {
+    st.moving = false;
+    if (!keep) {
+        WinSetWindowPos(hwnd, NULLHANDLE, static_cast<SHORT>(st.move_x),
+                        static_cast<SHORT>(st.move_y), 0, 0, SWP_MOVE);
+    }
+    if (real_window(st.move_focus) && st.move_focus != hwnd) {
+        WinSetFocus(HWND_DESKTOP, st.move_focus);
+    }
+}
+
+// Arrow keys move the frame a cell at a time; Enter keeps, Esc undoes.
+bool move_key(HWND hwnd, FrameState& st, MPARAM mp1, MPARAM mp2) {
+    const USHORT fs = CHARMSG_FS(mp1);
+    if (fs & KC_KEYUP)
+        return true;
+    Window* w = real_window(hwnd);
+    LONG dx = 0, dy = 0;
+    switch ((fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(mp2) : 0) {
+        case VK_LEFT:
+            dx = -8;
+            break;
+        case VK_RIGHT:
+            dx = 8;
+            break;
+        case VK_UP:
+            dy = 16;
+            break;
+        case VK_DOWN:
+            dy = -16;
+            break;
+        case VK_NEWLINE:
+        case VK_ENTER:
+            end_move(hwnd, st, true);
+            return true;
+        case VK_ESC:
+            end_move(hwnd, st, false);
+            return true;
+        default:
+            return true;  // nothing else happens while moving
+    }
+    WinSetWindowPos(hwnd, NULLHANDLE, static_cast<SHORT>(w->x + dx), static_cast<SHORT>(w->y + dy),
+                    0, 0, SWP_MOVE);
+    return true;
+}
+
+MRESULT syscommand(HWND hwnd, USHORT cmd) {
+    FrameState* st = frame_state(hwnd);
+    Window* w = real_window(hwnd);
+    if (!st || !w)
+        return nullptr;
+    const bool minimized = (w->style & WS_MINIMIZED) != 0;
+    switch (cmd) {
+        case SC_MINIMIZE:
+            if ((st->fcf & FCF_MINBUTTON) && !minimized) {
+                WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+            }
+            break;
+        case SC_RESTORE:
+            if (minimized)
+                WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+            break;
+        case SC_MOVE:
+            if (!minimized && !st->moving) {
+                st->moving = true;
+                st->move_x = w->x;
+                st->move_y = w->y;
+                st->move_focus = WinQueryFocus(HWND_DESKTOP, FALSE);
+                WinSetFocus(HWND_DESKTOP, hwnd);
+            }
+            break;
+        case SC_CLOSE:
+            WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+            break;
+        case SC_SYSMENU:
+            if (open_system_menu && WinWindowFromID(hwnd, FID_SYSMENU))
+                open_system_menu(hwnd);
+            break;
+        default:
+            break;  // Size and Maximize do not apply to these frames
+    }
+    return nullptr;
+}
+
+MRESULT EXPENTRY frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case WM_CREATE:
+            return create(hwnd, mp1);
+        case WM_SIZE:
+            layout(hwnd);
+            return nullptr;
+        case WM_PAINT:
+            paint(hwnd);
+            return nullptr;
+        case WM_ACTIVATE:
+            invalidate(hwnd);
+            return nullptr;
+        case WM_SETWINDOWPARAMS: {
+            const MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
+            if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR)) {
+                WinSetWindowText(tb, frame_title(hwnd).c_str());
+            }
+            return r;
+        }
+        case WM_SETICON:
+            if (FrameState* st = frame_state(hwnd)) {
+                st->icon = static_cast<HPOINTER>(LONGFROMMP(mp1));
+                invalidate(hwnd);
+                return MRFROMSHORT(TRUE);
+            }
+            return MRFROMSHORT(FALSE);
+        case WM_QUERYICON: {
+            FrameState* st = frame_state(hwnd);
+            return MRFROMLONG(st ? st->icon : NULLHANDLE);
+        }
+        case WM_SYSCOMMAND:
+            return syscommand(hwnd, SHORT1FROMMP(mp1));
+        case WM_CHAR: {
+            FrameState* st = frame_state(hwnd);
+            Window* w = real_window(hwnd);
+            if (st && st->moving)
+                return MRFROMSHORT(move_key(hwnd, *st, mp1, mp2));
+            const USHORT fs = CHARMSG_FS(mp1);
+            const USHORT vk = (fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(mp2) : 0;
+            if (w && (w->style & WS_MINIMIZED) && !(fs & KC_KEYUP) &&
+                (vk == VK_NEWLINE || vk == VK_ENTER)) {
+                WinSendMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE),
+                           MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+                return MRFROMSHORT(TRUE);
+            }
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        }
+        case WM_BUTTON1DOWN: {
+            Window* w = real_window(hwnd);
+            if (w && (w->style & WS_MINIMIZED))
+                WinSetFocus(HWND_DESKTOP, hwnd);
+            return MRFROMSHORT(TRUE);
+        }
+        case WM_BUTTON1DBLCLK: {
+            Window* w = real_window(hwnd);
+            if (w && (w->style & WS_MINIMIZED)) {
+                WinSendMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE),
+                           MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+            }
+            return MRFROMSHORT(TRUE);
+        }
+        case WM_SETFOCUS: {
+            // Given the focus, a frame hands it on to its last focused child.
+            Window* w = real_window(hwnd);
+            if (w && SHORT1FROMMP(mp2) && !(w->style & WS_MINIMIZED) &&
+                !(frame_state(hwnd) && frame_state(hwnd)->moving) && w->saved_focus &&
+                w->saved_focus != hwnd && real_window(w->saved_focus) &&
+                is_descendant_or_self(w->saved_focus, hwnd)) {
+                WinSetFocus(HWND_DESKTOP, w->saved_focus);
+            }
+            return nullptr;
+        }
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+// The min button: a click minimises the frame.
+MRESULT EXPENTRY minmax_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case WM_PAINT: {
+            const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+            if (Painter* p = painter_of(hps)) {
+                Window* w = real_window(hwnd);
+                const bool active = w && WinQueryActiveWindow(HWND_DESKTOP, FALSE) == w->parent;
+                const Role border = active ? Role::BorderActive : Role::Border;
+                p->put(0, 0, U'[', border);
+                p->put(1, 0, U'▼', active ? Role::TitleActive : Role::Title);
+                p->put(2, 0, U']', border);
+            }
+            WinEndPaint(hps);
+            return nullptr;
+        }
+        case WM_BUTTON1DOWN:
+            return MRFROMSHORT(TRUE);
+        case WM_BUTTON1UP: {
+            Window* w = real_window(hwnd);
+            if (w) {
+                WinPostMsg(w->parent, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE),
+                           MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+            }
+            return MRFROMSHORT(TRUE);
+        }
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+}  // namespace
 
 bool is_frame(HWND hwnd) {
     Window* w = real_window(hwnd);
     return w && w->class_number == 1;
 }
 
-void frame_minimize(HWND) {}
-void frame_restore(HWND) {}
+ULONG frame_flags(HWND frame) {
+    FrameState* st = frame_state(frame);
+    return st ? st->fcf : 0;
+}
 
-void register_frame_class() {}
+bool frame_moving(HWND frame) {
+    FrameState* st = frame_state(frame);
+    return st && st->moving;
+}
+
+std::string program_title() {
+    std::string name;
+    std::ifstream comm("/proc/self/comm");
+    if (comm)
+        std::getline(comm, name);
+    if (name.empty())
+        name = "Program";
+    // A name from outside: keep it to printable ASCII.
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            c = '?';
+    }
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+std::string frame_title(HWND frame) {
+    Window* w = real_window(frame);
+    if (!w)
+        return {};
+    if (w->text.empty() && (frame_flags(frame) & FCF_TASKLIST))
+        return program_title();
+    return w->text;
+}
+
+void frame_minimize(HWND frame) {
+    Window* w = real_window(frame);
+    FrameState* st = frame_state(frame);
+    if (!w || !st || (w->style & WS_MINIMIZED))
+        return;
+    if (st->moving)
+        end_move(frame, *st, true);
+    st->rx = w->x, st->ry = w->y, st->rcx = w->cx, st->rcy = w->cy;
+    const HWND focus = WinQueryFocus(HWND_DESKTOP, FALSE);
+    const bool had_focus = focus && is_descendant_or_self(focus, frame);
+    st->restore_focus = had_focus && focus != frame ? focus : NULLHANDLE;
+    const POINTL slot = icon_slot(frame);
+    w->style |= WS_MINIMIZED;
+    w->x = slot.x;
+    w->y = slot.y;
+    w->cx = kSlotCols * 8;
+    w->cy = kSlotRows * 16;
+    if (had_focus)
+        WinSetFocus(HWND_DESKTOP, frame);
+    system_menu_changed(frame);
+    invalidate(frame);
+}
+
+void frame_restore(HWND frame) {
+    Window* w = real_window(frame);
+    FrameState* st = frame_state(frame);
+    if (!w || !st || !(w->style & WS_MINIMIZED))
+        return;
+    w->style &= ~WS_MINIMIZED;
+    w->x = st->rx, w->y = st->ry, w->cx = st->rcx, w->cy = st->rcy;
+    layout(frame);
+    const HWND focus = WinQueryFocus(HWND_DESKTOP, FALSE);
+    if (focus == frame) {
+        HWND to = st->restore_focus;
+        if (!real_window(to) || !is_descendant_or_self(to, frame)) {
+            to = WinEnumDlgItem(frame, NULLHANDLE, EDI_FIRSTTABITEM, FALSE);
+        }
+        if (to)
+            WinSetFocus(HWND_DESKTOP, to);
+    }
+    system_menu_changed(frame);
+    invalidate(frame);
+}
+
+void register_frame_class() {
+    WinRegisterClass(NULLHANDLE, WC_FRAME, frame_proc, CS_FRAME, 0);
+    WinRegisterClass(NULLHANDLE, kMinMaxClass, minmax_proc, 0, 0);
+}
 
 }  // namespace pm

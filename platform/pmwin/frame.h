@@ -1,5 +1,7 @@
-// The frame window's internals that the window manager calls.
+// The frame window's internals that the window manager and the title bar use.
 #pragma once
+
+#include <string>
 
 #include <os2.h>
 
@@ -10,5 +12,15 @@ bool is_frame(HWND hwnd);
 // Minimises or restores a frame (after WM_MINMAXFRAME let it happen).
 void frame_minimize(HWND frame);
 void frame_restore(HWND frame);
+// The frame's creation flags (FCF_*), 0 for anything else.
+ULONG frame_flags(HWND frame);
+// The text its title bar shows: the window text, or for FCF_TASKLIST and no
+// text the program's title.
+std::string frame_title(HWND frame);
+// Whether the frame is being moved with the keyboard (SC_MOVE): it takes
+// the arrow keys, Enter and Esc for itself until the move ends.
+bool frame_moving(HWND frame);
+// The program's title: its name, capitalised.
+std::string program_title();
 
 }  // namespace pm

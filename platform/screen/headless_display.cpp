@@ -20,13 +20,15 @@ void HeadlessDisplay::set_busy(bool busy) {
 }
 
 std::optional<InputEvent> HeadlessDisplay::wait_input(int timeout_ms) {
-    while (!script_.empty()) {
+    if (!script_.empty()) {
         Step step = std::move(script_.front());
         script_.pop_front();
         if (auto* ev = std::get_if<InputEvent>(&step))
             return *ev;
-        // An action: run it, then go on with the script.
+        // An action: run it, and let the caller look at what it queued
+        // before the script goes on.
         std::get<std::function<void()>>(step)();
+        return std::nullopt;
     }
     if (timeout_ms == 0)
         return std::nullopt;

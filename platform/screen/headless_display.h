@@ -37,7 +37,9 @@ class HeadlessDisplay : public Display {
     // ---- The script --------------------------------------------------
     void push(InputEvent ev) { script_.emplace_back(std::move(ev)); }
     // Runs fn when the window manager next waits for input at this point of
-    // the script (the screen has been composed just before).
+    // the script (the screen has been composed just before); that wait then
+    // answers "nothing yet", so what fn queued is handled before the script
+    // goes on.
     void push_action(std::function<void()> fn) { script_.emplace_back(std::move(fn)); }
     std::size_t pending() const { return script_.size(); }
     void clear_script() { script_.clear(); }
