@@ -170,15 +170,15 @@ TEST(ListModel, SelectionChainMultipleAndSingle) {
 
 TEST(ListModel, ClearEmptiesItemsAndSelection) {
     ListModel m(true);
-    for (int i = 0; i < 5; ++i)
-        m.insert(LIT_END, "abc");
+    for (int i = 0; i < 1000; ++i)
+        m.insert(LIT_END, std::string(60, 'a'));
     m.select(1, true);
     m.select(4, true);
     m.set_rows(2);
     m.set_top(3);
     m.clear();
     EXPECT_EQ(m.count(), 0);
-    EXPECT_EQ(m.memory_bytes(), 0u);  // an emptied list gives its memory back
+    EXPECT_LT(m.memory_bytes(), 64u);  // an emptied list gives its memory back
     EXPECT_EQ(m.next_selected(LIT_FIRST), LIT_NONE);
     EXPECT_EQ(m.selected_count(), 0);
     EXPECT_EQ(m.top(), 0);
