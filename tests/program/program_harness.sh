@@ -1,0 +1,106 @@
+# program_harness.sh: starts the real program in tmux on fixture trees.
+#
+#   . "$(dirname "$0")/program_harness.sh"
+#   pg_setup "$@"            # trovik and the marker program from the arguments
+#   mkdir -p "$PG_C/BIN"     # fill the trees: $PG_C is drive C:, $PG_D drive D:
+#   pg_start                 # 80 x 24, OS2_DRIVES=C=$PG_C;D=$PG_D
+#   pg_frame_box "Trovik"    # "top bottom left right" of the frame titled so
+#   pg_quit                  # Alt+Q; checks status 0 and the terminal restored
+#
+# The marker program, started from the result list, appends a line to
+# $PG_MARKER.
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/tmux_harness.sh"
+
+pg_setup() {
+    th_require_tmux
+    PG_TROVIK=$1
+    PG_MARKER_PROGRAM=$2
+    [ -x "$PG_TROVIK" ] || { echo "FAIL: no program at $PG_TROVIK" >&2; exit 1; }
+    PG_TREES=$(mktemp -d "${TMPDIR:-/tmp}/trovik-trees.XXXXXX")
+    PG_C="$PG_TREES/c"
+    PG_D="$PG_TREES/d"
+    PG_MARKER="$PG_TREES/marker"
+    mkdir -p "$PG_C" "$PG_D"
+}
+
+pg_start() {
+    th_start 80 24 -- env "OS2_DRIVES=C=$PG_C;D=$PG_D" "TROVIK_MARKER=$PG_MARKER" "$PG_TROVIK"
+    # th_start's trap removes the tmux server and its own directory; the trees go too.
+    trap 'th_cleanup; rm -rf "$PG_TREES"' EXIT
+    th_wait_for "[-C-]"
+}
+
+# pg_frame_box TITLE: the rows and columns (0-based) of the corners of the
+# box whose top edge holds TITLE: "top bottom left right".
+pg_frame_box() {
+    th_capture | python3 -c '
+import sys
+title = sys.argv[1]
+rows = sys.stdin.read().split("\n")
+for top, line in enumerate(rows):
+    if title in line and "┌" in line:
+        left = line.index("┌")
+        right = line.index("┐", line.index(title))
+        for bottom in range(top + 1, len(rows)):
+            if len(rows[bottom]) > left and rows[bottom][left] == "└":
+                print(top, bottom, left, right)
+                sys.exit(0)
+sys.exit(1)
+' "$1" || th_fail "no box titled $1"
+}
+
+# pg_attrs_at TEXT: the attributes (foreground, background, bold, ...) of
+# the first character of the first TEXT on the screen, as one word.
+pg_attrs_at() {
+    th_capture_attrs | python3 -c '
+import re, sys
+text = sys.argv[1]
+for line in sys.stdin.read().split("\n"):
+    cells, state = [], {}
+    for tok in re.split(r"(\x1b\[[0-9;]*m)", line):
+        m = re.fullmatch(r"\x1b\[([0-9;]*)m", tok)
+        if not m:
+            cells += [(ch, tuple(sorted(state.items()))) for ch in tok]
+            continue
+        ps = [int(p) if p else 0 for p in m.group(1).split(";")]
+        i = 0
+        while i < len(ps):
+            p = ps[i]
+            if p == 0:
+                state = {}
+            elif p in (38, 48) and i + 2 < len(ps) and ps[i + 1] == 5:
+                state["fg" if p == 38 else "bg"] = ps[i + 2]
+                i += 2
+            elif 30 <= p <= 37 or 90 <= p <= 97 or p == 39:
+                state["fg"] = p
+            elif 40 <= p <= 47 or 100 <= p <= 107 or p == 49:
+                state["bg"] = p
+            else:
+                state["a%d" % p] = 1
+            i += 1
+    plain = "".join(c for c, _ in cells)
+    at = plain.find(text)
+    if at >= 0:
+        print(",".join("%s=%s" % kv for kv in cells[at][1]) or "plain")
+        sys.exit(0)
+sys.exit(1)
+' "$1" || th_fail "no $1 on the screen"
+}
+
+# pg_replace_pattern TEXT: empties the pattern field (the focus is there) and types TEXT.
+pg_replace_pattern() {
+    th_send End
+    local i
+    for i in $(seq 1 32); do th_send BSpace; done
+    th_send_text "$1"
+    th_wait_for "[$1 "
+}
+
+pg_quit() {
+    th_send M-q
+    local status
+    status=$(th_wait_exit)
+    [ "$status" = 0 ] || th_fail "exit status $status, want 0"
+    th_check_restored
+    if th_capture | grep -qF "Pattern:"; then th_fail "the program's screen stayed"; fi
+}

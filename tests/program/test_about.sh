@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The About item of the system menu opens the About dialog over the main
+# dialog; Enter closes it and the main dialog is as before.
+. "$(dirname "$0")/program_harness.sh"
+pg_setup "$@"
+pg_start
+
+th_send M-Space
+th_wait_for "About..."
+th_send b
+th_wait_for "About PM Trovik..."
+th_capture | grep -qF "PM Trovik" || th_fail "no product line"
+th_capture | grep -qF "Designed & Developed by:" || th_fail "no heading"
+
+# Centred over the main dialog (within a cell each way).
+read -r mt mb ml mr <<<"$(pg_frame_box " Trovik ")"
+read -r at ab al ar <<<"$(pg_frame_box "About PM Trovik...")"
+d=$(( (al - ml) - (mr - ar) ))
+[ $d -ge -1 ] && [ $d -le 1 ] || th_fail "About not centred across: $al-$ar in $ml-$mr"
+d=$(( (at - mt) - (mb - ab) ))
+[ $d -ge -1 ] && [ $d -le 1 ] || th_fail "About not centred down: $at-$ab in $mt-$mb"
+
+before=$(th_capture | grep -F "Pattern:")
+th_send Enter
+th_wait_gone "About PM Trovik..."
+[ "$(th_capture | grep -F "Pattern:")" = "$before" ] || th_fail "the main dialog changed"
+
+# Escape on the main dialog changes nothing; the program goes on.
+th_send Escape
+sleep 0.3
+th_capture | grep -qF "Pattern:  [*.* " || th_fail "Escape changed the main dialog"
+
+pg_quit
+echo "ok"

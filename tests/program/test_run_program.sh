@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Selecting a .EXE line enables Run; Enter on it starts the program (which
+# writes its marker) and the dialog becomes an icon; Enter restores it with
+# the same lines.
+. "$(dirname "$0")/program_harness.sh"
+pg_setup "$@"
+mkdir -p "$PG_C/BIN"
+cp "$PG_MARKER_PROGRAM" "$PG_C/BIN/PROG.EXE"
+echo text >"$PG_C/BIN/READ.TXT"
+pg_start
+
+pg_replace_pattern '*.EXE'
+th_send Enter
+th_wait_for "PROG.EXE"
+# The Run button's look while it is disabled.
+disabled=$(pg_attrs_at "Run   ]")
+
+# Into the result list (backwards from the pattern field), onto the header
+# line, then onto the program's line.
+th_send BTab Home
+sleep 0.2
+[ "$(pg_attrs_at "Run   ]")" = "$disabled" ] || th_fail "Run enabled on a header line"
+th_send Down
+i=0
+while [ "$(pg_attrs_at "Run   ]")" = "$disabled" ]; do
+    i=$((i + 1))
+    [ $i -lt 100 ] || th_fail "Run not enabled on the .EXE line"
+    sleep 0.05
+done
+
+[ -e "$PG_MARKER" ] && th_fail "the program ran before it was asked to"
+th_send Enter
+i=0
+until [ -s "$PG_MARKER" ]; do
+    i=$((i + 1))
+    [ $i -lt 200 ] || th_fail "the program did not start (no marker)"
+    sleep 0.05
+done
+grep -qx started "$PG_MARKER" || th_fail "marker holds: $(cat "$PG_MARKER")"
+
+# The dialog is an icon now: no frame, no pattern field; the title below the icon.
+th_wait_gone "Pattern:"
+th_capture | tail -n 3 | grep -qF "Trovik" || th_fail "no icon titled Trovik"
+
+# Enter restores it, with the same lines.
+th_send Enter
+th_wait_for "Pattern:"
+th_capture | grep -qF "PROG.EXE" || th_fail "the result lines did not come back"
+[ "$(pg_attrs_at "Run   ]")" = "$disabled" ] && th_fail "Run no longer enabled after restore"
+
+pg_quit
+echo "ok"
