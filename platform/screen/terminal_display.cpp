@@ -369,6 +369,7 @@ void TerminalDisplay::present(const Canvas& frame) {
     if (&frame != &base_)
         base_ = frame;
     Canvas next = frame;
+    resolve_mnemonics(next);
     overlay(next);
     if (full_redraw_) {
         ::werase(stdscr);

@@ -18,7 +18,7 @@ constexpr int kWhite = 7;  // light grey on most terminals
 constexpr int kInk = 16;        // black
 constexpr int kPaper = 231;     // white
 constexpr int kDialog = 252;    // light grey
-constexpr int kFace = 250;      // button face, slightly darker
+constexpr int kFace = 250;      // frame border, slightly darker
 constexpr int kShade = 248;     // inactive title
 constexpr int kGreyText = 244;  // disabled text
 constexpr int kDarkGrey = 238;
@@ -52,10 +52,11 @@ constexpr std::array<RoleLook, kRoleCount> kLooks = {{
     {Role::Text, {kBlack, kWhite, 0}, {kInk, kDialog, 0}, 0},
     {Role::TextDisabled, {kBlack, kWhite, D}, {kGreyText, kDialog, 0}, D},
     {Role::Mnemonic, {kBlack, kWhite, U}, {kInk, kDialog, U}, U},
-    {Role::Button, {kBlack, kWhite, 0}, {kInk, kFace, 0}, 0},
-    {Role::ButtonDefault, {kBlue, kWhite, B}, {kNavy, kFace, B}, B},
+    // Buttons sit on the dialog's grey, like their mnemonic letters.
+    {Role::Button, {kBlack, kWhite, 0}, {kInk, kDialog, 0}, 0},
+    {Role::ButtonDefault, {kBlue, kWhite, B}, {kNavy, kDialog, B}, B},
     {Role::ButtonFocus, {kBlack, kCyan, 0}, {kInk, kSkyBlue, 0}, R},
-    {Role::ButtonDisabled, {kBlack, kWhite, D}, {kGreyText, kFace, 0}, D},
+    {Role::ButtonDisabled, {kBlack, kWhite, D}, {kGreyText, kDialog, 0}, D},
     {Role::Entry, {kBlack, kCyan, 0}, {kInk, kPaper, 0}, U},
     {Role::EntryFocus, {kWhite, kBlue, B}, {kInk, kPaper, B}, U | B},
     {Role::List, {kBlack, kWhite, 0}, {kInk, kPaper, 0}, 0},
@@ -118,6 +119,34 @@ Style cell_style(Role role, std::uint8_t cell_flags, ColorMode mode) {
     if (cell_flags & kCellUnderline)
         s.attrs |= kAttrUnderline;
     return s;
+}
+
+void resolve_mnemonics(Canvas& frame) {
+    for (int r = 0; r < frame.rows(); ++r) {
+        for (int c = 0; c < frame.cols(); ++c) {
+            Cell cell = frame.at(c, r);
+            if (cell.role != Role::Mnemonic)
+                continue;
+            Role around = Role::Mnemonic;
+            // Cells to the left are already resolved; look right only at
+            // the start of a row or of a run of mnemonic cells at the start.
+            if (c > 0) {
+                around = frame.at(c - 1, r).role;
+            }
+            for (int k = c + 1; around == Role::Mnemonic && k < frame.cols(); ++k) {
+                around = frame.at(k, r).role;
+            }
+            if (around == Role::Mnemonic)
+                continue;
+            cell.role = around;
+            cell.flags = static_cast<std::uint8_t>(cell.flags | kCellUnderline);
+            // Rewriting a wide head blanks its tail: put the tail back.
+            const Cell tail = frame.at(c + 1, r);
+            frame.set(c, r, cell);
+            if (c + 1 < frame.cols() && (tail.flags & kCellWideTail))
+                frame.set(c + 1, r, tail);
+        }
+    }
 }
 
 }  // namespace pm

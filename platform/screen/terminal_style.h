@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "screen/canvas.h"
 #include "screen/cell.h"
 
 namespace pm {
@@ -34,5 +35,12 @@ ColorMode pick_color_mode(int colors, int pairs, const char* no_color);
 // The look of a role; cell flags add to it (a mnemonic's underline).
 Style role_style(Role role, ColorMode mode);
 Style cell_style(Role role, std::uint8_t cell_flags, ColorMode mode);
+
+// Gives each mnemonic letter the look of the text it sits in, underlined: a
+// Role::Mnemonic cell takes the role of the nearest other cell to its left in
+// the row (or to its right at the start of a row) and kCellUnderline. So a
+// mnemonic on a focused button or a highlighted menu item keeps that
+// background.
+void resolve_mnemonics(Canvas& frame);
 
 }  // namespace pm

@@ -106,5 +106,76 @@ TEST(TerminalStyle, UnderlineFlagAddsToAnyRole) {
     }
 }
 
+// A row of cells from text and a role per cell ('m' Mnemonic, 'f' focused
+// button, 't' text, 'l' selected list item).
+Canvas row_of(const std::u32string& text, const std::string& roles) {
+    Canvas c(static_cast<int>(text.size()), 1);
+    for (int i = 0; i < c.cols(); ++i) {
+        Role r = Role::Text;
+        switch (roles[i]) {
+            case 'm':
+                r = Role::Mnemonic;
+                break;
+            case 'f':
+                r = Role::ButtonFocus;
+                break;
+            case 'l':
+                r = Role::ListSelected;
+                break;
+            default:
+                break;
+        }
+        c.set(i, 0, Cell{text[i], r, 0});
+    }
+    return c;
+}
+
+TEST(TerminalStyle, MnemonicsTakeTheLookAroundThem) {
+    struct {
+        const char* name;
+        std::u32string text;
+        std::string roles;
+        std::string want;  // roles after, upper case where underlined
+    } const cases[] = {
+        {"inside a focused button", U"[ Search ]", "ffmfffffff", "ffFfffffff"},
+        {"at the start of a label", U"Name: x", "mtttttt",
+         "Tttttt"
+         "t"},
+        {"after a selected item's text", U"ab", "lm", "lL"},
+        {"two in a row", U"xab", "fmm", "fFF"},
+        {"alone in the row", U"ab", "mm", "mm"},
+    };
+    auto code = [](const Cell& cell) {
+        char ch = 't';
+        if (cell.role == Role::Mnemonic)
+            ch = 'm';
+        if (cell.role == Role::ButtonFocus)
+            ch = 'f';
+        if (cell.role == Role::ListSelected)
+            ch = 'l';
+        const bool under = (cell.flags & kCellUnderline) && cell.role != Role::Mnemonic;
+        return under ? static_cast<char>(ch - 'a' + 'A') : ch;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas frame = row_of(c.text, c.roles);
+        resolve_mnemonics(frame);
+        std::string got;
+        for (int i = 0; i < frame.cols(); ++i)
+            got += code(frame.at(i, 0));
+        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(frame.row_text(0), row_of(c.text, c.roles).row_text(0));
+    }
+    // A wide mnemonic keeps its tail.
+    Canvas wide(3, 1);
+    wide.set(0, 0, Cell{U'x', Role::ButtonFocus, 0});
+    wide.set(1, 0, Cell{U'\u4E2D', Role::Mnemonic, 0});
+    wide.set(2, 0, Cell{U' ', Role::Mnemonic, kCellWideTail});
+    resolve_mnemonics(wide);
+    EXPECT_EQ(wide.at(1, 0).ch, U'\u4E2D');
+    EXPECT_EQ(wide.at(1, 0).role, Role::ButtonFocus);
+    EXPECT_TRUE(wide.at(2, 0).flags & kCellWideTail);
+}
+
 }  // namespace
 }  // namespace pm

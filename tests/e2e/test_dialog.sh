@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The demo dialog through the window manager, in a real terminal at 80 x 24:
+# every control drawn, keys move the focus and press buttons, a long search
+# shows the busy sign and its results as they come, a resize to 40 x 12 and
+# back redraws the same screen, an item holding escape sequences is shown
+# harmlessly, NO_COLOR takes the colours away, and the terminal is given back
+# on Quit and on SIGTERM.
+. "$(dirname "$0")/tmux_harness.sh"
+th_require_tmux
+demo=$1
+evil=$'evil\e]2;PWNED\a\e[31m.TXT'
+
+# row_of TEXT: the screen row (1-based) that holds TEXT.
+row_of() { th_capture | grep -nF -- "$1" | head -n 1 | cut -d: -f1; }
+# focused WORD: the row holding WORD is drawn with the focus colour.
+focused() { th_capture_attrs | grep -aF -- "$1" | grep -qF '48;5;117'; }
+
+th_start 80 24 -- "$demo" dialog "$evil"
+th_wait_for "Ready"
+screen=$(th_capture)
+for text in "Trovik demo" "[≡]" "[▼]" "Name:" "[*.*" "AUTOEXEC.BAT" "wide 中文.TXT" "café.TXT" \
+    "[ Search  ]" "[   Run   ]" "[  Quit   ]" "▲" "▼" "Ready"; do
+    printf '%s\n' "$screen" | grep -qF -- "$text" || th_fail "not drawn: $text"
+done
+# The frame is one rectangle, the controls inside it, nothing overlapping:
+# the left column of text and the right column of buttons never share cells.
+top=$(row_of "Trovik demo")
+bottom=$(row_of "└")
+[ $((bottom - top)) -ge 10 ] || th_fail "dialog rows $top..$bottom"
+left=$(printf '%s\n' "$screen" | sed -n "${top}p" | grep -ob '┌' | cut -d: -f1)
+[ "$(printf '%s\n' "$screen" | sed -n "${bottom}p" | grep -ob '└' | cut -d: -f1)" = "$left" ] ||
+    th_fail "frame corners not aligned"
+[ "$(row_of "[ Search  ]")" -lt "$(row_of "[   Run   ]")" ] &&
+    [ "$(row_of "[   Run   ]")" -lt "$(row_of "[  Quit   ]")" ] || th_fail "buttons out of order"
+# The outside item: escape sequences shown as stand-ins, without effect.
+th_wait_for "evil�]2;PWNED��[31m.TXT"
+[ "$(th_tmux display -p -t "$TH_TARGET" '#{pane_title}')" != PWNED ] || th_fail "title was set"
+if th_capture_attrs | grep -aF ".TXT" | grep -qF $'\e[31m'; then th_fail "colour leaked"; fi
+
+# Keys: typing goes into the entry field (it has the focus and the cursor).
+[ "$(th_modes | cut -d' ' -f1)" = 1 ] || th_fail "no text cursor in the entry field"
+th_send x
+th_wait_for "[*.*x"
+# Tab to the list, Down selects; Tab to Search, Tab to Quit (Run is
+# disabled), Shift+Tab back to Search.
+th_send Tab Down
+th_wait_for "Selected item"
+th_send Tab
+sleep 0.2
+focused "earch" || th_fail "Tab did not reach Search"
+th_send Tab
+sleep 0.2
+focused "uit" || th_fail "Tab did not reach Quit"
+focused "earch" && th_fail "Search still looks focused"
+th_send BTab
+sleep 0.2
+focused "earch" || th_fail "Shift+Tab did not go back to Search"
+
+# Enter presses Search: long work with the wait pointer up; the busy sign
+# shows and results appear while it runs, then the sign goes.
+th_send Enter
+th_wait_for "FOUND0001.TXT"
+th_capture | sed -n 1p | grep -qE 'Wait$' || th_fail "no busy sign during the search"
+th_wait_for "Search done: 1200 items"
+th_wait_gone "Wait"
+
+# Resize to 40 x 12 and back: the same screen as before.
+before=$(th_capture)
+th_resize 40 12
+sleep 0.5
+th_capture | grep -q . || th_fail "nothing drawn at 40 x 12"
+th_resize 80 24
+sleep 0.5
+after=$(th_capture)
+[ "$before" = "$after" ] || th_fail "screen differs after resizing back:
+$before
+----
+$after"
+
+# Alt+Q presses Quit: the dialog ends and the terminal is as before.
+th_send M-q
+[ "$(th_wait_exit)" = 0 ] || th_fail "bad exit"
+th_check_restored
+th_wait_for "demo: dialog ended with 105"
+th_cleanup
+trap - EXIT
+
+# NO_COLOR: no colour at all; the title bar in reverse video.
+TH_NO_COLOR=1 th_start 80 24 -- "$demo" dialog
+th_wait_for "Ready"
+if th_capture_attrs | grep -aqE $'\e\\[([0-9;]*;)?(3[0-7]|4[0-7]|38|48)[;m]'; then
+    th_fail "colours with NO_COLOR"
+fi
+th_capture_attrs | grep -aF "Trovik demo" | grep -qE $'\e\\[([0-9;]*;)?7[;m]' ||
+    th_fail "title bar not in reverse video"
+# SIGTERM during a search: the terminal is given back all the same.
+th_send Tab Tab Enter
+th_wait_for "FOUND0001.TXT"
+th_signal TERM
+[ "$(th_wait_exit)" = 143 ] || th_fail "SIGTERM did not end the program by that signal"
+th_check_restored
+echo "ok"
