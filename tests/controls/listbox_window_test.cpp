@@ -404,3 +404,34 @@ TEST_F(OwnerDrawTest, OwnerThatDrawsKeepsItsPicture) {
 
 }  // namespace
 }  // namespace pm::test
+
+namespace pm::test {
+namespace {
+
+TEST_F(ListBoxTest, FocusNotificationsAndCursorLook) {
+    HWND lb = filled(LS_MULTIPLESEL, 4);
+    HWND other = make(WC_LISTBOX, "", WS_VISIBLE, 40, 2, 10, 3, kList + 1);
+    WinSetFocus(HWND_DESKTOP, other);
+    spy().clear();
+    WinSetFocus(HWND_DESKTOP, lb);
+    EXPECT_TRUE(
+        sequence_matches(notes(), {"WM_CONTROL 103 LN_KILLFOCUS", "WM_CONTROL 102 LN_SETFOCUS"}));
+    // The cursor item shows as such while the list has the focus; the
+    // selection keeps its own look.
+    WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+    feed({vkey(VK_DOWN), vkey(VK_DOWN)});
+    const auto [c0, r0] = cell_of(lb, 0, 0);
+    const Canvas& f = frame();
+    EXPECT_EQ(f.at(c0, r0).role, Role::ListSelected);
+    EXPECT_EQ(f.at(c0, r0 + 1).role, Role::List);
+    EXPECT_EQ(f.at(c0, r0 + 2).role, Role::ListCursor);
+    EXPECT_EQ(ui().cursor(), std::make_pair(c0, r0 + 2));
+    spy().clear();
+    WinSetFocus(HWND_DESKTOP, other);
+    EXPECT_TRUE(
+        sequence_matches(notes(), {"WM_CONTROL 102 LN_KILLFOCUS", "WM_CONTROL 103 LN_SETFOCUS"}));
+    EXPECT_EQ(frame().at(c0, r0 + 2).role, Role::List);
+}
+
+}  // namespace
+}  // namespace pm::test
