@@ -227,8 +227,8 @@ std::optional<DecodedDialog> decode_dialog(std::span<const unsigned char> bytes,
             it.class_number = off_class;
         }
 
-        if (off_text == DLG_NOOFFSET && cch_text == 0) {
-            // no text at all: read as empty
+        if (cch_text == 0) {
+            // an empty text: nothing to read, wherever offText points
         } else if (off_text < b.size() && b[off_text] == 0xFF) {
             if (b.size() - off_text < 3)
                 return none(where + "resource text outside the template");
