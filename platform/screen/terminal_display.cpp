@@ -211,14 +211,20 @@ TerminalDisplay::TerminalDisplay() {
     if (out_fp_ == nullptr || in_fp_ == nullptr)
         fail("cannot open the terminal");
     screen_ = ::newterm(nullptr, out_fp_, in_fp_);
-    if (screen_ == nullptr) {
+    // A terminal that cannot place the cursor cannot show a screen.
+    if (screen_ != nullptr)
+        ::set_term(screen_);
+    if (screen_ == nullptr || terminfo_string("cup").empty()) {
+        if (screen_ != nullptr) {
+            ::endwin();
+            ::delscreen(screen_);
+        }
         const char* term = std::getenv("TERM");
         std::fprintf(stderr, "%s: cannot use the terminal type \"%s\"\n", program_name(),
                      term != nullptr ? term : "");
         guard_.reset();
         std::exit(1);
     }
-    ::set_term(screen_);
     ::raw();
     ::noecho();
     ::nonl();
