@@ -17,7 +17,8 @@ std::string_view face_of(const CHAR (&face)[FACESIZE]) {
 
 void set_face(CHAR (&dst)[FACESIZE], std::string_view src) {
     std::memset(dst, 0, FACESIZE);
-    std::memcpy(dst, src.data(), std::min<std::size_t>(src.size(), FACESIZE - 1));
+    if (!src.empty())
+        std::memcpy(dst, src.data(), std::min<std::size_t>(src.size(), FACESIZE - 1));
 }
 
 bool is_outline(const FONTMETRICS& f) {

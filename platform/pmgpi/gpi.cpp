@@ -104,8 +104,10 @@ BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG cbMetrics, PFONTMETRICS pfmMetri
     if (!ps_of(hps) || cbMetrics < 0 || (cbMetrics > 0 && !pfmMetrics))
         return FALSE;
     const FONTMETRICS f = pm::current_font(hps);
-    std::memcpy(pfmMetrics, &f,
-                std::min<std::size_t>(static_cast<std::size_t>(cbMetrics), sizeof f));
+    if (cbMetrics > 0) {
+        std::memcpy(pfmMetrics, &f,
+                    std::min<std::size_t>(static_cast<std::size_t>(cbMetrics), sizeof f));
+    }
     return TRUE;
 }
 

@@ -137,7 +137,8 @@ MRESULT query_text(HWND hwnd, USHORT id, USHORT size, char* buf) {
     const Found f = find_item(hwnd, id, true);
     const std::string_view text = f ? std::string_view(f.entry().text) : std::string_view();
     const std::size_t n = std::min<std::size_t>(text.size(), size - 1u);
-    std::memcpy(buf, text.data(), n);
+    if (n > 0)
+        std::memcpy(buf, text.data(), n);
     buf[n] = '\0';
     return MRFROMSHORT(static_cast<SHORT>(n));
 }
