@@ -126,8 +126,14 @@ void Headless::advance_ms(std::uint64_t ms) {
 
 void Headless::run_until_idle() {
     QMSG q;
-    while (WinPeekMsg(hab_, &q, NULLHANDLE, 0, 0, PM_REMOVE))
-        WinDispatchMsg(hab_, &q);
+    // An action in the script answers "nothing yet" once: go on while the
+    // script has more.
+    for (;;) {
+        while (WinPeekMsg(hab_, &q, NULLHANDLE, 0, 0, PM_REMOVE))
+            WinDispatchMsg(hab_, &q);
+        if (display_->pending() == 0 || input_ended())
+            break;
+    }
     compose();
 }
 

@@ -1,0 +1,283 @@
+// The frame: title, icon, system commands, minimising and restoring,
+// accelerators, moving by keyboard and by dragging the title bar.
+#include <gtest/gtest.h>
+
+#include "pmwin/frame.h"
+#include "pmwin/window.h"
+#include "support/dialog_builder.h"
+#include "support/headless.h"
+#include "support/spy.h"
+
+namespace pm {
+namespace {
+
+using test::DialogBuilder;
+using test::Expect;
+using test::kSpyClass;
+using test::matches;
+using test::spy;
+
+constexpr ULONG kGroupTab = WS_GROUP | WS_TABSTOP | WS_VISIBLE;
+
+class FrameTest : public test::HeadlessTest {
+  protected:
+    // A 32 x 8-cell dialog (interior 30 x 6) at the bottom left of the screen,
+    // with two controls; its procedure is the spy's.
+    HWND load(ULONG fcf, const char* title = "Frame", USHORT id = 1) {
+        DialogBuilder b(title, 0, 0, 120, 48, fcf, FS_DLGBORDER | WS_VISIBLE);
+        b.item(kSpyClass, "", 100, 4, 4, 40, 8, kGroupTab);
+        b.item(kSpyClass, "", 101, 50, 4, 40, 8, kGroupTab);
+        b.add_to_resources(id);
+        spy().on(NULLHANDLE,
+                 [this](HWND, USHORT msg, MPARAM mp1, MPARAM) -> std::optional<MRESULT> {
+                     if (msg == WM_MINMAXFRAME) {
+                         seen_swp.push_back(*static_cast<const SWP*>(PVOIDFROMMP(mp1)));
+                         return MRFROMSHORT(cancel_minmax);
+                     }
+                     return std::nullopt;
+                 });
+        return WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, test::spy_dlg_proc, NULLHANDLE, id, nullptr);
+    }
+    std::vector<test::Msg> only(std::initializer_list<USHORT> msgs) const {
+        std::vector<test::Msg> out;
+        for (const auto& m : spy().log()) {
+            for (USHORT k : msgs) {
+                if (m.msg == k)
+                    out.push_back(m);
+            }
+        }
+        return out;
+    }
+    std::vector<SWP> seen_swp;
+    bool cancel_minmax = false;
+};
+
+TEST_F(FrameTest, MinimiseAndRestoreSendMinMaxFrameFirst) {
+    const HWND dlg = load(FCF_TITLEBAR | FCF_MINBUTTON);
+    ASSERT_NE(dlg, NULLHANDLE);
+    const HWND second = WinWindowFromID(dlg, 101);
+    WinSetFocus(HWND_DESKTOP, second);
+    SWP before;
+    WinQueryWindowPos(dlg, &before);
+    spy().clear();
+    WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    EXPECT_TRUE(matches(only({WM_SYSCOMMAND, WM_MINMAXFRAME}),
+                        {
+                            Expect(dlg, WM_SYSCOMMAND).mp1(SC_MINIMIZE).sent(),
+                            Expect(dlg, WM_MINMAXFRAME).sent(),
+                        }));
+    ASSERT_EQ(seen_swp.size(), 1u);
+    EXPECT_TRUE(seen_swp[0].fs & SWP_MINIMIZE);
+    EXPECT_EQ(seen_swp[0].hwnd, dlg);
+    EXPECT_TRUE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
+    SWP now;
+    WinQueryWindowPos(dlg, &now);
+    EXPECT_TRUE(now.fs & SWP_MINIMIZE);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), dlg);  // the icon has the focus
+
+    // Drawn as an icon with its title in the lower part of the desktop; the
+    // controls are not drawn.
+    ui().compose();
+    EXPECT_NE(ui().row(23).find("Frame"), std::string::npos);
+    EXPECT_EQ(ui().row(22).find("Frame"), std::string::npos);
+    EXPECT_EQ(ui().role(0, 17), Role::Desktop);
+
+    spy().clear();
+    WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    EXPECT_TRUE(matches(only({WM_SYSCOMMAND, WM_MINMAXFRAME}),
+                        {
+                            Expect(dlg, WM_SYSCOMMAND).mp1(SC_RESTORE).sent(),
+                            Expect(dlg, WM_MINMAXFRAME).sent(),
+                        }));
+    ASSERT_EQ(seen_swp.size(), 2u);
+    EXPECT_TRUE(seen_swp[1].fs & SWP_RESTORE);
+    EXPECT_FALSE(seen_swp[1].fs & SWP_MINIMIZE);
+    WinQueryWindowPos(dlg, &now);
+    EXPECT_EQ(now.x, before.x);
+    EXPECT_EQ(now.y, before.y);
+    EXPECT_EQ(now.cx, before.cx);
+    EXPECT_EQ(now.cy, before.cy);
+    EXPECT_FALSE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), second);  // focus back where it was
+}
+
+TEST_F(FrameTest, MinMaxFrameAnsweredTrueCancels) {
+    const HWND dlg = load(FCF_TITLEBAR | FCF_MINBUTTON);
+    cancel_minmax = true;
+    WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr);
+    EXPECT_EQ(seen_swp.size(), 1u);
+    EXPECT_FALSE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
+}
+
+TEST_F(FrameTest, WithoutMinButtonMinimiseDoesNothing) {
+    const HWND dlg = load(FCF_TITLEBAR);
+    WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr);
+    EXPECT_TRUE(seen_swp.empty());
+    EXPECT_FALSE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
+    EXPECT_EQ(WinWindowFromID(dlg, FID_MINMAX), NULLHANDLE);
+}
+
+TEST_F(FrameTest, IconRestoredByDoubleClickOrEnter) {
+    const HWND dlg = load(FCF_TITLEBAR | FCF_MINBUTTON);
+    for (int how = 0; how < 2; ++how) {
+        SCOPED_TRACE(how ? "Enter" : "double click");
+        WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr);
+        ASSERT_TRUE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
+        if (how == 0) {
+            ui().double_click(2, 23);
+        } else {
+            ui().key(VK_NEWLINE);
+        }
+        ui().run_until_idle();
+        EXPECT_FALSE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
+    }
+    // A second click too late is no double click.
+    WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr);
+    ui().click(2, 23);
+    ui().then([this] { ui().advance_ms(600); });
+    ui().click(2, 23);
+    ui().run_until_idle();
+    EXPECT_TRUE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
+}
+
+TEST_F(FrameTest, MinButtonClickMinimises) {
+    const HWND dlg = load(FCF_TITLEBAR | FCF_MINBUTTON);
+    ui().compose();
+    // The frame's top row is row 16; the button sits left of the right corner.
+    EXPECT_EQ(ui().row(16).substr(ui().row(16).find("[▼]")), "[▼]┐" + std::string(48, ' '));
+    const int col = 32 - 3;
+    ui().click(col, 16);
+    ui().run_until_idle();
+    EXPECT_TRUE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
+}
+
+TEST_F(FrameTest, AcceleratorsPostSystemCommands) {
+    const HWND dlg = load(FCF_TITLEBAR | FCF_MINBUTTON);
+    const struct {
+        KeyEvent key;
+        USHORT cmd;
+    } cases[] = {
+        {{0, VK_F4, kModAlt}, SC_CLOSE},         {{0, VK_F5, kModAlt}, SC_RESTORE},
+        {{0, VK_F7, kModAlt}, SC_MOVE},          {{0, VK_F8, kModAlt}, SC_SIZE},
+        {{0, VK_F9, kModAlt}, SC_MINIMIZE},      {{0, VK_F10, kModAlt}, SC_MAXIMIZE},
+        {{U' ', VK_SPACE, kModAlt}, SC_SYSMENU}, {{0, VK_ESC, kModShift}, SC_SYSMENU},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        // Focus on a control; keep the default actions from running.
+        WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, 100));
+        spy().on(dlg, [](HWND, USHORT msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+            if (msg == WM_SYSCOMMAND)
+                return MRESULT{};
+            return std::nullopt;
+        });
+        spy().clear();
+        ui().display().push(c.key);
+        ui().run_until_idle();
+        EXPECT_TRUE(
+            matches(only({WM_SYSCOMMAND, WM_CHAR}), {Expect(dlg, WM_SYSCOMMAND)
+                                                         .mp1(c.cmd)
+                                                         .mp2(MAKEULONG(CMDSRC_ACCELERATOR, FALSE))
+                                                         .posted()}));
+    }
+}
+
+TEST_F(FrameTest, AltF4ClosesTheDialogWithCancel) {
+    load(FCF_TITLEBAR | FCF_SYSMENU);
+    const HWND dlg = WinQueryActiveWindow(HWND_DESKTOP, FALSE);
+    ui().key(VK_F4, kModAlt);
+    spy().clear();
+    EXPECT_EQ(WinProcessDlg(dlg), DID_CANCEL);
+    EXPECT_TRUE(matches(only({WM_SYSCOMMAND, WM_CLOSE}),
+                        {
+                            Expect(dlg, WM_SYSCOMMAND).mp1(SC_CLOSE).posted(),
+                            Expect(dlg, WM_CLOSE).posted(),
+                        }));
+}
+
+TEST_F(FrameTest, MoveWithTheKeyboard) {
+    const HWND dlg = load(FCF_TITLEBAR);
+    WinSetWindowPos(dlg, NULLHANDLE, 80, 64, 0, 0, SWP_MOVE);
+    const HWND focus = WinWindowFromID(dlg, 101);
+    WinSetFocus(HWND_DESKTOP, focus);
+    const struct {
+        std::vector<USHORT> keys;
+        LONG x, y;
+    } cases[] = {
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_NEWLINE}, 96, 48},
+        {{VK_LEFT, VK_UP, VK_UP, VK_ESC}, 96, 48},  // Esc puts it back
+        {{VK_UP, VK_ENTER}, 96, 64},
+    };
+    for (const auto& c : cases) {
+        ui().key(VK_F7, kModAlt);
+        for (USHORT k : c.keys)
+            ui().key(k);
+        ui().run_until_idle();
+        SWP swp;
+        WinQueryWindowPos(dlg, &swp);
+        EXPECT_EQ(swp.x, c.x);
+        EXPECT_EQ(swp.y, c.y);
+        EXPECT_FALSE(frame_moving(dlg));
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), focus);
+    }
+}
+
+TEST_F(FrameTest, DragTheTitleBar) {
+    const HWND dlg = load(FCF_TITLEBAR);
+    // Top row 16; grab the title bar at column 10, let go 3 right, 2 up.
+    ui().press(10, 16);
+    ui().move(11, 16);
+    ui().move(13, 14);
+    ui().release(13, 14);
+    ui().run_until_idle();
+    SWP swp;
+    WinQueryWindowPos(dlg, &swp);
+    EXPECT_EQ(swp.x, 24);
+    EXPECT_EQ(swp.y, 32);
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
+    EXPECT_EQ(ui().row(14).substr(3, 9), "┌──");  // three UTF-8 characters
+}
+
+TEST_F(FrameTest, TitleShowsTextOrProgramTitle) {
+    const HWND dlg = load(FCF_TITLEBAR, "Trovik");
+    ui().compose();
+    // 32 columns: corner, 30 of title bar, corner; the title centred.
+    EXPECT_EQ(ui().row(16).substr(0, 3 * 32 + 6).find(" Trovik "), 3u * 12);
+    WinSetWindowText(dlg, "Other");
+    ui().compose();
+    EXPECT_NE(ui().row(16).find(" Other "), std::string::npos);
+    EXPECT_EQ(ui().role(0, 16), Role::BorderActive);
+    WinDestroyWindow(dlg);
+
+    const HWND task = load(FCF_TITLEBAR | FCF_TASKLIST, "", 2);
+    ASSERT_NE(task, NULLHANDLE);
+    ui().compose();
+    EXPECT_EQ(program_title().substr(0, 1), "C");  // this test program: core_tests
+    EXPECT_NE(ui().row(16).find(" " + program_title() + " "), std::string::npos);
+    char text[8] = "x";
+    EXPECT_EQ(WinQueryWindowText(task, sizeof text, text), 0);  // its own text stays empty
+}
+
+TEST_F(FrameTest, SetIconAndQueryIcon) {
+    const HWND dlg = load(FCF_TITLEBAR);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(dlg, WM_QUERYICON, nullptr, nullptr)), 0u);
+    EXPECT_TRUE(WinSendMsg(dlg, WM_SETICON, MPFROMLONG(0x1234), nullptr));
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(dlg, WM_QUERYICON, nullptr, nullptr)), 0x1234u);
+}
+
+TEST_F(FrameTest, BorderFollowsActivation) {
+    const HWND a = load(FCF_TITLEBAR, "A", 1);
+    ui().compose();
+    EXPECT_EQ(ui().role(0, 17), Role::BorderActive);
+    WinSetActiveWindow(HWND_DESKTOP, HWND_DESKTOP);  // no window: ignored
+    const HWND b = WinCreateWindow(HWND_DESKTOP, kSpyClass, "", WS_VISIBLE, 400, 300, 80, 32,
+                                   NULLHANDLE, HWND_TOP, 9, nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, b);
+    ui().compose();
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), b);
+    EXPECT_EQ(ui().role(0, 17), Role::Border);
+    EXPECT_NE(a, NULLHANDLE);
+}
+
+}  // namespace
+}  // namespace pm
