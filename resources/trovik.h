@@ -4,9 +4,9 @@
 #define TROVIK_H
 
 /* Resources. */
-#define IDD_MAIN 1   /* main dialog template */
+#define IDD_MAIN 1    /* main dialog template */
 #define IDD_ABOUT 200 /* About dialog template */
-#define IDP_MAIN 1   /* the program's icon */
+#define IDP_MAIN 1    /* the program's icon */
 
 /* Controls of the main dialog. */
 #define IDC_PATTERN 100 /* pattern field */
