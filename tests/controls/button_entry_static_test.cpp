@@ -198,6 +198,9 @@ TEST_F(EntryTest, ChangeFromTypingAndFromSetText) {
     EXPECT_TRUE(sequence_matches(notes(true), {"WM_CONTROL 100 EN_CHANGE"}));
     EXPECT_EQ(window_text(e), "*.*");
     EXPECT_EQ(WinQueryWindowTextLength(e), 3);
+    char small[3] = {'#', '#', '#'};
+    EXPECT_EQ(WinQueryWindowText(e, sizeof small, small), 2);
+    EXPECT_STREQ(small, "*.");
 
     spy().clear();
     WinSetFocus(HWND_DESKTOP, e);
