@@ -17,7 +17,6 @@
 #include "doscalls/drive_map.h"
 #include "nls/country.h"
 #include "pmwin/msgbox.h"
-#include "screen/screen.h"
 #include "search.h"
 #include "trovik.h"
 
@@ -152,12 +151,11 @@ HWND child(HWND parent, PCSZ cls, PCSZ text, ULONG style, SHORT x, SHORT y, SHOR
 }  // namespace
 
 void SearchFixture::SetUp() {
-    pm::Platform::get().reset();
+    pm::test::HeadlessTest::SetUp();
     dialog_log().clear();
+    display = &ui().display();
+    hab = ui().hab();
     pm::svc<pm::DriveMap>().set(pm::DriveRoots{});
-    auto headless = std::make_unique<pm::HeadlessDisplay>(pm::ScreenSize{80, 24});
-    display = headless.get();
-    pm::svc<pm::Screen>().set_display(std::move(headless));
 
     COUNTRYINFO ci;
     std::memset(&ci, 0, sizeof ci);
@@ -167,8 +165,6 @@ void SearchFixture::SetUp() {
     ci.fsTimeFmt = 1;
     pm::svc<pm::Country>().set_override(ci);
 
-    hab = WinInitialize(0);
-    hmq = WinCreateMsgQueue(hab, 0);
     ASSERT_TRUE(WinRegisterClass(hab, "SearchTestDlg", SearchTestDlgProc, 0, 0));
     dlg = WinCreateWindow(HWND_DESKTOP, "SearchTestDlg", "Trovik", WS_VISIBLE, 0, 0, 560, 320,
                           NULLHANDLE, HWND_TOP, IDD_MAIN, nullptr, nullptr);
@@ -188,11 +184,7 @@ void SearchFixture::SetUp() {
 void SearchFixture::TearDown() {
     if (dlg)
         WinDestroyWindow(dlg);
-    if (hmq)
-        WinDestroyMsgQueue(hmq);
-    if (hab)
-        WinTerminate(hab);
-    pm::Platform::get().reset();
+    pm::test::HeadlessTest::TearDown();
 }
 
 void SearchFixture::map_drives(const std::vector<std::pair<char, std::string>>& list) {

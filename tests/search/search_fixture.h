@@ -1,7 +1,7 @@
-// The search on the headless platform: real directory trees in a temporary
-// folder mapped as drives, a small dialog with the controls the search works
-// on (pattern field, drive list, result list, Search and Run buttons), a spy
-// of what reaches the dialog, and the message boxes shown.
+// The search on the headless platform (under the watchdog of the shared
+// test support): real directory trees in a temporary folder mapped as drives, a small dialog with
+// the controls the search works on (pattern field, drive list, result list, Search and Run
+// buttons), a spy of what reaches the dialog, and the message boxes shown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <os2.h>
 
 #include "screen/headless_display.h"
+#include "support/headless.h"
 
 namespace search_test {
 
@@ -49,7 +50,7 @@ struct DialogMessage {
     ULONG mp1;
 };
 
-class SearchFixture : public ::testing::Test {
+class SearchFixture : public pm::test::HeadlessTest {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -78,7 +79,6 @@ class SearchFixture : public ::testing::Test {
 
     pm::HeadlessDisplay* display = nullptr;
     HAB hab = NULLHANDLE;
-    HMQ hmq = NULLHANDLE;
     HWND dlg = NULLHANDLE;
     HWND files = NULLHANDLE;
     HWND drives = NULLHANDLE;

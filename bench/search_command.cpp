@@ -1,0 +1,326 @@
+// The whole Search command, headless, over the generated benchmark tree,
+// timed side by side with GNU find producing the same listing (each match's
+// directory, name, size, date and time; hidden entries, read-only
+// directories and links left out as the search leaves them out).
+//
+//   bench_search [--tree=DIR] [--reps=N] [PATTERN...]
+//
+// For each pattern: both listings are compared once, then each side runs
+// N times in turn (warm cache) and the medians and their ratio are printed.
+// Peak memory is that of a fresh process of this program that does one
+// search (--child), next to find's.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <os2.h>
+
+#include "core/platform.h"
+#include "doscalls/drive_map.h"
+#include "nls/country.h"
+#include "pmwin/msgbox.h"
+#include "screen/headless_display.h"
+#include "screen/screen.h"
+#include "search.h"
+#include "tree_generator.h"
+#include "trovik.h"
+
+extern char** environ;
+
+namespace {
+
+// ---- The program's side: a dialog with the controls the search uses ------
+
+extern "C" MRESULT EXPENTRY BenchDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_COMMAND)
+        return MRFROMSHORT(0);
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+struct Dialog {
+    HAB hab = NULLHANDLE;
+    HMQ hmq = NULLHANDLE;
+    HWND dlg = NULLHANDLE;
+    HWND files = NULLHANDLE;
+};
+
+Dialog make_dialog(const std::string& tree, const char* pattern) {
+    Dialog d;
+    pm::DriveRoots roots{};
+    roots[2] = tree;
+    pm::svc<pm::DriveMap>().set(roots);
+    pm::svc<pm::Screen>().set_display(std::make_unique<pm::HeadlessDisplay>());
+    // The C locale's settings, as GNU find is asked to print them.
+    COUNTRYINFO ci;
+    std::memset(&ci, 0, sizeof ci);
+    ci.fsDateFmt = 0;
+    ci.szDateSeparator[0] = '/';
+    ci.szTimeSeparator[0] = ':';
+    ci.fsTimeFmt = 1;
+    pm::svc<pm::Country>().set_override(ci);
+
+    d.hab = WinInitialize(0);
+    d.hmq = WinCreateMsgQueue(d.hab, 0);
+    WinRegisterClass(d.hab, "BenchDlg", BenchDlgProc, 0, 0);
+    d.dlg = WinCreateWindow(HWND_DESKTOP, "BenchDlg", "Trovik", WS_VISIBLE, 0, 0, 560, 320,
+                            NULLHANDLE, HWND_TOP, IDD_MAIN, nullptr, nullptr);
+    WinCreateWindow(d.dlg, WC_ENTRYFIELD, pattern, WS_VISIBLE, 8, 280, 300, 16, d.dlg, HWND_TOP,
+                    IDC_PATTERN, nullptr, nullptr);
+    const HWND drives = WinCreateWindow(d.dlg, WC_LISTBOX, "", WS_VISIBLE | LS_MULTIPLESEL, 460, 8,
+                                        80, 120, d.dlg, HWND_TOP, IDC_DRIVES, nullptr, nullptr);
+    d.files = WinCreateWindow(d.dlg, WC_LISTBOX, "", WS_VISIBLE, 8, 8, 440, 260, d.dlg, HWND_TOP,
+                              IDC_FILES, nullptr, nullptr);
+    WinCreateWindow(d.dlg, WC_BUTTON, "Run", WS_VISIBLE | WS_DISABLED, 460, 250, 80, 16, d.dlg,
+                    HWND_TOP, IDC_RUN, nullptr, nullptr);
+    WinSendMsg(drives, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("[-C-]"));
+    WinSendMsg(drives, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+    return d;
+}
+
+void set_pattern(const Dialog& d, const char* pattern) {
+    WinSetDlgItemText(d.dlg, IDC_PATTERN, pattern);
+}
+
+long list_count(const Dialog& d) {
+    return static_cast<long>(LONGFROMMR(WinSendMsg(d.files, LM_QUERYITEMCOUNT, MPVOID, MPVOID)));
+}
+
+// The result list as "directory|name|size|mm/dd/yy|HH:MM" lines, the
+// directory as a host path.
+std::vector<std::string> listing_of(const Dialog& d, const std::string& tree) {
+    std::vector<std::string> out;
+    std::string dir;
+    const long n = list_count(d);
+    for (long i = 0; i < n; ++i) {
+        char line[CCHMAXLINE];
+        line[0] = '\0';
+        WinSendMsg(d.files, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof line), MPFROMP(line));
+        if (line[0] != ' ') {
+            dir = tree + (line + 2);
+            std::replace(dir.begin(), dir.end(), '\\', '/');
+            continue;
+        }
+        char name[CCHMAXLINE];
+        if (!ResultLineName(line, name, sizeof name)) {
+            out.push_back("unreadable line");
+            continue;
+        }
+        // The three fields after the name: size, date, time.
+        std::string rest(line + 2 + std::strlen(name));
+        char size[32], date[32], time[32];
+        if (std::sscanf(rest.c_str(), "%31s %31s %31s", size, date, time) != 3) {
+            out.push_back("unreadable line");
+            continue;
+        }
+        std::string day = date;
+        if (day.size() == 7)
+            day = "0" + day;  // the pad blank of a one-digit month
+        out.push_back(dir + "|" + name + "|" + size + "|" + day + "|" + time);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// ---- GNU find ------------------------------------------------------------
+
+std::vector<std::string> find_args(const std::string& tree, const char* pattern) {
+    return {"find", tree,     "(",      "-name",   ".*",
+            "-o",   "-type",  "d",      "!",       "-perm",
+            "-u=w", ")",      "-prune", "-o",      "-type",
+            "f",    "-iname", pattern,  "-printf", "%h|%f|%s|%Tm/%Td/%Ty|%TH:%TM\n"};
+}
+
+// Runs a program; its output goes to /dev/null or, with out, is collected.
+// Answers the exit status and the child's peak memory in kilobytes.
+int run(const std::vector<std::string>& args, std::string* out, long* maxrss_kb) {
+    std::vector<std::string> a = args;
+    std::vector<char*> argv;
+    for (auto& s : a)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    int pipefd[2] = {-1, -1};
+    if (out) {
+        if (::pipe(pipefd) != 0)
+            return -1;
+        posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
+        posix_spawn_file_actions_addclose(&fa, pipefd[0]);
+    } else {
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid;
+    const int err = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (out)
+        ::close(pipefd[1]);
+    if (err != 0) {
+        if (out)
+            ::close(pipefd[0]);
+        return -1;
+    }
+    if (out) {
+        char buf[65536];
+        ssize_t n;
+        while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0)
+            out->append(buf, std::size_t(n));
+        ::close(pipefd[0]);
+    }
+    int st = 0;
+    struct rusage ru {};
+    ::wait4(pid, &st, 0, &ru);
+    if (maxrss_kb)
+        *maxrss_kb = ru.ru_maxrss;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+std::vector<std::string> find_listing(const std::string& tree, const char* pattern) {
+    std::string text;
+    std::vector<std::string> out;
+    if (run(find_args(tree, pattern), &text, nullptr) != 0)
+        return out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t nl = text.find('\n', at);
+        out.push_back(text.substr(at, nl - at));
+        at = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Peak resident memory of this process's own image (VmHWM), in kilobytes.
+long peak_kb_of_self() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    long kb = 0;
+    if (!f)
+        return 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double ms_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--peak") == 0) {
+        // A small process between this program and the one measured, so
+        // that the peak reported for it is its own and not this program's.
+        long kb = 0;
+        run(std::vector<std::string>(argv + 2, argv + argc), nullptr, &kb);
+        std::printf("%ld\n", kb);
+        return 0;
+    }
+    std::string tree = TROVIK_BENCH_TREE;
+    int reps = 7;
+    const char* child = nullptr;
+    std::vector<const char*> patterns;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--tree=", 7) == 0)
+            tree = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--reps=", 7) == 0)
+            reps = std::max(1, std::atoi(argv[i] + 7));
+        else if (std::strncmp(argv[i], "--child=", 8) == 0)
+            child = argv[i] + 8;
+        else
+            patterns.push_back(argv[i]);
+    }
+    if (patterns.empty())
+        patterns = {"*.EXE", "*.COM"};
+
+    if (child) {
+        // One search in a fresh process; answers its peak resident memory.
+        Dialog d = make_dialog(tree, child);
+        SearchCommand(d.dlg);
+        std::printf("%ld\n", peak_kb_of_self());
+        return 0;
+    }
+
+    const bench::TreeStats s = bench::ensure_tree(tree);
+    std::printf("tree %s: %ld directories, %ld files, %ld links, %ld hidden, %ld read-only\n",
+                tree.c_str(), s.directories, s.files, s.links, s.hidden, s.read_only_dirs);
+
+    char self[4096];
+    const ssize_t self_len = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    self[self_len > 0 ? self_len : 0] = '\0';
+    {
+        // What the measuring process itself holds: a floor under find's peak.
+        std::string out;
+        run({self, "--peak", "true"}, &out, nullptr);
+        std::printf("peak of a process that does nothing, measured the same way: %.1f MB\n",
+                    std::atol(out.c_str()) / 1024.0);
+    }
+
+    Dialog d = make_dialog(tree, patterns[0]);
+    std::printf("\n%-8s %7s %7s %6s  %9s %9s %6s  %9s %9s\n", "pattern", "lines", "matches", "same",
+                "search ms", "find ms", "ratio", "search MB", "find MB");
+    for (const char* p : patterns) {
+        set_pattern(d, p);
+        pm::svc<pm::MessageBoxLog>().shown.clear();
+        SearchCommand(d.dlg);
+        const long lines = list_count(d);
+        const std::vector<std::string> ours = listing_of(d, tree);
+        const std::vector<std::string> theirs = find_listing(tree, p);
+        const bool same = ours == theirs;
+        if (!same) {
+            std::size_t i = 0;
+            while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i])
+                ++i;
+            std::fprintf(stderr, "%s: listings differ (%zu vs %zu lines), first at %zu\n", p,
+                         ours.size(), theirs.size(), i);
+        }
+        for (const pm::MessageBoxRecord& r : pm::svc<pm::MessageBoxLog>().shown)
+            std::fprintf(stderr, "%s: the search showed \"%s\"\n", p, r.text.c_str());
+
+        std::vector<double> t_search, t_find;
+        run(find_args(tree, p), nullptr, nullptr);  // warm
+        for (int r = 0; r < reps; ++r) {
+            auto t0 = std::chrono::steady_clock::now();
+            SearchCommand(d.dlg);
+            t_search.push_back(ms_since(t0));
+            t0 = std::chrono::steady_clock::now();
+            run(find_args(tree, p), nullptr, nullptr);
+            t_find.push_back(ms_since(t0));
+        }
+
+        std::string out;
+        run({self, "--tree=" + tree, std::string("--child=") + p}, &out, nullptr);
+        const long search_kb = std::atol(out.c_str());
+        std::vector<std::string> peak = {self, "--peak"};
+        for (const std::string& a : find_args(tree, p))
+            peak.push_back(a);
+        out.clear();
+        run(peak, &out, nullptr);
+        const long find_kb = std::atol(out.c_str());
+        const double ms = median(t_search), mf = median(t_find);
+        std::printf("%-8s %7ld %7zu %6s  %9.1f %9.1f %6.2f  %9.1f %9.1f\n", p, lines, theirs.size(),
+                    same ? "yes" : "NO", ms, mf, mf > 0 ? ms / mf : 0.0, search_kb / 1024.0,
+                    find_kb / 1024.0);
+    }
+    std::printf("\nmedians of %d warm runs each; targets: ratio <= 1.3, search peak < 32 MB\n",
+                reps);
+    return 0;
+}
