@@ -132,6 +132,7 @@ TEST_F(Sources, ClassesTextsAndIdsInEveryForm) {
     ASSERT_TRUE(it.text_resource);
     EXPECT_EQ(*it.text_resource, 1);
     EXPECT_EQ(control("\"#x1\"", "WC_STATIC", "0").text, "#x1");
+    EXPECT_EQ(control("\"a // b /* c */\"", "WC_STATIC", "0").text, "a // b /* c */");
     EXPECT_EQ(control("\"say \"\"hi\"\"\"", "WC_STATIC", "0").text, "say \"hi\"");
     EXPECT_EQ(control("\"a\\tb\\\\\"", "WC_STATIC", "0").text, "a\tb\\");
     EXPECT_EQ(control(std::string("\"") + std::string(255, 'w') + "\"", "WC_STATIC", "0").text,
@@ -204,6 +205,12 @@ TEST_F(Sources, FaultsNameFileLineAndKind) {
     } cases[] = {
         {"unknown name", dlg + "CONTROL \"\", 1, 0, 0, 1, 1, WC_STATIC, WS_VISIBL\n" + tail, "",
          "t.rc:6: error: unknown name 'WS_VISIBL'"},
+        {"unknown name in a macro's body",
+         "#include <os2.h>\n#define BAD (WS_VISIBLE | NOPE)\n" + dlg.substr(17) +
+             "CONTROL \"\", 1, 0, 0, 1, 1, WC_STATIC, BAD\n" + tail,
+         "", "t.rc:7: error: unknown name 'NOPE'"},
+        {"control characters in a message", head + "\"\033[2J\"\n", "",
+         "t.rc:4: error: expected DIALOG in DLGTEMPLATE, found the text \"\\x1b[2J\""},
         {"unknown name in a cast",
          dlg + "CONTROL \"\", 1, 0, 0, 1, 1, WC_STATIC, (NOPE) | 1\n" + tail, "",
          "t.rc:6: error: unknown name 'NOPE'"},

@@ -32,9 +32,22 @@ class CompileError : public std::runtime_error {
 
     const std::string& file() const { return file_; }
     int line() const { return line_; }
-    // "file:line: error: message", the form compilers print.
+    // "file:line: error: message", the form compilers print, with control
+    // characters from the source shown as \xNN rather than sent to the terminal.
     std::string formatted() const {
-        return file_ + ":" + std::to_string(line_) + ": error: " + what();
+        const std::string raw = file_ + ":" + std::to_string(line_) + ": error: " + what();
+        std::string out;
+        for (unsigned char c : raw) {
+            if (c < 0x20 || c == 0x7F) {
+                static constexpr char kHex[] = "0123456789abcdef";
+                out += "\\x";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        return out;
     }
 
   private:
