@@ -7,6 +7,7 @@
 #include "control_fixture.h"
 #include "pmgpi/presentation_space.h"
 #include "pmwin/listbox.h"
+#include "screen/screen.h"
 
 namespace pm::test {
 namespace {
@@ -431,6 +432,25 @@ TEST_F(ListBoxTest, FocusNotificationsAndCursorLook) {
     EXPECT_TRUE(
         sequence_matches(notes(), {"WM_CONTROL 102 LN_KILLFOCUS", "WM_CONTROL 103 LN_SETFOCUS"}));
     EXPECT_EQ(frame().at(c0, r0 + 2).role, Role::List);
+}
+
+}  // namespace
+}  // namespace pm::test
+
+namespace pm::test {
+namespace {
+
+TEST_F(ListBoxTest, LongInsertRunsRefreshTheScreen) {
+    HWND lb = list();
+    ui().compose();
+    svc<Screen>().set_refresh_interval_ms(0);  // every paced refresh is due at once
+    const int before = ui().display().presents();
+    for (int i = 0; i < 1000; ++i)
+        append(lb, "arriving");
+    // The items show while the run is still going, without a message loop.
+    EXPECT_GT(ui().display().presents(), before);
+    EXPECT_EQ(ui().display().row_text(cell_of(lb, 0, 0).second).substr(cell_of(lb, 0, 0).first, 8),
+              "arriving");
 }
 
 }  // namespace
