@@ -83,6 +83,20 @@ TEST_F(MainDialogTest, InitialisationFillsTheDialog) {
     EXPECT_STREQ(text, "A~bout...");
 }
 
+TEST_F(MainDialogTest, InitialisationWithoutASystemMenuStillCentres) {
+    // The About template has no system menu (and none of the main dialog's
+    // controls): the procedure goes on without the About item.
+    HWND dlg =
+        WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TROVIKDLGPROC, NULLHANDLE, IDD_ABOUT, nullptr);
+    ASSERT_NE(dlg, NULLHANDLE);
+    EXPECT_EQ(WinWindowFromID(dlg, FID_SYSMENU), NULLHANDLE);
+    SWP swp{};
+    ASSERT_TRUE(WinQueryWindowPos(dlg, &swp));
+    EXPECT_EQ(swp.x, (640 - swp.cx) / 2);
+    EXPECT_EQ(swp.y, (480 - swp.cy) / 2);
+    WinDestroyWindow(dlg);
+}
+
 struct DriveCase {
     const char* name;
     std::vector<char> letters;
