@@ -12,6 +12,7 @@
 
 #include "pmwin/menu.h"
 #include "pmwin/window.h"
+#include "support/dialog_builder.h"
 #include "support/headless.h"
 #include "support/spy.h"
 
@@ -390,6 +391,88 @@ TEST_F(SystemMenu, OpenPullDownIsDrawnAboveTheFrame) {
     EXPECT_EQ(roles[2].substr(1, 3), "nmn") << "Move with its mnemonic M";
     EXPECT_EQ(roles[4].substr(1, 20), std::string(20, 'N'));
     EXPECT_EQ(roles[0][0], 'n') << "the border";
+}
+
+// The same through a dialog's own frame: the keys and the click that open the
+// system menu reach it, and the About item's command dismisses the dialog
+// through WinDefDlgProc with its id.
+class DialogSystemMenu : public MenuWindow {};
+
+TEST_F(DialogSystemMenu, AboutItemAddedToTheDialogsSystemMenuSendsItsCommand) {
+    struct Case {
+        const char* what;
+        std::function<void(pm::test::Headless&, pm::CellRect)> script;
+        bool about;  // WM_COMMAND 101 reaches the dialog
+    };
+    const Case cases[] = {
+        {"Alt+Space, End, Enter",
+         [](auto& u, pm::CellRect) {
+             u.chr(' ', pm::kModAlt);
+             u.key(VK_END);
+             u.key(VK_NEWLINE);
+         },
+         true},
+        {"Shift+Esc and the mnemonic",
+         [](auto& u, pm::CellRect) {
+             u.key(VK_ESC, pm::kModShift);
+             u.chr('b');
+         },
+         true},
+        {"a click on the symbol, a click on the item",
+         [](auto& u, pm::CellRect f) {
+             u.click(f.col + 1, f.row);
+             u.click(f.col + 3, f.row + 2 + 8);
+         },
+         true},
+        {"opened and closed again",
+         [](auto& u, pm::CellRect) {
+             u.chr(' ', pm::kModAlt);
+             u.key(VK_ESC);
+             u.end_input();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // 56 units high: the frame is a whole number of cells high.
+        pm::test::DialogBuilder b("", 20, 20, 140, 56,
+                                  FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_TASKLIST,
+                                  WS_VISIBLE | FS_DLGBORDER);
+        b.add_to_resources(40);
+        const HWND dlg =
+            WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, pm::test::spy_dlg_proc, NULLHANDLE, 40, nullptr);
+        ASSERT_NE(dlg, NULLHANDLE);
+        const HWND sys = WinWindowFromID(dlg, FID_SYSMENU);
+        ASSERT_NE(sys, NULLHANDLE);
+        MENUITEM mi{};
+        send(sys, MM_QUERYITEM,
+             MPFROM2SHORT(send(sys, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), nullptr), FALSE),
+             MPFROMP(&mi));
+        MENUITEM add{MIT_END, MIS_SEPARATOR, 0, 0, NULLHANDLE, 0};
+        send(mi.hwndSubMenu, MM_INSERTITEM, MPFROMP(&add), nullptr);
+        add.afStyle = MIS_TEXT;
+        add.id = 101;
+        send(mi.hwndSubMenu, MM_INSERTITEM, MPFROMP(&add), MPFROMP("A~bout..."));
+
+        pm::test::spy().clear();
+        c.script(ui(), pm::window_cells(dlg));
+        const USHORT result = WinProcessDlg(dlg);
+        bool about = false;
+        for (const auto& m : commands_of(dlg)) {
+            if (m.msg == WM_COMMAND) {
+                EXPECT_EQ(m.mp1, 101u);
+                EXPECT_EQ(m.mp2 & 0xFFFF, static_cast<ULONG>(CMDSRC_MENU));
+                EXPECT_FALSE(m.sent) << "menu commands are posted";
+                about = true;
+            }
+        }
+        EXPECT_EQ(about, c.about);
+        if (c.about) {
+            EXPECT_EQ(result, 101);
+        }
+        WinDestroyWindow(dlg);
+        EXPECT_FALSE(WinIsWindow(NULLHANDLE, mi.hwndSubMenu));
+    }
 }
 
 }  // namespace
