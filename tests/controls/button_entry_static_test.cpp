@@ -415,3 +415,56 @@ TEST_F(StaticTest, IconSizesItselfAndDrawsSomething) {
 
 }  // namespace
 }  // namespace pm::test
+
+namespace pm::test {
+namespace {
+
+// Every control at every small size, with content, paints without fault and
+// stays inside its cells.
+class TinyTest : public ControlTest {};
+
+TEST_F(TinyTest, SmallSizesPaintWithinTheirCells) {
+    struct Kind {
+        PCSZ cls;
+        ULONG style;
+        PCSZ text;
+    };
+    const std::vector<Kind> kinds = {
+        {WC_STATIC, SS_TEXT | DT_WORDBREAK | DT_CENTER | DT_VCENTER, "some words here"},
+        {WC_STATIC, SS_GROUPBOX, "Group"},
+        {WC_STATIC, SS_FGNDRECT, ""},
+        {WC_STATIC, SS_ICON, "#1"},
+        {WC_BUTTON, BS_DEFAULT, "~Search"},
+        {WC_ENTRYFIELD, ES_MARGIN, "text"},
+        {WC_LISTBOX, LS_MULTIPLESEL, ""},
+        {WC_LISTBOX, LS_OWNERDRAW, ""},
+    };
+    for (const Kind& k : kinds) {
+        for (int cols = 0; cols <= 3; ++cols) {
+            for (int rows = 0; rows <= 3; ++rows) {
+                SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+                HWND w = make(k.cls, k.text, WS_VISIBLE | k.style, 40, 10, cols, rows, 5);
+                ASSERT_NE(w, NULLHANDLE);
+                for (int i = 0; i < 5; ++i) {
+                    WinSendMsg(w, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("an item"));
+                }
+                WinSetFocus(HWND_DESKTOP, w);
+                feed({vkey(VK_END), chr(U'x'), vkey(VK_DOWN)});
+                const Canvas& f = frame();
+                const CellRect cells = window_cells(w);
+                // Nothing drawn outside the control: the owner's cells around it stay blank.
+                for (int c = 36; c < 50; ++c) {
+                    for (int r = 8; r < 16; ++r) {
+                        if (cells.contains(c, r))
+                            continue;
+                        EXPECT_EQ(f.at(c, r).ch, U' ') << c << "," << r;
+                    }
+                }
+                WinDestroyWindow(w);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pm::test
