@@ -77,6 +77,25 @@ $before
 ----
 $after"
 
+# A resize in the middle of a search: the screen follows at once, busy sign
+# and all, and once the search is over it is whole at the old size again.
+th_send Enter
+th_wait_for "FOUND0001.TXT"
+th_resize 40 12
+sleep 0.3
+first=$(th_capture | sed -n 1p)
+[[ "$first" == *Wait ]] && [ "${#first}" -eq 40 ] || th_fail "not redrawn at 40 x 12 while busy: '$first'"
+th_resize 80 24
+th_wait_for "Search done: 1200 items"
+th_wait_gone "Wait"
+sleep 0.3
+during=$(th_capture)
+th_resize 40 12
+sleep 0.3
+th_resize 80 24
+sleep 0.5
+[ "$during" = "$(th_capture)" ] || th_fail "the screen after a resize during the search was not whole"
+
 # Alt+Q presses Quit: the dialog ends and the terminal is as before.
 th_send M-q
 [ "$(th_wait_exit)" = 0 ] || th_fail "bad exit"

@@ -25,8 +25,17 @@ expect_hex() {
     th_wait_for "events $n"
 }
 
-# Cursor and editing keys, with modifiers.
+# Only what changed is sent: one key changes two short lines of the screen
+# (a full 80 x 24 frame in colour is several kilobytes).
+th_tmux pipe-pane -t "$TH_TARGET" -O "cat >>'$TH_DIR/output'"
+sleep 0.2
 expect Up "key UP"
+sleep 0.2
+th_tmux pipe-pane -t "$TH_TARGET"
+sent=$(wc -c <"$TH_DIR/output")
+[ "$sent" -gt 0 ] && [ "$sent" -lt 200 ] || th_fail "one key made $sent bytes of output"
+
+# Cursor and editing keys, with modifiers.
 expect C-Up "key C+UP"
 expect S-Left "key S+LEFT"
 expect M-Right "key A+RIGHT"

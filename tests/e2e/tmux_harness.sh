@@ -28,8 +28,11 @@
 # TH_NO_COLOR is set (its value is passed on).
 #
 # Timeouts are in seconds (TH_TIMEOUT, default 10); waits poll every 50 ms.
+# The harness exports LC_ALL=C.UTF-8 for the script that sources it.
 
 TH_TIMEOUT=${TH_TIMEOUT:-10}
+# The harness itself (tmux, grep, string lengths) works in UTF-8.
+export LC_ALL=C.UTF-8
 TH_SOCKET="trovik-e2e-$$"
 TH_DIR=""
 TH_TARGET="e2e:0.0"
