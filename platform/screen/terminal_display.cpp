@@ -23,6 +23,7 @@
 #include "screen/cell_glyph.h"
 #include "screen/input_decoder.h"
 #include "screen/screen_diff.h"
+#include "screen/terminal_caps.h"
 #include "screen/terminal_signals.h"
 #include "screen/terminal_style.h"
 
@@ -68,22 +69,6 @@ std::string terminfo_string(const char* cap) {
     if (s == nullptr || s == reinterpret_cast<char*>(-1))
         return {};
     return s;
-}
-
-// OSC 22 is sent only to terminals that say who they are and are known to
-// understand it; a multiplexer in between would pass it on to whatever
-// terminal lies beyond, so none is used then.
-bool terminal_has_pointer_shapes() {
-    if (std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr)
-        return false;
-    if (const char* k = std::getenv("KITTY_WINDOW_ID"); k != nullptr && *k != '\0')
-        return true;
-    if (const char* x = std::getenv("XTERM_VERSION"); x != nullptr) {
-        // "XTerm(367)": xterm has pointer shapes since patch 367.
-        const char* p = std::strchr(x, '(');
-        return p != nullptr && std::atoi(p + 1) >= 367;
-    }
-    return false;
 }
 
 attr_t curses_attrs(std::uint8_t a) {
@@ -251,7 +236,7 @@ TerminalDisplay::TerminalDisplay() {
     const char* codeset = ::nl_langinfo(CODESET);
     glyphs_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? GlyphSet::Unicode
                                                                        : GlyphSet::Ascii;
-    pointer_shapes_ = terminal_has_pointer_shapes();
+    pointer_shapes_ = pointer_shapes_supported([](const char* name) { return std::getenv(name); });
 
     ::refresh();
     write_all(fd_, kMouseOn);
