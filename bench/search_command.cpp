@@ -9,6 +9,11 @@
 // N times in turn (warm cache) and the medians and their ratio are printed.
 // Peak memory is that of a fresh process of this program that does one
 // search (--child), next to find's.
+//
+// The default patterns: "*.EXE", which in the generated tree matches more
+// files than a result list holds (the search stops at the list's limit, so
+// its listing is not find's); "A*.EXE", a few matches; "*.TXT", about
+// 18,000 matches that still fit the list.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -249,7 +254,7 @@ int main(int argc, char** argv) {
             patterns.push_back(argv[i]);
     }
     if (patterns.empty())
-        patterns = {"*.EXE", "*.COM"};
+        patterns = {"*.EXE", "A*.EXE", "*.TXT"};
 
     if (child) {
         // One search in a fresh process; answers its peak resident memory.
