@@ -120,11 +120,16 @@ void paint(HWND hwnd) {
         const int last = std::min(m.top() + m.rows(), m.count());
         for (int i = m.top(); i < last; ++i) {
             const int row = (i - m.top()) * st->item_rows;
-            if (owner_draw(*w) && owner_drew(hwnd, hps, *st, i, row, cols, p->rows()))
-                continue;
-            // The owner may have changed the painter's state; draw afresh.
-            if (Painter* again = painter_of(hps))
-                paint_item(*again, *st, i, row, cols, focus);
+            const bool drawn =
+                owner_draw(*w) && owner_drew(hwnd, hps, *st, i, row, cols, p->rows());
+            // The owner runs code of its own while drawing: stop if it
+            // destroyed the list.
+            if (state_of<ListState>(hwnd) != st) {
+                WinEndPaint(hps);
+                return;
+            }
+            if (!drawn)
+                paint_item(*p, *st, i, row, cols, focus);
         }
         if (bar)
             paint_scrollbar(*p, *st);

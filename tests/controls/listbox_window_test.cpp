@@ -1,6 +1,7 @@
 // The list box as a window: its answers to messages, the notifications it
 // sends for the keyboard and the mouse, owner draw, scrolling and painting.
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -451,6 +452,26 @@ TEST_F(ListBoxTest, LongInsertRunsRefreshTheScreen) {
     EXPECT_GT(ui().display().presents(), before);
     EXPECT_EQ(ui().display().row_text(cell_of(lb, 0, 0).second).substr(cell_of(lb, 0, 0).first, 8),
               "arriving");
+}
+
+}  // namespace
+}  // namespace pm::test
+
+namespace pm::test {
+namespace {
+
+TEST_F(OwnerDrawTest, OwnerDestroyingTheListWhileDrawingIsSurvived) {
+    static HWND victim = NULLHANDLE;
+    on_draw = [](const OWNERITEM&) {
+        if (victim)
+            WinDestroyWindow(std::exchange(victim, NULLHANDLE));
+    };
+    HWND lb = list(LS_OWNERDRAW, 4);
+    for (int i = 0; i < 3; ++i)
+        append(lb, "x");
+    victim = lb;
+    frame();
+    EXPECT_FALSE(WinIsWindow(ui().hab(), lb));
 }
 
 }  // namespace
