@@ -12,6 +12,9 @@ evil=$'evil\e]2;PWNED\a\e[31m.TXT'
 
 # row_of TEXT: the screen row (1-based) that holds TEXT.
 row_of() { th_capture | grep -nF -- "$1" | head -n 1 | cut -d: -f1; }
+# At 40 x 12 the dialog keeps its place from the lower left corner: its
+# bottom edge, off the old screen's top half, shows only if redrawn.
+redrawn_at_40() { th_capture | grep -qF "└"; }
 # focused WORD: the row holding WORD is drawn with the focus colour.
 focused() { th_capture_attrs | grep -aF -- "$1" | grep -qF '48;5;117'; }
 
@@ -46,15 +49,13 @@ th_wait_for "[*.*x"
 th_send Tab Down
 th_wait_for "Selected item"
 th_send Tab
-sleep 0.2
-focused "earch" || th_fail "Tab did not reach Search"
+th_wait_until "Tab reaches Search" focused "earch"
 th_send Tab
-sleep 0.2
-focused "uit" || th_fail "Tab did not reach Quit"
+th_wait_until "Tab reaches Quit" focused "uit"
 focused "earch" && th_fail "Search still looks focused"
 th_send BTab
-sleep 0.2
-focused "earch" || th_fail "Shift+Tab did not go back to Search"
+th_wait_until "Shift+Tab goes back to Search" focused "earch"
+focused "uit" && th_fail "Quit still looks focused"
 
 # Enter presses Search: long work with the wait pointer up; the busy sign
 # shows and results appear while it runs, then the sign goes.
@@ -67,34 +68,29 @@ th_wait_gone "Wait"
 # Resize to 40 x 12 and back: the same screen as before.
 before=$(th_capture)
 th_resize 40 12
-sleep 0.5
-th_capture | grep -q . || th_fail "nothing drawn at 40 x 12"
+th_wait_until "redrawn at 40 x 12" redrawn_at_40
 th_resize 80 24
-sleep 0.5
-after=$(th_capture)
-[ "$before" = "$after" ] || th_fail "screen differs after resizing back:
-$before
-----
-$after"
+th_wait_screen "$before"
 
 # A resize in the middle of a search: the screen follows at once, busy sign
 # and all, and once the search is over it is whole at the old size again.
 th_send Enter
 th_wait_for "FOUND0001.TXT"
 th_resize 40 12
-sleep 0.3
-first=$(th_capture | sed -n 1p)
-[[ "$first" == *Wait ]] && [ "${#first}" -eq 40 ] || th_fail "not redrawn at 40 x 12 while busy: '$first'"
+busy_at_40() {
+    local first
+    first=$(th_capture | sed -n 1p)
+    [[ "$first" == *Wait ]] && [ "${#first}" -eq 40 ]
+}
+th_wait_until "redrawn at 40 x 12 while busy" busy_at_40
 th_resize 80 24
 th_wait_for "Search done: 1200 items"
 th_wait_gone "Wait"
-sleep 0.3
 during=$(th_capture)
 th_resize 40 12
-sleep 0.3
+th_wait_until "redrawn at 40 x 12" redrawn_at_40
 th_resize 80 24
-sleep 0.5
-[ "$during" = "$(th_capture)" ] || th_fail "the screen after a resize during the search was not whole"
+th_wait_screen "$during"
 
 # Alt+Q presses Quit: the dialog ends and the terminal is as before.
 th_send M-q

@@ -6,6 +6,9 @@
 #   th_require_tmux                         # exits 77 (CTest: skipped) without tmux
 #   th_start 80 24 -- /path/to/program args # starts it in a fresh 80 x 24 pane
 #   th_wait_for "some text"                 # waits until the screen shows it
+#   th_wait_gone "some text"                # waits until it has gone
+#   th_wait_screen "$screen"                # waits until the screen is exactly that
+#   th_wait_until "what" cmd args           # waits until cmd succeeds
 #   th_send Tab Enter M-q                   # keys, in tmux send-keys names
 #   th_send_text 'typed text'               # literal text
 #   th_send_hex 1b 5b 41                    # raw bytes, as a terminal sends them
@@ -124,6 +127,23 @@ th_wait_gone() {
     done
     th_fail "timed out waiting for this to go: $text"
 }
+
+# th_wait_until "DESCRIPTION" COMMAND [ARGS...]: waits until COMMAND
+# succeeds (it is run every 50 ms, TH_TIMEOUT seconds at most).
+th_wait_until() {
+    local what=$1 limit=$((TH_TIMEOUT * 20)) i=0
+    shift
+    while [ $i -lt $limit ]; do
+        "$@" && return 0
+        sleep 0.05
+        i=$((i + 1))
+    done
+    th_fail "timed out waiting until: $what"
+}
+
+# th_wait_screen TEXT: waits until the whole screen reads TEXT.
+th_screen_is() { [ "$(th_capture)" = "$1" ]; }
+th_wait_screen() { th_wait_until "the screen is as expected" th_screen_is "$1"; }
 
 th_resize() { th_tmux resize-window -t e2e -x "$1" -y "$2"; }
 
