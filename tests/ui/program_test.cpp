@@ -4,6 +4,7 @@
 
 #include <os2.h>
 
+#include "pmwin/pointer.h"
 #include "trovik.h"
 #include "ui_fixture.h"
 
@@ -17,11 +18,14 @@ TEST_F(ProgramTest, RunsUntilQuitAndReleasesEverything) {
     ui_test::TempTree c;
     ui_test::map_drives({{'C', c.root().string()}});
     HWND dlg = NULLHANDLE;
+    HPOINTER icon = NULLHANDLE;
     ui().then([&] {
         dlg = WinQueryActiveWindow(HWND_DESKTOP, FALSE);
         ASSERT_NE(dlg, NULLHANDLE);
         EXPECT_EQ(ui_test::window_text(WinWindowFromID(dlg, IDC_PATTERN)), "*.*");
-        EXPECT_NE(LONGFROMMR(WinSendMsg(dlg, WM_QUERYICON, MPVOID, MPVOID)), 0u);
+        icon = static_cast<HPOINTER>(LONGFROMMR(WinSendMsg(dlg, WM_QUERYICON, MPVOID, MPVOID)));
+        // The program's own 64 x 64 icon.
+        EXPECT_EQ(pm::pointer_size(icon), std::make_pair(64, 64));
         EXPECT_NE(ui().screen().find("[-C-]"), std::string::npos);
     });
     ui().chr('q', pm::kModAlt);
@@ -29,6 +33,8 @@ TEST_F(ProgramTest, RunsUntilQuitAndReleasesEverything) {
     ASSERT_NE(dlg, NULLHANDLE);
     EXPECT_FALSE(WinIsWindow(ui().hab(), dlg));
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP, FALSE), NULLHANDLE);
+    // The icon was released.
+    EXPECT_EQ(pm::pointer_size(icon), std::nullopt);
 }
 
 }  // namespace
