@@ -214,8 +214,13 @@ void SearchFixture::set_pattern(const char* pattern) {
 }
 
 void SearchFixture::search(int boxes_expected) {
-    for (int i = 0; i < boxes_expected; ++i)
+    pointers_at_boxes.clear();
+    for (int i = 0; i < boxes_expected; ++i) {
+        // The pointer while the box waits for its answer, then the answer.
+        display->push_action(
+            [this] { pointers_at_boxes.push_back(WinQueryPointer(HWND_DESKTOP)); });
         display->push(pm::KeyEvent{0, VK_NEWLINE, 0});
+    }
     WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(IDC_SEARCH), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     EXPECT_EQ(display->pending(), 0u) << "a message box did not wait for its answer";
 }

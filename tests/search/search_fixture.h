@@ -65,6 +65,8 @@ class SearchFixture : public pm::test::HeadlessTest {
     // The Search command as the dialog runs it, with one Enter queued for
     // each message box it is expected to show.
     void search(int boxes_expected = 0);
+    // The mouse pointer at each of those boxes, while it waited.
+    std::vector<HPOINTER> pointers_at_boxes;
 
     std::vector<std::string> lines() const;
     std::vector<std::string> boxes() const;  // texts of the message boxes shown

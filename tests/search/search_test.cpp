@@ -264,10 +264,16 @@ TEST_F(SearchTest, ARefusedLineStopsTheWholeSearch) {
         SCOPED_TRACE(c.what);
         pm::svc<pm::MessageBoxLog>().shown.clear();
         pm::listbox_fail_insert(files, c.refused + 1, c.answer);
+        const HPOINTER before = WinQueryPointer(HWND_DESKTOP);
         search(int(c.boxes.size()));
         const std::vector<std::string> kept(full.begin(), full.begin() + c.refused);
         EXPECT_EQ(lines(), kept);
         EXPECT_EQ(boxes(), c.boxes);
+        // The boxes come while the search still shows the wait pointer.
+        EXPECT_EQ(pointers_at_boxes,
+                  std::vector<HPOINTER>(c.boxes.size(),
+                                        WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)));
+        EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), before);
         EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u);
     }
 }
