@@ -110,10 +110,12 @@ ULONG DriveMap::bits() const {
     return b;
 }
 
-int DriveMap::root_fd(int drive) {
+int DriveMap::root_fd(int drive, bool recheck) {
     if (!mapped(drive))
         return -1;
     UniqueFd& fd = fds_[drive];
+    if (fd.valid() && !recheck)
+        return fd.get();
     if (fd.valid()) {
         // A directory removed since it was opened is no longer the drive's:
         // look the path up again (it may have been made anew).

@@ -40,9 +40,10 @@ class DriveMap : public Service {
     int current() const;
     ULONG bits() const;
 
-    // A descriptor of the drive's directory, kept open while the directory
-    // exists; -1 when the drive has no medium (missing or unreadable).
-    int root_fd(int drive);
+    // A descriptor of the drive's directory, opened once and kept; -1 when
+    // the drive has no medium (missing or unreadable). recheck looks the
+    // directory up again when the one kept has been removed since.
+    int root_fd(int drive, bool recheck = false);
 
   private:
     DriveRoots roots_{};

@@ -1,7 +1,10 @@
 #include "doscalls/find.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -82,37 +85,54 @@ Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, b
                          std::shared_ptr<const Listing> cached)
     : owner_(owner),
       fd_(std::move(dir)),
+      dfd_(fd_.get()),
+      dir_st_(dir_st),
       cached_(std::move(cached)),
       spec_(spec),
       filter_(filter),
-      dev_(dir_st.st_dev),
       dots_(is_root ? 0 : 2) {
-    if (cached_)
-        return;
-    struct timespec read_at;
-    ::clock_gettime(CLOCK_REALTIME, &read_at);
-    // fdopendir takes the descriptor; fd_ keeps its number for the stat
-    // calls and gives it up without closing it.
-    dir_ = ::fdopendir(fd_.get());
-    if (!dir_) {
-        done_ = true;
+    if (cached_) {
+        dfd_ = cached_->fd.get();
         return;
     }
+    ::clock_gettime(CLOCK_REALTIME, &read_at_);
+    buf_ = owner_.take_buffer();
+    streaming_ = true;
     recording_ = std::make_unique<Listing>();
     recording_->dev = dir_st.st_dev;
     recording_->ino = dir_st.st_ino;
     recording_->mtime = dir_st.st_mtim;
     recording_->ctime = dir_st.st_ctim;
-    read_at_ = read_at;
     ++owner_.reads_;
 }
 
-Enumeration::~Enumeration() {
-    if (dir_) {
-        ::closedir(dir_);
-        fd_.release();
-    }
+void Enumeration::describe(int drive, const std::vector<std::string>& dirs, const std::string& rel,
+                           bool exact) {
+    if (!recording_)
+        return;
+    recording_->drive = drive;
+    recording_->dirs = dirs;
+    recording_->rel = rel;
+    recording_->exact = exact;
 }
+
+Enumeration::~Enumeration() {
+    if (buf_)
+        owner_.give_buffer(std::move(buf_));
+}
+
+namespace {
+
+// The record the host's getdents64 gives.
+struct HostDirent {
+    std::uint64_t ino;
+    std::int64_t off;
+    unsigned short reclen;
+    unsigned char type;
+    char name[1];
+};
+
+}  // namespace
 
 bool Enumeration::next_raw(const char*& name, std::uint8_t& type) {
     if (cached_) {
@@ -123,20 +143,30 @@ bool Enumeration::next_raw(const char*& name, std::uint8_t& type) {
         type = e.type;
         return true;
     }
-    if (!dir_)
-        return false;
-    while (true) {
-        errno = 0;
-        const dirent* e = ::readdir(dir_);
-        if (!e) {
-            // The end of the directory: a complete listing may be kept. A
-            // read error ends the pass without keeping anything.
-            if (errno == 0 && recording_)
-                owner_.offer_listing(std::move(recording_), read_at_);
-            recording_.reset();
-            return false;
+    while (streaming_) {
+        if (buf_pos_ >= buf_len_) {
+            // One pass over the directory, a buffer at a time.
+            const long n = ::syscall(SYS_getdents64, fd_.get(), buf_.get(), Find::kReadBuffer);
+            if (n <= 0) {
+                // The end of the directory: a complete listing may be kept. A
+                // read error (the directory removed, say) keeps nothing.
+                if (n == 0 && recording_) {
+                    // The descriptor goes with the listing: this pass needs
+                    // it no more.
+                    recording_->fd = std::move(fd_);
+                    owner_.offer_listing(std::move(recording_), read_at_);
+                }
+                recording_.reset();
+                streaming_ = false;
+                owner_.give_buffer(std::move(buf_));
+                return false;
+            }
+            buf_len_ = static_cast<std::size_t>(n);
+            buf_pos_ = 0;
         }
-        const char* n = e->d_name;
+        const auto* e = reinterpret_cast<const HostDirent*>(buf_.get() + buf_pos_);
+        buf_pos_ += e->reclen;
+        const char* n = e->name;
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
             continue;
         if (recording_) {
@@ -144,15 +174,16 @@ bool Enumeration::next_raw(const char*& name, std::uint8_t& type) {
                 recording_.reset();  // too big to keep: stream only
             } else {
                 recording_->entries.push_back(
-                    {static_cast<std::uint32_t>(recording_->names.size()), e->d_type});
+                    {static_cast<std::uint32_t>(recording_->names.size()), e->type});
                 recording_->names.append(n);
                 recording_->names.push_back('\0');
             }
         }
         name = n;
-        type = e->d_type;
+        type = e->type;
         return true;
     }
+    return false;
 }
 
 bool Enumeration::classify(const char* name, std::uint8_t type, USHORT& attrs, struct stat& st) {
@@ -174,7 +205,7 @@ bool Enumeration::classify(const char* name, std::uint8_t type, USHORT& attrs, s
                 return false;
             break;
     }
-    const int dfd = fd_.get();
+    const int dfd = dfd_;
     if (::fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;  // gone
     attrs = hidden ? FILE_HIDDEN : 0;
@@ -194,7 +225,7 @@ bool Enumeration::classify(const char* name, std::uint8_t type, USHORT& attrs, s
         }
     } else if (S_ISDIR(st.st_mode)) {
         attrs |= FILE_DIRECTORY;
-        if (st.st_dev != dev_ && owner_.kernel_fs(st.st_dev, dfd, name))
+        if (st.st_dev != dir_st_.st_dev && owner_.kernel_fs(st.st_dev, dfd, name))
             attrs |= FILE_SYSTEM;
     } else if (!S_ISREG(st.st_mode)) {
         attrs |= FILE_SYSTEM;
@@ -211,8 +242,9 @@ bool Enumeration::next(FILEFINDBUF& rec) {
             --dots_;
             if (!(filter_ & FILE_DIRECTORY) || !spec_.match(name))
                 continue;
-            struct stat st;
-            if (::fstatat(fd_.get(), name, &st, 0) != 0)
+            // "." is the directory as DosFindFirst found it; ".." is looked at.
+            struct stat st = dir_st_;
+            if (dots_ == 0 && ::fstatat(dfd_, name, &st, 0) != 0)
                 continue;
             USHORT attrs = FILE_DIRECTORY;
             if (!(st.st_mode & S_IWUSR))
@@ -242,7 +274,25 @@ bool Enumeration::next(FILEFINDBUF& rec) {
 // ---- Find -----------------------------------------------------------------
 
 Find::Find() = default;
-Find::~Find() = default;
+
+Find::~Find() {
+    // Enumerations give their buffers back: they go before the pool does.
+    system_.reset();
+    slots_.clear();
+}
+
+std::unique_ptr<char[]> Find::take_buffer() {
+    if (buffers_.empty())
+        return std::make_unique<char[]>(kReadBuffer);
+    auto b = std::move(buffers_.back());
+    buffers_.pop_back();
+    return b;
+}
+
+void Find::give_buffer(std::unique_ptr<char[]> b) {
+    if (b && buffers_.size() < 8)
+        buffers_.push_back(std::move(b));
+}
 
 std::size_t Find::open_enumerations() const {
     std::size_t n = system_ ? 1 : 0;
@@ -305,6 +355,67 @@ USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
     return got ? NO_ERROR : ERROR_NO_MORE_FILES;
 }
 
+bool Find::matches_last(int drive, const std::vector<std::string>& dirs, int root,
+                        struct stat& st) const {
+    if (!last_ || !last_->exact || last_->drive != drive || last_->dirs != dirs)
+        return false;
+    const int r = dirs.empty() ? ::fstat(root, &st)
+                               : ::fstatat(root, last_->rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    return r == 0 && S_ISDIR(st.st_mode) && st.st_nlink > 0 && last_->dev == st.st_dev &&
+           last_->ino == st.st_ino && same_time(last_->mtime, st.st_mtim) &&
+           same_time(last_->ctime, st.st_ctim);
+}
+
+USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enumeration>& e) {
+    DriveMap& map = svc<DriveMap>();
+    int root = map.root_fd(path.drive);
+    if (root < 0)
+        return ERROR_NO_MORE_FILES;  // a drive without a medium
+    const bool is_root = path.dirs.empty();
+    struct stat st;
+    // The directory read last, found again where it was and unchanged since:
+    // its listing serves this pass too.
+    if (matches_last(path.drive, path.dirs, root, st)) {
+        ++reuses_;
+        e = std::make_unique<Enumeration>(*this, UniqueFd(), st, is_root, path.last, attrs, last_);
+        return NO_ERROR;
+    }
+    OpenedDir dir;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 1) {
+            // The drive's directory may have been removed and made anew.
+            root = map.root_fd(path.drive, true);
+            if (root < 0)
+                return ERROR_NO_MORE_FILES;
+        }
+        dir = open_platform_dir(root, map.root(path.drive), path.dirs, false, single_step_);
+        if (!dir.fd.valid()) {
+            if (dir.error == ENOENT)
+                continue;
+            return error_of_lookup(dir.error);
+        }
+        if (::fstat(dir.fd.get(), &st) != 0)
+            return ERROR_PATH_NOT_FOUND;
+        if (st.st_nlink > 0)
+            break;
+        dir.fd.reset();  // a directory that has been removed
+    }
+    if (!dir.fd.valid())
+        return is_root ? ERROR_NO_MORE_FILES : ERROR_PATH_NOT_FOUND;
+    if (kernel_fs(st.st_dev, dir.fd.get(), "."))
+        return ERROR_ACCESS_DENIED;
+    std::shared_ptr<const Listing> cached;
+    if (last_ && last_->dev == st.st_dev && last_->ino == st.st_ino &&
+        same_time(last_->mtime, st.st_mtim) && same_time(last_->ctime, st.st_ctim)) {
+        cached = last_;
+        ++reuses_;
+    }
+    e = std::make_unique<Enumeration>(*this, std::move(dir.fd), st, is_root, path.last, attrs,
+                                      std::move(cached));
+    e->describe(path.drive, path.dirs, dir.rel, dir.exact);
+    return NO_ERROR;
+}
+
 USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb,
                    PUSHORT count) {
     if (!spec || !phdir || !buf || !count || *count == 0)
@@ -326,26 +437,9 @@ USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHOR
     const PlatformPath path = split_platform_path(spec, map.current());
     if (!path.valid || !map.mapped(path.drive))
         return ERROR_PATH_NOT_FOUND;
-    const int root = map.root_fd(path.drive);
-    if (root < 0)
-        return ERROR_NO_MORE_FILES;  // a drive without a medium
-    OpenedDir dir = open_platform_dir(root, map.root(path.drive), path.dirs, false, single_step_);
-    if (!dir.fd.valid())
-        return error_of_lookup(dir.error);
-    struct stat st;
-    if (::fstat(dir.fd.get(), &st) != 0)
-        return ERROR_PATH_NOT_FOUND;
-    if (kernel_fs(st.st_dev, dir.fd.get(), "."))
-        return ERROR_ACCESS_DENIED;
-
-    std::shared_ptr<const Listing> cached;
-    if (last_ && last_->dev == st.st_dev && last_->ino == st.st_ino &&
-        same_time(last_->mtime, st.st_mtim) && same_time(last_->ctime, st.st_ctim)) {
-        cached = last_;
-        ++reuses_;
-    }
-    auto e = std::make_unique<Enumeration>(*this, std::move(dir.fd), st, path.dirs.empty(),
-                                           path.last, attrs, std::move(cached));
+    std::unique_ptr<Enumeration> e;
+    if (const USHORT rc = start(path, attrs, e); rc != NO_ERROR)
+        return rc;
     if (const USHORT rc = fill(*e, buf, cb, count); rc != NO_ERROR) {
         return Wildcard(path.last).has_wildcards() ? rc : ERROR_FILE_NOT_FOUND;
     }

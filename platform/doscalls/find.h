@@ -7,7 +7,6 @@
 // unchanged since.
 #pragma once
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -20,13 +19,20 @@
 #include <os2.h>
 
 #include "core/platform.h"
+#include "doscalls/host_path.h"
 #include "doscalls/unique_fd.h"
 #include "doscalls/wildcard.h"
 
 namespace pm {
 
-// The names and entry types of one directory, as read.
+// The names and entry types of one directory, as read, and where it was
+// found.
 struct Listing {
+    int drive = -1;
+    std::vector<std::string> dirs;  // the path's components
+    std::string rel;                // their host spelling, when exact
+    bool exact = false;
+    UniqueFd fd;  // the directory, for the stat calls
     dev_t dev = 0;
     ino_t ino = 0;
     struct timespec mtime {};
@@ -51,6 +57,9 @@ class Enumeration {
 
     // Fills rec with the next entry that passes spec and filter; false at the end.
     bool next(FILEFINDBUF& rec);
+    // Where the directory was found, kept with its listing.
+    void describe(int drive, const std::vector<std::string>& dirs, const std::string& rel,
+                  bool exact);
 
   private:
     bool next_raw(const char*& name, std::uint8_t& type);
@@ -58,14 +67,18 @@ class Enumeration {
 
     Find& owner_;
     UniqueFd fd_;
-    DIR* dir_ = nullptr;  // while streaming the host directory
+    int dfd_;  // the directory: fd_, or the listing's
+    struct stat dir_st_;
+    // While streaming the host directory: its raw entries, a buffer at a time.
+    std::unique_ptr<char[]> buf_;
+    std::size_t buf_len_ = 0, buf_pos_ = 0;
+    bool streaming_ = false;
     std::shared_ptr<const Listing> cached_;
     std::size_t pos_ = 0;
     std::unique_ptr<Listing> recording_;  // what this pass read, to keep
     struct timespec read_at_ {};
     Wildcard spec_;
     USHORT filter_;
-    dev_t dev_;
     int dots_;  // "." and ".." still to offer
     bool done_ = false;
 };
@@ -88,6 +101,11 @@ class Find : public Service {
     // shows in its times.
     void offer_listing(std::unique_ptr<Listing> l, const struct timespec& read_at);
 
+    // Buffers for reading directories, kept for the next enumeration.
+    static constexpr std::size_t kReadBuffer = 32768;
+    std::unique_ptr<char[]> take_buffer();
+    void give_buffer(std::unique_ptr<char[]> b);
+
     // Test seams and counters.
     void set_single_step_lookup(bool on) { single_step_ = on; }
     void set_settle_ns(std::int64_t ns) { settle_ns_ = ns; }
@@ -100,6 +118,9 @@ class Find : public Service {
   private:
     friend class Enumeration;
     USHORT fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
+    USHORT start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enumeration>& e);
+    bool matches_last(int drive, const std::vector<std::string>& dirs, int root,
+                      struct stat& st) const;
     Enumeration* lookup(HDIR h) const;
     void release(HDIR h);
 
@@ -108,6 +129,7 @@ class Find : public Service {
     std::unique_ptr<Enumeration> system_;
     std::size_t next_slot_ = 0;
     std::shared_ptr<const Listing> last_;
+    std::vector<std::unique_ptr<char[]>> buffers_;
     std::unordered_map<dev_t, bool> kernel_fs_;
     bool single_step_ = false;
     std::int64_t settle_ns_ = 1'000'000'000;

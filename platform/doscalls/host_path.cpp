@@ -145,6 +145,7 @@ OpenedDir open_platform_dir(int root_fd, const std::string& root_path,
         const int fd = open_beneath(root_fd, rel);
         if (fd >= 0) {
             out.fd.reset(fd);
+            out.rel = rel;
             if (need_host_path) {
                 out.host_path = root_path;
                 if (out.host_path.empty() || out.host_path.back() != '/')
@@ -173,6 +174,11 @@ OpenedDir open_platform_dir(int root_fd, const std::string& root_path,
             return out;
         }
         cur.reset(next);
+        if (!out.rel.empty())
+            out.rel += '/';
+        out.rel += spelt;
+        if (spelt != d)
+            out.exact = false;
         if (need_host_path) {
             if (host.empty() || host.back() != '/')
                 host += '/';

@@ -30,6 +30,8 @@ struct OpenedDir {
     UniqueFd fd;
     int error = 0;
     std::string host_path;  // the directory on the host, as its names are spelt
+    std::string rel;        // the same below the drive's directory ("" for its root)
+    bool exact = true;      // every component found as given, not by ignoring case
 };
 
 // Opens the directory of the components below root_fd (the drive's
