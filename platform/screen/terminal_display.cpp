@@ -208,7 +208,10 @@ TerminalDisplay::TerminalDisplay() {
         std::fprintf(stderr, "%s: cannot use the terminal type \"%s\"\n", program_name(),
                      term != nullptr ? term : "");
         guard_.reset();
-        std::exit(1);
+        // The library keeps what it allocated for a terminal it could not
+        // set up, and nothing of ours needs ending yet: leave at once.
+        std::fflush(nullptr);
+        std::_Exit(1);
     }
     ::raw();
     ::noecho();
