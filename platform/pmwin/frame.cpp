@@ -6,15 +6,11 @@
 #include <fstream>
 
 #include "pmgpi/presentation_space.h"
+#include "pmwin/menu.h"
 #include "pmwin/pointer.h"
 #include "pmwin/wm.h"
 
 namespace pm {
-
-// Provided by the menu control; absent, a frame has no system menu.
-[[gnu::weak]] HWND create_system_menu(HWND frame, ULONG fcf);
-[[gnu::weak]] void update_system_menu(HWND frame);
-[[gnu::weak]] void open_system_menu(HWND frame);
 
 namespace {
 
@@ -38,8 +34,7 @@ FrameState* frame_state(HWND hwnd) {
 }
 
 void system_menu_changed(HWND frame) {
-    if (update_system_menu)
-        update_system_menu(frame);
+    update_system_menu(frame);
 }
 
 void layout(HWND frame) {
@@ -121,7 +116,7 @@ MRESULT create(HWND hwnd, MPARAM mp1) {
         WinCreateWindow(hwnd, WC_TITLEBAR, frame_title(hwnd).c_str(), WS_VISIBLE, 0, 0, 0, 0, hwnd,
                         HWND_TOP, FID_TITLEBAR, nullptr, nullptr);
     }
-    if ((fcf & FCF_SYSMENU) && create_system_menu)
+    if (fcf & FCF_SYSMENU)
         create_system_menu(hwnd, fcf);
     if (fcf & (FCF_MINBUTTON | FCF_MAXBUTTON)) {
         WinCreateWindow(hwnd, kMinMaxClass, "", WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP, FID_MINMAX,
@@ -206,7 +201,7 @@ MRESULT syscommand(HWND hwnd, USHORT cmd) {
             WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
             break;
         case SC_SYSMENU:
-            if (open_system_menu && WinWindowFromID(hwnd, FID_SYSMENU))
+            if (WinWindowFromID(hwnd, FID_SYSMENU))
                 open_system_menu(hwnd);
             break;
         default:

@@ -279,5 +279,76 @@ TEST_F(FrameTest, BorderFollowsActivation) {
     EXPECT_NE(a, NULLHANDLE);
 }
 
+TEST_F(FrameTest, SystemMenuFromTheKeyboardAndTheSymbol) {
+    const HWND dlg = load(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON);
+    ASSERT_NE(WinWindowFromID(dlg, FID_SYSMENU), NULLHANDLE);
+    ui().compose();
+    EXPECT_EQ(ui().row(16).substr(0, 8), "┌[≡]");  // corner and symbol, in UTF-8
+    // Alt+Space opens it; "n" chooses Minimize, which asks WM_MINMAXFRAME first.
+    bool shown = false;
+    ui().key(VK_SPACE, kModAlt);
+    ui().then([&] { shown = ui().screen().find("Restore") != std::string::npos; });
+    ui().chr('n');
+    ui().run_until_idle();
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(seen_swp.size(), 1u);
+    EXPECT_TRUE(seen_swp[0].fs & SWP_MINIMIZE);
+    EXPECT_TRUE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
+    // Restored by a double click; then a click on the symbol opens the menu
+    // and Esc closes it again, changing nothing.
+    ui().double_click(2, 23);
+    ui().run_until_idle();
+    ASSERT_FALSE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
+    shown = false;
+    ui().click(2, 16);
+    ui().then([&] { shown = ui().screen().find("Close") != std::string::npos; });
+    ui().key(VK_ESC);
+    ui().run_until_idle();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ui().screen().find("Close"), std::string::npos);
+    EXPECT_FALSE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
+    EXPECT_FALSE(input_ended());
+}
+
+// A dialog on any screen, down to one cell and nothing: composing and input
+// never crash, and the frame keeps its pixel size.
+class TinyScreenTest : public test::HeadlessTest, public ::testing::WithParamInterface<ScreenSize> {
+  protected:
+    ScreenSize screen_size() const override { return GetParam(); }
+};
+
+TEST_P(TinyScreenTest, DegradesWithoutACrash) {
+    DialogBuilder b("A long title that does not fit", 0, 0, 140, 60,
+                    FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_TASKLIST);
+    b.item(kSpyClass, "~Label", 100, 4, 4, 40, 8, kGroupTab);
+    b.add_to_resources(1);
+    const HWND dlg =
+        WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, test::spy_dlg_proc, NULLHANDLE, 1, nullptr);
+    ASSERT_NE(dlg, NULLHANDLE);
+    ui().compose();
+    ui().click(0, 0);
+    ui().key(VK_TAB);
+    ui().key(VK_F7, kModAlt);
+    ui().key(VK_LEFT);
+    ui().key(VK_NEWLINE);
+    ui().key(VK_F9, kModAlt);
+    ui().resize(GetParam().cols + 1, GetParam().rows + 1);
+    ui().key(VK_NEWLINE);
+    ui().run_until_idle();
+    RECTL r;
+    WinQueryWindowRect(dlg, &r);
+    EXPECT_EQ(r.xRight, 280 + 16);
+    EXPECT_EQ(r.yTop, 120 + 32);
+    EXPECT_EQ(ui().display().frame().cols(), GetParam().cols + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TinyScreenTest,
+                         ::testing::Values(ScreenSize{0, 0}, ScreenSize{1, 1}, ScreenSize{2, 2},
+                                           ScreenSize{5, 3}, ScreenSize{20, 5}, ScreenSize{80, 24}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.cols) + "x" +
+                                    std::to_string(info.param.rows);
+                         });
+
 }  // namespace
 }  // namespace pm
