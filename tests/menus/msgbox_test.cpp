@@ -10,6 +10,7 @@
 #include <os2.h>
 
 #include "golden.h"
+#include "pmwin/menu.h"
 #include "pmwin/msgbox.h"
 #include "pmwin/msgbox_layout.h"
 #include "pmwin/window.h"
@@ -209,6 +210,51 @@ TEST_F(MessageBox, GoldenSnapshotOfTheProgramsBox) {
     WinMessageBox(HWND_DESKTOP, owner, "First line\nsecond\ttab", "Ask", 0,
                   MB_OKCANCEL | MB_ICONQUESTION);
     EXPECT_TRUE(pm::test::matches_golden("msgbox_two_lines", shot));
+}
+
+}  // namespace
+
+namespace {
+
+// Down to a single cell: the box and the system menu shrink with the screen,
+// stay on it, and keys still answer them.
+class TinyScreens : public pm::test::HeadlessTest {};
+
+TEST_F(TinyScreens, MessageBoxAndSystemMenuWorkAtEverySize) {
+    const HWND frame = WinCreateWindow(HWND_DESKTOP, pm::test::kSpyClass, "", WS_VISIBLE, 0, 0, 64,
+                                       32, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    pm::create_system_menu(frame, FCF_SYSMENU | FCF_MINBUTTON);
+    for (const pm::ScreenSize s :
+         {pm::ScreenSize{1, 1}, {2, 1}, {5, 3}, {12, 4}, {20, 6}, {200, 60}}) {
+        SCOPED_TRACE(std::to_string(s.cols) + " x " + std::to_string(s.rows));
+        ui().display().set_size(s, false);
+        pm::CellRect box;
+        ui().then([&] { box = pm::window_cells(WinQueryFocus(HWND_DESKTOP, FALSE)); });
+        ui().chr('c');  // Cancel by its mnemonic
+        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, frame, "No files found matching criteria!", "Trovik",
+                                0, MB_OKCANCEL | MB_ICONHAND),
+                  MBID_CANCEL);
+        EXPECT_FALSE(box.empty());
+        EXPECT_GE(box.col, 0);
+        EXPECT_GE(box.row, 0);
+        EXPECT_LE(box.col + box.cols, s.cols);
+        EXPECT_LE(box.row + box.rows, s.rows);
+
+        pm::CellRect menu;
+        ui().then([&] { menu = pm::window_cells(WinQueryFocus(HWND_DESKTOP, FALSE)); });
+        ui().chr('c');  // Close
+        pm::test::spy().clear();
+        pm::open_system_menu(frame);
+        ui().run_until_idle();
+        EXPECT_FALSE(menu.empty());
+        EXPECT_LE(menu.col + menu.cols, s.cols);
+        EXPECT_LE(menu.row + menu.rows, s.rows);
+        bool closed = false;
+        for (const auto& m : pm::test::spy().log_of(frame)) {
+            closed |= m.msg == WM_SYSCOMMAND && m.mp1 == SC_CLOSE;
+        }
+        EXPECT_TRUE(closed);
+    }
 }
 
 }  // namespace
