@@ -195,6 +195,7 @@ TerminalDisplay::TerminalDisplay() {
     in_fp_ = ::fdopen(::fcntl(fd_, F_DUPFD_CLOEXEC, 3), "r");
     if (out_fp_ == nullptr || in_fp_ == nullptr)
         fail("cannot open the terminal");
+    pointer_shapes_ = pointer_shapes_supported([](const char* name) { return std::getenv(name); });
     screen_ = ::newterm(nullptr, out_fp_, in_fp_);
     // A terminal that cannot place the cursor cannot show a screen.
     if (screen_ != nullptr)
@@ -213,6 +214,8 @@ TerminalDisplay::TerminalDisplay() {
         std::fflush(nullptr);
         std::_Exit(1);
     }
+    // From here on the terminal is ours: a signal gives it back.
+    guard_->arm(fd_, saved_, reset_string());
     ::raw();
     ::noecho();
     ::nonl();
@@ -239,11 +242,9 @@ TerminalDisplay::TerminalDisplay() {
     const char* codeset = ::nl_langinfo(CODESET);
     glyphs_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? GlyphSet::Unicode
                                                                        : GlyphSet::Ascii;
-    pointer_shapes_ = pointer_shapes_supported([](const char* name) { return std::getenv(name); });
 
     ::refresh();
     write_all(fd_, kMouseOn);
-    guard_->arm(fd_, saved_, reset_string());
 }
 
 TerminalDisplay::~TerminalDisplay() {
