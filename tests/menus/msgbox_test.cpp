@@ -87,6 +87,12 @@ TEST_F(MessageBox, KeysAndClicksAnswerWithTheButtonsId) {
              u.key(VK_ESC);
          },
          MBID_CANCEL},
+        {"Help asks the owner for help and the box stays up", MB_OK | MB_HELP,
+         [](auto& u) {
+             u.chr('h');
+             u.key(VK_ESC);
+         },
+         MBID_OK},
         {"a click on the owner does not reach it", MB_OKCANCEL,
          [&](auto& u) {
              u.click(11, 5);
@@ -106,9 +112,12 @@ TEST_F(MessageBox, KeysAndClicksAnswerWithTheButtonsId) {
         EXPECT_EQ(r.answer, c.answer);
         EXPECT_EQ(r.style, c.style);
         EXPECT_EQ(r.text, "Question?");
+        int helps = 0;
         for (const auto& m : pm::test::spy().log_of(owner)) {
             EXPECT_NE(m.msg, WM_BUTTON1DOWN) << "the owner was clicked through the box";
+            helps += m.msg == WM_HELP && m.mp1 == 7;
         }
+        EXPECT_EQ(helps, (c.style & MB_HELP) ? 1 : 0);
         EXPECT_TRUE(WinIsWindowEnabled(owner));
         EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), owner);
     }
