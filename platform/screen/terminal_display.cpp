@@ -272,9 +272,13 @@ void TerminalDisplay::fail(const char* what) {
 // What a signal handler writes to give the terminal back: the same as the
 // destructor does through the library, precomputed from terminfo.
 std::string TerminalDisplay::reset_string() const {
-    std::string s = kMouseOff;
+    // CAN first: it cancels a sequence the library may have been halfway
+    // through writing when the signal came.
+    std::string s = "\x18";
+    s += kMouseOff;
     if (pointer_shapes_)
         s += kPointerDefault;
+    s += terminfo_string("rmacs");
     s += terminfo_string("sgr0");
     s += terminfo_string("cnorm");
     s += terminfo_string("rmkx");
