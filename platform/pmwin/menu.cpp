@@ -572,7 +572,7 @@ MRESULT EXPENTRY menu_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 pulldown_mouse(hwnd, *st, msg, mp1);
                 return MRFROMSHORT(TRUE);
             }
-            if (st && is_action_bar(hwnd) && msg == WM_BUTTON1DOWN) {
+            if (st && is_action_bar(hwnd) && (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK)) {
                 bar_click(hwnd, *st, mp1);
                 return MRFROMSHORT(TRUE);
             }

@@ -475,4 +475,68 @@ TEST_F(DialogSystemMenu, AboutItemAddedToTheDialogsSystemMenuSendsItsCommand) {
     }
 }
 
+// A visible action bar: items side by side, opened by a click or the keys.
+TEST_F(MenuWindow, ActionBarOpensItsPullDownOrSendsItsCommand) {
+    // The owner is 50 x 10 cells at (10, 4); the bar is its top row.
+    const HWND bar = WinCreateWindow(owner(), WC_MENU, "", WS_VISIBLE | MS_ACTIONBAR, 0, 144, 400,
+                                     16, owner(), HWND_TOP, FID_MENU, nullptr, nullptr);
+    const HWND pull = menu(HWND_DESKTOP, 301, bar);
+    insert(bar, item(MIT_END, MIS_TEXT | MIS_SUBMENU, 10, pull), "~File");
+    insert(bar, item(MIT_END, MIS_TEXT, 11), "~Help");
+    insert(pull, item(MIT_END, MIS_TEXT, 20), "~Open");
+    insert(pull, item(MIT_END, MIS_TEXT, 21), "E~xit");
+    ui().run_until_idle();
+    const pm::CellRect bc = pm::window_cells(bar);
+    ASSERT_EQ(ui().row(bc.row).substr(static_cast<std::size_t>(bc.col), 12), " File  Help ");
+    EXPECT_EQ(ui().roles_row(bc.row).substr(static_cast<std::size_t>(bc.col), 3), "nmn");
+
+    struct Case {
+        const char* what;
+        std::function<void(pm::test::Headless&)> script;
+        USHORT id;
+        BOOL by_pointer;
+    };
+    const Case cases[] = {
+        {"a click on a text item", [&](auto& u) { u.click(bc.col + 8, bc.row); }, 11, TRUE},
+        {"a click opens the pull-down, Down and Enter choose",
+         [&](auto& u) {
+             u.click(bc.col + 2, bc.row);
+             u.key(VK_DOWN);
+             u.key(VK_NEWLINE);
+         },
+         21, FALSE},
+        {"a click on the pull-down's item",
+         [&](auto& u) {
+             u.click(bc.col + 2, bc.row);
+             u.click(bc.col + 3, bc.row + 2);
+         },
+         20, TRUE},
+        {"with the focus: a mnemonic", [&](auto& u) { u.chr('h'); }, 11, FALSE},
+        {"with the focus: Right, Enter and the pull-down's mnemonic",
+         [&](auto& u) {
+             u.key(VK_RIGHT);
+             u.key(VK_NEWLINE);
+             u.chr('x');
+         },
+         21, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WinSetFocus(HWND_DESKTOP,
+                    std::string(c.what).starts_with("with the focus") ? bar : owner());
+        pm::test::spy().clear();
+        c.script(ui());
+        ui().run_until_idle();
+        std::vector<pm::test::Msg> commands;
+        for (const auto& m : commands_of(owner())) {
+            if (m.msg == WM_COMMAND)
+                commands.push_back(m);
+        }
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].mp1, c.id);
+        EXPECT_EQ(commands[0].mp2, MAKEULONG(CMDSRC_MENU, c.by_pointer));
+        EXPECT_FALSE(WinIsWindowVisible(pull));
+    }
+}
+
 }  // namespace
