@@ -276,8 +276,9 @@ USHORT show_box(HWND parent, HWND owner, std::string_view text, std::string_view
     if (disable && window_of(modal))
         WinEnableWindow(modal, TRUE);
     WinDestroyWindow(hwnd);
-    if (old_focus && WinIsWindow(NULLHANDLE, old_focus) &&
-        (!modal || top_level_of(old_focus) == modal)) {
+    // The focus goes back where it was: the owner's control, or the box
+    // below this one when boxes nest.
+    if (old_focus && WinIsWindow(NULLHANDLE, old_focus)) {
         WinSetFocus(HWND_DESKTOP, old_focus);
     } else if (modal && window_of(modal)) {
         WinSetFocus(HWND_DESKTOP, modal);

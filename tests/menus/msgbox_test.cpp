@@ -2,6 +2,7 @@
 // answer it, what the log records, where the box goes, its modality, and a
 // golden snapshot of the box the program shows.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,34 @@ TEST_F(MessageBox, IsModalToItsOwnerAndRunsTheQueue) {
     EXPECT_FALSE(WinIsWindow(NULLHANDLE, box)) << "the box is gone";
     EXPECT_TRUE(WinIsWindowEnabled(owner));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), owner);
+}
+
+TEST_F(MessageBox, NestedBoxesKeepTheOwnerDisabledUntilTheOuterOneCloses) {
+    // The owner's procedure shows a second box from inside the first box's
+    // loop, as a program's handler re-entered by that loop may.
+    std::optional<USHORT> inner;
+    bool enabled_after_inner = true;
+    pm::test::spy().on(owner, [&](HWND, USHORT msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+        if (msg != WM_USER + 1)
+            return std::nullopt;
+        inner = WinMessageBox(HWND_DESKTOP, owner, "Inner", "Trovik", 0, MB_YESNO);
+        enabled_after_inner = WinIsWindowEnabled(owner);
+        return nullptr;
+    });
+    WinPostMsg(owner, WM_USER + 1, nullptr, nullptr);
+    ui().chr('y');     // answers the inner box
+    ui().key(VK_ESC);  // then the outer one
+    const USHORT outer = WinMessageBox(HWND_DESKTOP, owner, "Outer", "Trovik", 0, MB_OKCANCEL);
+    EXPECT_EQ(outer, MBID_CANCEL);
+    EXPECT_EQ(inner, std::optional<USHORT>(MBID_YES));
+    EXPECT_FALSE(enabled_after_inner) << "the outer box still holds its owner";
+    EXPECT_TRUE(WinIsWindowEnabled(owner));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), owner);
+    ASSERT_EQ(log().size(), 2u);
+    EXPECT_EQ(log()[0].text, "Outer") << "recorded in the order shown";
+    EXPECT_EQ(log()[0].answer, MBID_CANCEL);
+    EXPECT_EQ(log()[1].text, "Inner");
+    EXPECT_EQ(log()[1].answer, MBID_YES);
 }
 
 TEST_F(MessageBox, EndOfInputEndsTheBoxWithAnErrorAndStillLogsIt) {
