@@ -196,6 +196,8 @@ TerminalDisplay::TerminalDisplay() {
     if (out_fp_ == nullptr || in_fp_ == nullptr)
         fail("cannot open the terminal");
     pointer_shapes_ = pointer_shapes_supported([](const char* name) { return std::getenv(name); });
+    // The size comes from the terminal, never from LINES and COLUMNS.
+    ::use_env(FALSE);
     screen_ = ::newterm(nullptr, out_fp_, in_fp_);
     // A terminal that cannot place the cursor cannot show a screen.
     if (screen_ != nullptr)

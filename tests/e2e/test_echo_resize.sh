@@ -4,7 +4,8 @@
 . "$(dirname "$0")/tmux_harness.sh"
 th_require_tmux
 demo=$1
-th_start 80 24 -- "$demo" echo
+# LINES and COLUMNS in the environment do not override the terminal's size.
+th_start 80 24 -- env LINES=10 COLUMNS=30 "$demo" echo
 th_wait_for "size 80x24"
 
 # frame_ok COLS ROWS: the box runs along the edges of a COLS x ROWS screen.
