@@ -7,7 +7,7 @@
 
 #include <os2.h>
 
-#include "defdlg_recorder.h"
+#include "link_seams.h"
 #include "trovik.h"
 #include "trovik_procs.h"
 #include "ui_fixture.h"

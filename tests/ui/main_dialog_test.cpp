@@ -8,6 +8,7 @@
 
 #include <os2.h>
 
+#include "link_seams.h"
 #include "pmwin/msgbox.h"
 #include "trovik.h"
 #include "trovik_procs.h"
@@ -99,40 +100,51 @@ TEST_F(MainDialogTest, InitialisationWithoutASystemMenuStillCentres) {
 
 struct DriveCase {
     const char* name;
-    std::vector<char> letters;
+    ULONG map;
+    USHORT rc;
     std::vector<std::string> entries;
     std::vector<int> selected;
 };
 
-TEST_F(MainDialogTest, DriveListFromTheDriveMap) {
-    std::vector<char> all;
+TEST_F(MainDialogTest, DriveListFromTheLogicalDriveMap) {
     std::vector<std::string> all_entries;
     std::vector<int> all_from_c;
     for (char l = 'A'; l <= 'Z'; ++l) {
-        all.push_back(l);
         all_entries.push_back(std::string("[-") + l + "-]");
         if (l >= 'C')
             all_from_c.push_back(l - 'A');
     }
     const DriveCase cases[] = {
-        {"A: and C:", {'A', 'C'}, {"[-A-]", "[-C-]"}, {1}},
-        {"A: and B: only", {'A', 'B'}, {"[-A-]", "[-B-]"}, {}},
-        {"no drive at all", {}, {}, {}},
-        {"every drive the map can hold", all, all_entries, all_from_c},
-        {"drives with gaps", {'B', 'D', 'Z'}, {"[-B-]", "[-D-]", "[-Z-]"}, {1, 2}},
+        {"bits 0 and 2: A: and C:", 0x5, 0, {"[-A-]", "[-C-]"}, {1}},
+        {"bits 0 and 1: A: and B: only", 0x3, 0, {"[-A-]", "[-B-]"}, {}},
+        {"no drive at all", 0, 0, {}, {}},
+        {"all 32 bits: A: to Z:, the rest ignored", 0xFFFFFFFFu, 0, all_entries, all_from_c},
+        {"only bits above Z:", 0xFC000000u, 0, {}, {}},
+        {"gaps: B:, D: and Z:",
+         (1u << 1) | (1u << 3) | (1u << 25),
+         0,
+         {"[-B-]", "[-D-]", "[-Z-]"},
+         {1, 2}},
+        {"the query fails: no drives", 0xFFFFFFFFu, 15, {}, {}},
     };
-    ui_test::TempTree tree;
     for (const DriveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::pair<char, std::string>> map;
-        for (char l : c.letters)
-            map.emplace_back(l, tree.root().string());
-        ui_test::map_drives(map);
+        ui_test::drive_map_override() = ui_test::DriveMapAnswer{c.map, c.rc};
         load();
+        ui_test::drive_map_override().reset();
         EXPECT_EQ(list_items(item(IDC_DRIVES)), c.entries);
         EXPECT_EQ(list_selection(item(IDC_DRIVES)), c.selected);
         WinDestroyWindow(dlg_);
     }
+}
+
+TEST_F(MainDialogTest, DriveListFromTheHostDriveMap) {
+    ui_test::TempTree tree;
+    ui_test::map_drives(
+        {{'A', tree.root().string()}, {'C', tree.root().string()}, {'E', tree.root().string()}});
+    load();
+    EXPECT_EQ(list_items(item(IDC_DRIVES)), (std::vector<std::string>{"[-A-]", "[-C-]", "[-E-]"}));
+    EXPECT_EQ(list_selection(item(IDC_DRIVES)), (std::vector<int>{1, 2}));
 }
 
 TEST_F(MainDialogTest, SearchButtonFollowsThePatternField) {
