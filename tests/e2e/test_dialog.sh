@@ -72,6 +72,16 @@ th_wait_until "redrawn at 40 x 12" redrawn_at_40
 th_resize 80 24
 th_wait_screen "$before"
 
+# Tiny sizes, down to 1 x 1, one after the other: nothing fails, and back at
+# 80 x 24 the screen is as before.
+for size in "1 1" "2 2" "1 5" "7 1" "20 6"; do
+    # shellcheck disable=SC2086
+    th_resize $size
+    sleep 0.1
+done
+th_resize 80 24
+th_wait_screen "$before"
+
 # A resize in the middle of a search: the screen follows at once, busy sign
 # and all, and once the search is over it is whole at the old size again.
 th_send Enter
