@@ -150,6 +150,25 @@ TEST_F(SearchTest, WalksDepthFirstInTheHostsOrder) {
     EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u);
 }
 
+// A tree that has not changed for a while is read once per search and its
+// listings reused by the second pass: the result must not change.
+TEST_F(SearchTest, ASettledTreeGivesTheSameLinesEveryTime) {
+    make_tree();
+    map_drives({{'C', tmp.path()}});
+    select_drives("C");
+    set_pattern("*.TXT");
+    pm::svc<pm::Find>().set_settle_ns(0);
+    std::vector<std::string> expected;
+    expected_walk(tmp.path(), "C:", ".TXT", expected);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        search();
+        EXPECT_EQ(shapes(lines()), expected);
+    }
+    EXPECT_GT(pm::svc<pm::Find>().listings_reused(), 0u);
+    EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(SearchTest, EmptyPatternListsNothingButWalksEveryDirectory) {
     make_tree();
     map_drives({{'C', tmp.path()}});
