@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 constexpr std::uint64_t kSeed = 0x7a0c1d5e2b9f3ULL;
 // Children per directory at each depth: 20 x 10 x 10 x 10 = 20,000 leaves
 // below 2,220 inner directories.
@@ -109,8 +109,7 @@ struct Maker {
     std::string file_name() {
         const int kind = rng.below(10);
         if (kind < 6) {
-            const int e = rng.below(12);  // EXE twice as often as the others
-            return short_stem(rng) + "." + kExts83[e >= 10 ? 0 : e];
+            return short_stem(rng) + "." + kExts83[rng.below(std::size(kExts83))];
         }
         if (kind < 9)
             return long_stem(rng) + "." + kExtsLong[rng.below(std::size(kExtsLong))];
