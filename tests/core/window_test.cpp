@@ -283,5 +283,76 @@ TEST_F(WindowTest, SystemValuesFollowTheScreenSize) {
     EXPECT_EQ(r.yTop, 480);
 }
 
+TEST_F(WindowTest, GetMsgAndPeekMsgFilters) {
+    HWND a = make(HWND_DESKTOP, 0, 0, 8, 8, 1);
+    HWND a1 = make(a, 0, 0, 8, 8, 2);
+    HWND b = make(HWND_DESKTOP, 0, 0, 8, 8, 3);
+    WinPostMsg(b, WM_USER + 1, nullptr, nullptr);
+    WinPostMsg(a1, WM_USER + 2, nullptr, nullptr);
+    WinPostMsg(a, WM_USER + 3, nullptr, nullptr);
+    WinPostMsg(b, WM_USER + 4, nullptr, nullptr);
+    QMSG q;
+    const HAB hab = ui().hab();
+    // Looking without removing answers the same message twice.
+    ASSERT_TRUE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(q.msg, WM_USER + 1);
+    ASSERT_TRUE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(q.msg, WM_USER + 1);
+    // A window filter takes the window and its descendants.
+    ASSERT_TRUE(WinGetMsg(hab, &q, a, 0, 0));
+    EXPECT_EQ(q.hwnd, a1);
+    ASSERT_TRUE(WinGetMsg(hab, &q, a, 0, 0));
+    EXPECT_EQ(q.hwnd, a);
+    EXPECT_FALSE(WinPeekMsg(hab, &q, a, 0, 0, PM_REMOVE));
+    // A message range.
+    ASSERT_TRUE(WinPeekMsg(hab, &q, NULLHANDLE, WM_USER + 4, WM_USER + 9, PM_REMOVE));
+    EXPECT_EQ(q.msg, WM_USER + 4);
+    ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+    EXPECT_EQ(q.msg, WM_USER + 1);
+    EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(input_ended());  // looking does not end the input
+    // A destroyed window's posted messages go with it.
+    WinPostMsg(b, WM_USER + 5, nullptr, nullptr);
+    WinDestroyWindow(b);
+    EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowTest, SetWindowPosFlags) {
+    HWND top = make(HWND_DESKTOP, 0, 0, 80, 80, 1, NULLHANDLE, 0);
+    HWND other = make(HWND_DESKTOP, 0, 0, 80, 80, 2);
+    spy().clear();
+    ASSERT_TRUE(WinSetWindowPos(top, HWND_TOP, 16, 32, 40, 48,
+                                SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE));
+    SWP swp;
+    WinQueryWindowPos(top, &swp);
+    EXPECT_EQ(swp.x, 16);
+    EXPECT_EQ(swp.y, 32);
+    EXPECT_EQ(swp.cx, 40);
+    EXPECT_EQ(swp.cy, 48);
+    EXPECT_TRUE(WinIsWindowVisible(top));
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP, FALSE), top);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), top);
+    EXPECT_TRUE(
+        matches(spy().log_of(top),
+                {
+                    Expect(top, WM_SIZE).mp1(MAKEULONG(80, 80)).mp2(MAKEULONG(40, 48)).sent(),
+                    Expect(top, WM_SHOW).mp1(TRUE).sent(),
+                    Expect(top, WM_ACTIVATE).mp1(TRUE).sent(),
+                    Expect(top, WM_SETFOCUS).mp2(TRUE).sent(),
+                }));
+    // Only the flags given count: a move keeps the size, a hide keeps the place.
+    spy().clear();
+    WinSetWindowPos(top, NULLHANDLE, 0, 0, 1, 1, SWP_MOVE);
+    WinSetWindowPos(top, NULLHANDLE, 99, 99, 1, 1, SWP_HIDE);
+    WinQueryWindowPos(top, &swp);
+    EXPECT_EQ(swp.x, 0);
+    EXPECT_EQ(swp.cx, 40);
+    EXPECT_FALSE(WinIsWindowVisible(top));
+    EXPECT_TRUE(matches(spy().log_of(top), {Expect(top, WM_SHOW).mp1(FALSE)}));
+    // Minimising is for frames: another window ignores it.
+    WinSetWindowPos(other, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+    EXPECT_FALSE(WinQueryWindowULong(other, QWL_STYLE) & WS_MINIMIZED);
+}
+
 }  // namespace
 }  // namespace pm

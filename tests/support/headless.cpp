@@ -11,13 +11,13 @@
 
 namespace pm::test {
 
-Watchdog::Watchdog(std::chrono::seconds limit) {
+Watchdog::Watchdog(std::chrono::milliseconds limit) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "?";
     thread_ = std::thread([this, limit, name] {
         std::unique_lock<std::mutex> lock(mu_);
         if (!cv_.wait_for(lock, limit, [this] { return done_; })) {
-            std::fprintf(stderr, "watchdog: %s still running after %lld s, aborting\n",
+            std::fprintf(stderr, "watchdog: %s still running after %lld ms, aborting\n",
                          name.c_str(), static_cast<long long>(limit.count()));
             std::fflush(stderr);
             std::abort();

@@ -47,7 +47,7 @@ namespace pm::test {
 // `limit`. Hangs become failures instead of stuck test runs.
 class Watchdog {
   public:
-    explicit Watchdog(std::chrono::seconds limit = std::chrono::seconds(30));
+    explicit Watchdog(std::chrono::milliseconds limit = std::chrono::seconds(30));
     ~Watchdog();
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
