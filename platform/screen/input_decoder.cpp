@@ -477,12 +477,22 @@ DecodeResult decode_input(std::string_view s, bool more_may_follow) {
     return event(inner.consumed + 1, inner.event);
 }
 
+void InputDecoder::feed(std::string_view bytes) {
+    // Drop what is decoded before the buffer grows (a paste comes in many
+    // reads; moving the rest down once per read keeps decoding linear).
+    if (pos_ > 0) {
+        buf_.erase(0, pos_);
+        pos_ = 0;
+    }
+    buf_.append(bytes);
+}
+
 std::optional<InputEvent> InputDecoder::next(bool timed_out) {
-    while (!buf_.empty()) {
-        const DecodeResult r = decode_input(buf_, !timed_out);
+    while (pos_ < buf_.size()) {
+        const DecodeResult r = decode_input(std::string_view(buf_).substr(pos_), !timed_out);
         if (r.kind == Kind::NeedMore)
             return std::nullopt;
-        buf_.erase(0, r.consumed);
+        pos_ += r.consumed;
         if (r.kind == Kind::Event)
             return r.event;
     }

@@ -49,15 +49,16 @@ DecodeResult decode_input(std::string_view bytes, bool more_may_follow);
 // A byte buffer in front of decode_input, for a backend that reads in chunks.
 class InputDecoder {
   public:
-    void feed(std::string_view bytes) { buf_.append(bytes); }
+    void feed(std::string_view bytes);
     // The next event, if one is complete. With timed_out, an incomplete
     // sequence at the end of the buffer is settled (see decode_input).
     std::optional<InputEvent> next(bool timed_out);
     // Bytes are waiting that do not yet make a whole event.
-    bool pending() const { return !buf_.empty(); }
+    bool pending() const { return pos_ < buf_.size(); }
 
   private:
     std::string buf_;
+    std::size_t pos_ = 0;  // bytes before pos_ are decoded already
 };
 
 }  // namespace pm

@@ -222,6 +222,32 @@ TEST(InputDecoder, EscThenPauseIsNotAlt) {
     EXPECT_FALSE(d.pending());
 }
 
+// A long paste read in chunks that cut sequences anywhere: every event comes
+// out once, in order.
+TEST(InputDecoder, LongInputInChunks) {
+    const std::string unit = "ab\x1b[1;5A\xE2\x82\xAC\x1b[<0;3;4M";
+    const std::vector<InputEvent> unit_events = {ch(U'a'), ch(U'b'), vk(VK_UP, kModCtrl),
+                                                 ch(U'\u20AC'), mouse(MouseAction::Press, 1, 2, 3)};
+    std::string input;
+    for (int i = 0; i < 2000; ++i)
+        input += unit;
+    for (std::size_t chunk : {std::size_t{7}, std::size_t{4096}, std::size_t{13}}) {
+        SCOPED_TRACE(chunk);
+        InputDecoder d;
+        std::vector<InputEvent> got;
+        for (std::size_t at = 0; at < input.size(); at += chunk) {
+            d.feed(std::string_view(input).substr(at, chunk));
+            while (auto e = d.next(false))
+                got.push_back(*e);
+        }
+        EXPECT_FALSE(d.pending());
+        ASSERT_EQ(got.size(), 2000 * unit_events.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i], unit_events[i % unit_events.size()]) << "event " << i;
+        }
+    }
+}
+
 TEST(InputDecoder, ReportsConsumedBytes) {
     struct {
         std::string bytes;
