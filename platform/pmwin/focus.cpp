@@ -60,7 +60,10 @@ BOOL APIENTRY WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus) {
     if (const HWND top = top_level_of(target)) {
         if (target != top)
             real_window(top)->saved_focus = target;
-        activate(top);
+        // A pull-down menu takes the focus while it runs, but the frame it
+        // belongs to stays the active window.
+        if (real_window(top)->class_number != 4)
+            activate(top);
     }
     if (m.focus == target && real_window(target)) {
         WinSendMsg(target, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));

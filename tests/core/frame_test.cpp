@@ -287,7 +287,12 @@ TEST_F(FrameTest, SystemMenuFromTheKeyboardAndTheSymbol) {
     // Alt+Space opens it; "n" chooses Minimize, which asks WM_MINMAXFRAME first.
     bool shown = false;
     ui().key(VK_SPACE, kModAlt);
-    ui().then([&] { shown = ui().screen().find("Restore") != std::string::npos; });
+    ui().then([&] {
+        shown = ui().screen().find("Restore") != std::string::npos;
+        // The open menu has the focus; the frame stays the active window.
+        EXPECT_NE(WinQueryFocus(HWND_DESKTOP, FALSE), dlg);
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), dlg);
+    });
     ui().chr('n');
     ui().run_until_idle();
     EXPECT_TRUE(shown);
