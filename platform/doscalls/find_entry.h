@@ -12,7 +12,11 @@
 namespace pm {
 
 // A host time as packed local date and time, clamped into 1980-2107.
-void pack_local_time(std::time_t t, FDATE& date, FTIME& time);
+struct PackedTime {
+    FDATE date;
+    FTIME time;
+};
+PackedTime pack_local_time(std::time_t t);
 
 // Fills the record from a name, its attributes and the stat of what it
 // designates. Names are at most CCHMAXNAME bytes on the host.

@@ -240,7 +240,8 @@ COUNTRYINFO country_info_from(const LocaleFormats& f) {
     ci.fsTimeFmt = 1;
     std::string_view after_hours;
     bool have_hours = false;
-    for (const Token& t : tokens_of(expand(f.t_fmt, f.t_fmt_ampm))) {
+    const std::vector<Token> time = tokens_of(expand(f.t_fmt, f.t_fmt_ampm));
+    for (const Token& t : time) {
         if (t.field == Field::Hour12 || t.field == Field::AmPm)
             ci.fsTimeFmt = 0;
         if (!have_hours && (t.field == Field::Hour12 || t.field == Field::Hour24)) {
