@@ -196,10 +196,13 @@ bool try_mnemonic(HWND dlg, char32_t ch) {
         if (!usable(h))
             continue;
         Window* w = real_window(h);
-        if (mnemonic_of(w->text) == want) {
-            click_or_focus(dlg, h);
-            return true;
-        }
+        if (mnemonic_of(w->text) != want)
+            continue;
+        // The text of an entry field or a list is the user's, not a label.
+        if (dlg_code(h) & (DLGC_ENTRYFIELD | DLGC_LISTBOX | DLGC_MENU | DLGC_SCROLLBAR))
+            continue;
+        click_or_focus(dlg, h);
+        return true;
     }
     return false;
 }

@@ -241,10 +241,10 @@ TEST_F(DialogTest, EnterClicksTheFocusedPushButtonElseTheDefault) {
 
 TEST_F(DialogTest, MnemonicsWithAltAlwaysAndAloneOutsideEntryFields) {
     DialogBuilder b("mn", 0, 0, 200, 100, 0);
-    b.item(kSpyClass, "", 100, 0, 0, 10, 10, kGroupTab);     // entry field
-    b.item(kSpyClass, "~Name:", 101, 10, 0, 10, 10, kVis);   // its label
-    b.item(kSpyClass, "", 102, 20, 0, 10, 10, kTab);         // labelled control
-    b.item(kSpyClass, "~Search", 103, 30, 0, 10, 10, kTab);  // push button
+    b.item(kSpyClass, "~zap", 100, 0, 0, 10, 10, kGroupTab);  // entry field
+    b.item(kSpyClass, "~Name:", 101, 10, 0, 10, 10, kVis);    // its label
+    b.item(kSpyClass, "", 102, 20, 0, 10, 10, kTab);          // labelled control
+    b.item(kSpyClass, "~Search", 103, 30, 0, 10, 10, kTab);   // push button
     b.item(kSpyClass, "~Quit", 104, 40, 0, 10, 10, kTab | WS_DISABLED);
     b.add_to_resources(7);
     answer_dlgcodes(
@@ -264,7 +264,8 @@ TEST_F(DialogTest, MnemonicsWithAltAlwaysAndAloneOutsideEntryFields) {
         {100, {U's', 0, kModAlt}, 103, true},    // with Alt always
         {100, {U'n', 0, kModAlt}, 102, false},   // a label focuses the next control
         {102, {U'q', 0, 0}, 102, false},         // disabled control: nothing
-        {102, {U'z', 0, kModAlt}, 102, false},   // no such mnemonic
+        {102, {U'z', 0, kModAlt}, 102, false},   // "~z" in the entry field is no label
+        {102, {U'y', 0, kModAlt}, 102, false},   // no such mnemonic
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.focus << " key " << static_cast<char>(c.key.ch));
