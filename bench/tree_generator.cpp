@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 constexpr std::uint64_t kSeed = 0x7a0c1d5e2b9f3ULL;
 // Children per directory at each depth: 20 x 10 x 10 x 10 = 20,000 leaves
 // below 2,220 inner directories.
@@ -63,7 +63,8 @@ std::string long_stem(Rng& r) {
         s += r.below(2) ? " " : "-";
         s += kWords[r.below(std::size(kWords))];
     }
-    s += " " + std::to_string(r.below(3000));
+    s += " ";
+    s += std::to_string(r.below(3000));
     return s;
 }
 
@@ -106,15 +107,20 @@ struct Maker {
             files_made.push_back(p);
     }
 
+    // Every draw is a statement of its own: the order in which the operands
+    // of one expression are evaluated is the compiler's choice.
     std::string file_name() {
         const int kind = rng.below(10);
         if (kind < 6) {
-            return short_stem(rng) + "." + kExts83[rng.below(std::size(kExts83))];
+            const std::string stem = short_stem(rng);
+            return stem + "." + kExts83[rng.below(std::size(kExts83))];
         }
-        if (kind < 9)
-            return long_stem(rng) + "." + kExtsLong[rng.below(std::size(kExtsLong))];
-        return "." + std::string(kWords[rng.below(std::size(kWords))]) +
-               std::to_string(rng.below(100));
+        if (kind < 9) {
+            const std::string stem = long_stem(rng);
+            return stem + "." + kExtsLong[rng.below(std::size(kExtsLong))];
+        }
+        const std::string word = kWords[rng.below(std::size(kWords))];
+        return "." + word + std::to_string(rng.below(100));
     }
 
     std::string dir_name(int index) {
