@@ -315,6 +315,52 @@ TEST_F(FrameTest, SystemMenuFromTheKeyboardAndTheSymbol) {
     EXPECT_FALSE(input_ended());
 }
 
+// The whole look of a small dialog with every frame control, text and roles.
+class FrameSnapshotTest : public test::HeadlessTest {
+  protected:
+    ScreenSize screen_size() const override { return {30, 8}; }
+};
+
+TEST_F(FrameSnapshotTest, ActiveAndMinimised) {
+    // Interior 22 x 4 cells: units 88 x 32; the frame at (8, 8) units = (2, 1) cells.
+    DialogBuilder b("Snap", 8, 8, 88, 32, FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON,
+                    FS_DLGBORDER | WS_VISIBLE);
+    b.add_to_resources(1);
+    const HWND dlg =
+        WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, test::spy_dlg_proc, NULLHANDLE, 1, nullptr);
+    ASSERT_NE(dlg, NULLHANDLE);
+    WinSetActiveWindow(HWND_DESKTOP, dlg);
+    ui().compose();
+    const char* text[] = {
+        "                              ", "  ┌[≡]───── Snap ─────[▼]┐    ",
+        "  │                      │    ", "  │                      │    ",
+        "  │                      │    ", "  │                      │    ",
+        "  └──────────────────────┘    ", "                              ",
+    };
+    const char* roles[] = {
+        "..............................", "..BBTBBBBBBTTTTTTBBBBBBTBB....",
+        "..BwwwwwwwwwwwwwwwwwwwwwwB....", "..BwwwwwwwwwwwwwwwwwwwwwwB....",
+        "..BwwwwwwwwwwwwwwwwwwwwwwB....", "..BwwwwwwwwwwwwwwwwwwwwwwB....",
+        "..BBBBBBBBBBBBBBBBBBBBBBBB....", "..............................",
+    };
+    for (int r = 0; r < 8; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(ui().row(r), text[r]);
+        EXPECT_EQ(ui().roles_row(r), roles[r]);
+    }
+    // Minimised: the icon's place at the bottom left, its title below it.
+    WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr);
+    ui().compose();
+    EXPECT_EQ(ui().row(7), "    Snap                      ");
+    EXPECT_EQ(ui().roles_row(7).substr(4, 4), "TTTT");
+    // No icon was set: a window glyph stands in for it.
+    EXPECT_EQ(ui().row(4), "    ╔══╗                      ");
+    EXPECT_EQ(ui().row(5), "    ╚══╝                      ");
+    EXPECT_EQ(ui().roles_row(5).substr(4, 4), "iiii");
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(ui().roles_row(r), std::string(30, '.'));
+}
+
 // A dialog on any screen, down to one cell and nothing: composing and input
 // never crash, and the frame keeps its pixel size.
 class TinyScreenTest : public test::HeadlessTest, public ::testing::WithParamInterface<ScreenSize> {
