@@ -219,8 +219,15 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
             // until a top-level window has seen them.
             if (w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT)
                 return nullptr;
+            // Owners that own each other would pass a key round for ever.
+            MessageQueue& q = mq();
+            if (q.char_depth >= kMaxCharDepth)
+                return nullptr;
             const HWND next = real_window(w->owner) ? w->owner : w->parent;
-            return WinSendMsg(next, WM_CHAR, mp1, mp2);
+            ++q.char_depth;
+            const MRESULT r = WinSendMsg(next, WM_CHAR, mp1, mp2);
+            --q.char_depth;
+            return r;
         }
         case WM_CLOSE:
             WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr);

@@ -468,6 +468,16 @@ HWND APIENTRY WinQueryWindow(HWND hwnd, SHORT cmd, BOOL fLock) {
     }
 }
 
+BOOL APIENTRY WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
+    Window* w = real_window(hwnd);
+    if (!w)
+        return FALSE;
+    if (hwndNewOwner != NULLHANDLE && hwndNewOwner != HWND_DESKTOP && !real_window(hwndNewOwner))
+        return FALSE;
+    w->owner = hwndNewOwner;
+    return TRUE;
+}
+
 HWND APIENTRY WinWindowFromID(HWND hwndParent, USHORT id) {
     Window* p = parent_record(hwndParent);
     if (!p)

@@ -67,7 +67,11 @@ class MessageQueue : public Service {
     bool input_ended = false;
     bool in_send = false;
     unsigned serial = 0;
+    int char_depth = 0;  // how far a WM_CHAR has been handed on
 };
+
+// How many windows a WM_CHAR is handed on through at most.
+inline constexpr int kMaxCharDepth = 64;
 
 WindowManager& wm();
 MessageQueue& mq();

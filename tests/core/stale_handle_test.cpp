@@ -47,6 +47,11 @@ TEST_F(StaleHandleTest, EveryCallAnswersItsFailureValue) {
         {"WinQueryWindow next", [](HWND h) { return !WinQueryWindow(h, QW_NEXT, FALSE); }},
         {"WinQueryWindow top", [](HWND h) { return !WinQueryWindow(h, QW_TOP, FALSE); }},
         {"WinWindowFromID", [](HWND h) { return !WinWindowFromID(h, 1); }},
+        {"WinSetOwner window", [](HWND h) { return !WinSetOwner(h, HWND_DESKTOP); }},
+        {"WinSetOwner owner",
+         [&](HWND h) {
+             return !WinSetOwner(live, h) && WinQueryWindow(live, QW_OWNER, FALSE) == NULLHANDLE;
+         }},
         {"WinWindowFromPoint", [&](HWND h) { return !WinWindowFromPoint(h, pt, TRUE, FALSE); }},
         {"WinIsWindow", [&](HWND h) { return !WinIsWindow(hab, h); }},
         {"WinIsChild child", [&](HWND h) { return !WinIsChild(h, HWND_DESKTOP); }},

@@ -207,6 +207,21 @@ TEST_F(WindowTest, UnusedKeysClimbOwnersUntilTopLevel) {
                                      }));
 }
 
+TEST_F(WindowTest, OwnersThatOwnEachOtherDoNotLoopAKey) {
+    HWND top = make(HWND_DESKTOP, 0, 0, 160, 160);
+    HWND a = make(top, 0, 0, 16, 16, 1);
+    HWND b = make(top, 0, 0, 16, 16, 2, a);
+    // a's owner becomes b: a key handed on from a goes b, a, b, ...
+    ASSERT_TRUE(WinSetOwner(a, b));
+    EXPECT_EQ(WinQueryWindow(a, QW_OWNER, FALSE), b);
+    WinSetFocus(HWND_DESKTOP, a);
+    spy().clear();
+    ui().chr('x');
+    ui().run_until_idle();
+    EXPECT_LE(spy().log().size(), 70u);
+    EXPECT_GE(spy().log().size(), 2u);
+}
+
 struct KeyCase {
     KeyEvent key;
     ULONG mp1;

@@ -307,6 +307,7 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
                               PVOID pPresParams);
 BOOL APIENTRY WinDestroyWindow(HWND hwnd);
 HWND APIENTRY WinQueryWindow(HWND hwnd, SHORT cmd, BOOL fLock);
+BOOL APIENTRY WinSetOwner(HWND hwnd, HWND hwndNewOwner);
 HWND APIENTRY WinWindowFromID(HWND hwndParent, USHORT id);
 HWND APIENTRY WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren, BOOL fLock);
 BOOL APIENTRY WinIsWindow(HAB hab, HWND hwnd);
