@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kVersion = 3;
+constexpr int kVersion = 4;
 constexpr std::uint64_t kSeed = 0x7a0c1d5e2b9f3ULL;
 // Children per directory at each depth: 20 x 10 x 10 x 10 = 20,000 leaves
 // below 2,220 inner directories.
@@ -123,9 +123,11 @@ struct Maker {
         return "." + word + std::to_string(rng.below(100));
     }
 
-    std::string dir_name(int index) {
+    // Hidden directories are leaves only: a search never enters them while
+    // find does, and both sides should walk nearly the same tree.
+    std::string dir_name(int index, bool leaf) {
         const int kind = rng.below(20);
-        if (kind == 0)
+        if (kind == 0 && leaf)
             return ".cache" + std::to_string(index);
         if (kind < 12)
             return "DIR" + std::to_string(index) + "_" + short_stem(rng).substr(0, 3);
@@ -140,7 +142,7 @@ struct Maker {
         if (depth == kDepth)
             return;
         for (int i = 0; i < kFanout[depth]; ++i) {
-            const std::string sub = dir + "/" + dir_name(i);
+            const std::string sub = dir + "/" + dir_name(i, depth + 1 == kDepth);
             if (::mkdir(sub.c_str(), 0755) != 0)
                 continue;
             ++stats.directories;
