@@ -10,10 +10,10 @@
 // Peak memory is that of a fresh process of this program that does one
 // search (--child), next to find's.
 //
-// The default patterns: "*.EXE", which in the generated tree matches more
-// files than a result list holds (the search stops at the list's limit, so
-// its listing is not find's); "A*.EXE", a few matches; "*.TXT", about
-// 18,000 matches that still fit the list.
+// The default patterns: "*.EXE" and "*.TXT", which in the generated tree
+// match so many files that the lines outgrow a result list (the search stops
+// at the list's limit, so its listing is not find's); "A*.EXE", a few
+// matches; "*.COM", some 12,000 matches that still fit the list.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
             patterns.push_back(argv[i]);
     }
     if (patterns.empty())
-        patterns = {"*.EXE", "A*.EXE", "*.TXT"};
+        patterns = {"*.EXE", "A*.EXE", "*.COM", "*.TXT"};
 
     if (child) {
         // One search in a fresh process; answers its peak resident memory.
