@@ -83,6 +83,37 @@ TEST_F(DialogTest, ControlsExistBeforeInitDlgWhichPrecedesTheReturn) {
     WinDestroyWindow(dlg);
 }
 
+TEST_F(DialogTest, ControlsTalkToTheDialogProcedureWhileTheyAreMade) {
+    // An owner-draw list asks its owner for the item height on WM_CREATE:
+    // the dialog procedure must already be in place then.
+    DialogBuilder b("x", 0, 0, 60, 30, 0);
+    b.item(kSpyClass, "", 102, 5, 5, 20, 10, kGroupTab);
+    b.add_to_resources(20);
+    HWND dlg_seen = NULLHANDLE;
+    spy().on(NULLHANDLE, [&](HWND h, USHORT msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+        if (msg == WM_CREATE && WinQueryWindowUShort(h, QWS_ID) == 102) {
+            const HWND owner = WinQueryWindow(h, QW_OWNER, FALSE);
+            WinSendMsg(owner, WM_MEASUREITEM, MPFROMSHORT(102), nullptr);
+        }
+        if (msg == WM_MEASUREITEM) {
+            dlg_seen = h;
+            return MRFROMSHORT(16);
+        }
+        return std::nullopt;
+    });
+    const HWND dlg =
+        WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, test::spy_dlg_proc, NULLHANDLE, 20, nullptr);
+    ASSERT_NE(dlg, NULLHANDLE);
+    EXPECT_EQ(dlg_seen, dlg);
+    const HWND list = WinWindowFromID(dlg, 102);
+    const auto log = without(spy().log(), {WM_SETFOCUS, WM_ACTIVATE, WM_QUERYDLGCODE, WM_SHOW});
+    EXPECT_TRUE(matches(log, {
+                                 Expect(list, WM_CREATE).sent(),
+                                 Expect(dlg, WM_MEASUREITEM).mp1(102).sent(),
+                                 Expect(dlg, WM_INITDLG).sent(),
+                             }));
+}
+
 TEST_F(DialogTest, InitDlgAnsweredTrueLeavesTheFocusAlone) {
     DialogBuilder b("x", 0, 0, 60, 30, 0);
     b.item(kSpyClass, "", 100, 5, 5, 20, 10, kGroupTab);
