@@ -15,6 +15,7 @@ namespace {
 struct DialogInfo {
     bool dismissed = false;
     USHORT result = 0;
+    int loops = 0;  // modal loops running for the dialog
 };
 
 class Dialogs : public Service {
@@ -395,6 +396,7 @@ USHORT APIENTRY WinProcessDlg(HWND hwndDlg) {
             WinSetActiveWindow(HWND_DESKTOP, hwndDlg);
         }
         HAB hab = wm().hab;
+        ++info->loops;
         for (;;) {
             info = dialog_info(hwndDlg);
             if (!info || info->dismissed)
@@ -409,6 +411,8 @@ USHORT APIENTRY WinProcessDlg(HWND hwndDlg) {
             }
             WinDispatchMsg(hab, &q);
         }
+        if ((info = dialog_info(hwndDlg)) != nullptr)
+            --info->loops;
         if (disabled_owner && real_window(owner_top))
             WinEnableWindow(owner_top, TRUE);
         if (real_window(hwndDlg))
@@ -426,7 +430,10 @@ USHORT APIENTRY WinProcessDlg(HWND hwndDlg) {
     if (!info)
         return DID_ERROR;
     const USHORT result = info->dismissed ? info->result : static_cast<USHORT>(DID_ERROR);
-    info->dismissed = false;
+    // A dismissal ends every loop running for the dialog; the last one to
+    // end makes the dialog ready to be processed again.
+    if (info->loops == 0)
+        info->dismissed = false;
     return result;
 }
 

@@ -348,6 +348,33 @@ TEST_F(DialogTest, EndOfInputEndsEveryModalLoop) {
     EXPECT_TRUE(input_ended());
 }
 
+TEST_F(DialogTest, ADismissEndsEveryLoopOfTheSameDialog) {
+    DialogBuilder b("x", 0, 0, 60, 30, 0);
+    b.add_to_resources(21);
+    const HWND dlg =
+        WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, test::spy_dlg_proc, NULLHANDLE, 21, nullptr);
+    ASSERT_NE(dlg, NULLHANDLE);
+    USHORT inner = 0;
+    spy().on(dlg, [&](HWND h, USHORT msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+        if (msg == WM_USER) {
+            // A second loop for the same dialog, from inside the first.
+            WinPostMsg(h, WM_COMMAND, MPFROMSHORT(9), nullptr);
+            inner = WinProcessDlg(h);
+            return MRESULT{};
+        }
+        return std::nullopt;
+    });
+    WinPostMsg(dlg, WM_USER, nullptr, nullptr);
+    ui().key(VK_ESC);  // must stay unread: both loops end on the one dismissal
+    EXPECT_EQ(WinProcessDlg(dlg), 9);
+    EXPECT_EQ(inner, 9);
+    EXPECT_EQ(ui().display().pending(), 1u);
+    // Ready again for another run.
+    WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(4), nullptr);
+    spy().on(dlg, nullptr);
+    EXPECT_EQ(WinProcessDlg(dlg), 4);
+}
+
 TEST_F(DialogTest, NestedModalLoopReentersTheProcedureAndRestoresTheOwner) {
     DialogBuilder outer("outer", 0, 0, 100, 60, 0);
     outer.item(kSpyClass, "", 100, 5, 5, 20, 10, kGroupTab);
