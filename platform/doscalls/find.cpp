@@ -249,7 +249,7 @@ bool Enumeration::next(FILEFINDBUF& rec) {
             USHORT attrs = FILE_DIRECTORY;
             if (!(st.st_mode & S_IWUSR))
                 attrs |= FILE_READONLY;
-            fill_find_record(rec, name, attrs, st);
+            fill_find_record(rec, name, attrs, st, owner_.times_);
             return true;
         }
         const char* name;
@@ -265,7 +265,7 @@ bool Enumeration::next(FILEFINDBUF& rec) {
         struct stat st;
         if (!classify(name, type, attrs, st))
             continue;
-        fill_find_record(rec, name, attrs, st);
+        fill_find_record(rec, name, attrs, st, owner_.times_);
         return true;
     }
     return false;
@@ -347,9 +347,10 @@ USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
     const std::size_t room = cb / sizeof(FILEFINDBUF);
     const std::size_t want = std::min<std::size_t>(*count, room);
     USHORT got = 0;
+    Screen& screen = svc<Screen>();
     while (got < want && e.next(buf[got])) {
         ++got;
-        svc<Screen>().tick();
+        screen.tick();
     }
     *count = got;
     return got ? NO_ERROR : ERROR_NO_MORE_FILES;

@@ -20,6 +20,7 @@
 
 #include "core/platform.h"
 #include "doscalls/host_path.h"
+#include "doscalls/local_time.h"
 #include "doscalls/unique_fd.h"
 #include "doscalls/wildcard.h"
 
@@ -130,6 +131,7 @@ class Find : public Service {
     std::size_t next_slot_ = 0;
     std::shared_ptr<const Listing> last_;
     std::vector<std::unique_ptr<char[]>> buffers_;
+    LocalTimes times_;
     std::unordered_map<dev_t, bool> kernel_fs_;
     bool single_step_ = false;
     std::int64_t settle_ns_ = 1'000'000'000;

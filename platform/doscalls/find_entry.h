@@ -9,18 +9,14 @@
 
 #include <os2.h>
 
-namespace pm {
+#include "doscalls/local_time.h"
 
-// A host time as packed local date and time, clamped into 1980-2107.
-struct PackedTime {
-    FDATE date;
-    FTIME time;
-};
-PackedTime pack_local_time(std::time_t t);
+namespace pm {
 
 // Fills the record from a name, its attributes and the stat of what it
 // designates. Names are at most CCHMAXNAME bytes on the host.
-void fill_find_record(FILEFINDBUF& rec, std::string_view name, USHORT attrs, const struct stat& st);
+void fill_find_record(FILEFINDBUF& rec, std::string_view name, USHORT attrs, const struct stat& st,
+                      LocalTimes& times);
 
 // The bits a filter must hold for an entry with these attributes to be
 // returned: hidden, system and directory ones only when asked for.

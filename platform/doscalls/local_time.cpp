@@ -1,0 +1,89 @@
+#include "doscalls/local_time.h"
+
+#include <algorithm>
+
+namespace pm {
+
+namespace {
+
+PackedTime pack_fields(int year, int mon, int day, int hour, int min, int sec) {
+    if (year < 1980) {
+        year = 1980, mon = 1, day = 1, hour = 0, min = 0, sec = 0;
+    } else if (year > 2107) {
+        year = 2107, mon = 12, day = 31, hour = 23, min = 59, sec = 58;
+    }
+    sec = std::min(sec, 59);  // a leap second keeps to the field
+    return {static_cast<FDATE>(((year - 1980) << 9) | (mon << 5) | day),
+            static_cast<FTIME>((hour << 11) | (min << 5) | (sec / 2))};
+}
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+// The civil date of a day number counted from 1970-01-01.
+void civil_from_days(std::int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    const std::int64_t era = floor_div(z, 146097);
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+bool offset_of(std::time_t t, long& off, struct tm& tm) {
+    if (!::localtime_r(&t, &tm))
+        return false;
+    off = tm.tm_gmtoff;
+    return true;
+}
+
+}  // namespace
+
+PackedTime pack_local_time(std::time_t t) {
+    struct tm tm;
+    if (!::localtime_r(&t, &tm)) {
+        return t < 0 ? pack_fields(1979, 1, 1, 0, 0, 0) : pack_fields(2108, 1, 1, 0, 0, 0);
+    }
+    return pack_fields(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                       tm.tm_sec);
+}
+
+PackedTime LocalTimes::pack(std::time_t t) {
+    if (!usable_)
+        return pack_local_time(t);
+    const std::int64_t day = floor_div(t, 86400);
+    Day& slot = days_[static_cast<std::size_t>(day) % kDays];
+    if (slot.day != day) {
+        // A day whose first and last seconds have the same offset keeps it
+        // all day: zones change their offset at most once a day.
+        long first = 0, last = 0;
+        struct tm tm;
+        const std::time_t start = static_cast<std::time_t>(day * 86400);
+        if (!offset_of(start, first, tm) || !offset_of(start + 86399, last, tm)) {
+            return pack_local_time(t);
+        }
+        // A zone that counts leap seconds does not add up: leave it to the host.
+        const std::int64_t local = start + 86399 + last;
+        const std::int64_t secs = local - floor_div(local, 86400) * 86400;
+        if (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec != secs) {
+            usable_ = false;
+            return pack_local_time(t);
+        }
+        slot = {day, first, first == last};
+    }
+    if (!slot.uniform)
+        return pack_local_time(t);
+    const std::int64_t local = static_cast<std::int64_t>(t) + slot.offset;
+    const std::int64_t ldays = floor_div(local, 86400);
+    const std::int64_t secs = local - ldays * 86400;
+    int y, m, d;
+    civil_from_days(ldays, y, m, d);
+    return pack_fields(y, m, d, static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
+                       static_cast<int>(secs % 60));
+}
+
+}  // namespace pm
