@@ -163,6 +163,34 @@ TEST_F(WindowTest, FocusMessagesCarryTheOtherWindow) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), NULLHANDLE);
 }
 
+TEST_F(WindowTest, DestroyingClearsFocusCaptureAndActivation) {
+    HWND top = make(HWND_DESKTOP, 0, 0, 80, 80);
+    HWND child = make(top, 0, 0, 8, 8, 1);
+    HWND other = make(HWND_DESKTOP, 0, 0, 80, 80);
+    WinSetFocus(HWND_DESKTOP, child);
+    WinSetCapture(HWND_DESKTOP, child);
+    ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), top);
+    WinDestroyWindow(top);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), NULLHANDLE);
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP, FALSE), NULLHANDLE);
+    // Input with nobody to take it goes nowhere; the other window is untouched.
+    spy().clear();
+    ui().chr('a');
+    ui().run_until_idle();
+    EXPECT_TRUE(spy().log_of(other).empty());
+    // A window destroyed from inside its own message: the caller carries on.
+    spy().on(other, [](HWND h, USHORT msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+        if (msg == WM_USER) {
+            WinDestroyWindow(h);
+            return MRFROMSHORT(7);
+        }
+        return std::nullopt;
+    });
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(other, WM_USER, nullptr, nullptr)), 7);
+    EXPECT_FALSE(WinIsWindow(ui().hab(), other));
+}
+
 TEST_F(WindowTest, PostedAndSentAreToldApart) {
     HWND w = make(HWND_DESKTOP, 0, 0, 8, 8);
     spy().clear();
