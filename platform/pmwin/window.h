@@ -41,7 +41,9 @@ struct Window {
     HWND saved_focus = NULLHANDLE;  // top-level window: its last focused descendant
 };
 
-// The window record of a live handle, or nullptr.
+// The window record of a live handle, or nullptr. HWND_DESKTOP and
+// HWND_OBJECT have records too (their children are the top-level and the
+// object windows).
 Window* window_of(HWND hwnd);
 
 // The control state of a live window, if it is of type T.
@@ -77,6 +79,9 @@ void invalidate(HWND hwnd);
 // - WM_PAINT is sent to every visible window, parents before children, when
 //   the desktop is composed; WinBeginPaint gives an HPS whose painter
 //   (painter_of) is clipped to the window's visible cells.
+// - Dialog items are made in template order, each on top of the ones before
+//   (Window::children, bottom first, is also the tab order); the frame's own
+//   controls (FID_*) come first and take no part in dialog navigation.
 // - WinInSendMsg(hab) tells whether the message being handled was sent
 //   (TRUE) or posted / dispatched from the queue (FALSE).
 
