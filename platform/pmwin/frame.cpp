@@ -337,16 +337,28 @@ bool frame_moving(HWND frame) {
 }
 
 std::string program_title() {
+    // The module's name (as its module definition gives it, in capitals),
+    // else the name of the process; shown with a capital first letter.
     std::string name;
-    std::ifstream comm("/proc/self/comm");
-    if (comm)
-        std::getline(comm, name);
+    bool from_module = false;
+    char buf[64];
+    if (DosGetModName(NULLHANDLE, sizeof buf, buf) == NO_ERROR && buf[0]) {
+        name = buf;
+        from_module = true;
+    } else {
+        std::ifstream comm("/proc/self/comm");
+        if (comm)
+            std::getline(comm, name);
+    }
     if (name.empty())
         name = "Program";
     // A name from outside: keep it to printable ASCII.
     for (char& c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b > 0x7E)
             c = '?';
+        else if (from_module)
+            c = static_cast<char>(std::tolower(b));
     }
     name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     return name;

@@ -20,7 +20,8 @@ std::string frame_title(HWND frame);
 // Whether the frame is being moved with the keyboard (SC_MOVE): it takes
 // the arrow keys, Enter and Esc for itself until the move ends.
 bool frame_moving(HWND frame);
-// The program's title: its name, capitalised.
+// The program's title: its module name (else its process name), with a
+// capital first letter.
 std::string program_title();
 
 }  // namespace pm
