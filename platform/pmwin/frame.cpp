@@ -243,6 +243,12 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_SYSCOMMAND:
             return syscommand(hwnd, SHORT1FROMMP(mp1));
+        case WM_COMMAND:
+        case WM_CONTROL:
+            // A plain frame hands commands on to its client window.
+            if (HWND client = WinWindowFromID(hwnd, FID_CLIENT))
+                return WinSendMsg(client, msg, mp1, mp2);
+            return nullptr;
         case WM_CHAR: {
             FrameState* st = frame_state(hwnd);
             Window* w = real_window(hwnd);

@@ -258,6 +258,37 @@ TEST_F(FrameTest, TitleShowsTextOrProgramTitle) {
     EXPECT_EQ(WinQueryWindowText(task, sizeof text, text), 0);  // its own text stays empty
 }
 
+TEST_F(FrameTest, PlainFrameFromCreateWindowWithAClient) {
+    FRAMECDATA fcd{};
+    fcd.cb = sizeof fcd;
+    fcd.flCreateFlags = FCF_TITLEBAR | FCF_MINBUTTON;
+    const HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Plain", WS_VISIBLE, 0, 0, 160, 64,
+                                       NULLHANDLE, HWND_TOP, 1, &fcd, nullptr);
+    ASSERT_NE(frame, NULLHANDLE);
+    EXPECT_EQ(frame_flags(frame), FCF_TITLEBAR | FCF_MINBUTTON);
+    const HWND tb = WinWindowFromID(frame, FID_TITLEBAR);
+    ASSERT_NE(tb, NULLHANDLE);
+    char text[16];
+    WinQueryWindowText(tb, sizeof text, text);
+    EXPECT_STREQ(text, "Plain");
+    EXPECT_NE(WinWindowFromID(frame, FID_MINMAX), NULLHANDLE);
+    EXPECT_EQ(WinWindowFromID(frame, FID_SYSMENU), NULLHANDLE);
+    const HWND client = WinCreateWindow(frame, kSpyClass, "", WS_VISIBLE, 8, 16, 144, 32, frame,
+                                        HWND_TOP, FID_CLIENT, nullptr, nullptr);
+    spy().clear();
+    WinSendMsg(frame, WM_COMMAND, MPFROMSHORT(42), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    EXPECT_TRUE(matches(spy().log(), {Expect(client, WM_COMMAND).mp1(42).sent()}));
+    // Closing a plain frame ends the program's message loop.
+    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
+    QMSG q;
+    EXPECT_TRUE(WinGetMsg(ui().hab(), &q, NULLHANDLE, 0, 0));
+    EXPECT_EQ(q.msg, WM_CLOSE);
+    WinDispatchMsg(ui().hab(), &q);
+    EXPECT_FALSE(WinGetMsg(ui().hab(), &q, NULLHANDLE, 0, 0));
+    EXPECT_EQ(q.msg, WM_QUIT);
+    EXPECT_FALSE(input_ended());
+}
+
 TEST_F(FrameTest, SetIconAndQueryIcon) {
     const HWND dlg = load(FCF_TITLEBAR);
     EXPECT_EQ(LONGFROMMR(WinSendMsg(dlg, WM_QUERYICON, nullptr, nullptr)), 0u);
