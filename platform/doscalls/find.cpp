@@ -98,7 +98,7 @@ Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, b
     ::clock_gettime(CLOCK_REALTIME, &read_at_);
     buf_ = owner_.take_buffer();
     streaming_ = true;
-    recording_ = std::make_unique<Listing>();
+    recording_ = owner_.take_listing();
     recording_->dev = dir_st.st_dev;
     recording_->ino = dir_st.st_ino;
     recording_->mtime = dir_st.st_mtim;
@@ -134,12 +134,13 @@ struct HostDirent {
 
 }  // namespace
 
-bool Enumeration::next_raw(const char*& name, std::uint8_t& type) {
+bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& type) {
     if (cached_) {
         if (pos_ >= cached_->entries.size())
             return false;
         const Listing::Entry& e = cached_->entries[pos_++];
         name = cached_->names.data() + e.offset;
+        len = e.length;
         type = e.type;
         return true;
     }
@@ -169,17 +170,18 @@ bool Enumeration::next_raw(const char*& name, std::uint8_t& type) {
         const char* n = e->name;
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
             continue;
+        const std::size_t l = std::strlen(n);
         if (recording_) {
             if (recording_->entries.size() >= owner_.listing_limit()) {
                 recording_.reset();  // too big to keep: stream only
             } else {
-                recording_->entries.push_back(
-                    {static_cast<std::uint32_t>(recording_->names.size()), e->type});
-                recording_->names.append(n);
-                recording_->names.push_back('\0');
+                recording_->entries.push_back({static_cast<std::uint32_t>(recording_->names.size()),
+                                               static_cast<std::uint16_t>(l), e->type});
+                recording_->names.append(n, l + 1);
             }
         }
         name = n;
+        len = l;
         type = e->type;
         return true;
     }
@@ -253,19 +255,21 @@ bool Enumeration::next(FILEFINDBUF& rec) {
             return true;
         }
         const char* name;
+        std::size_t len;
         std::uint8_t type;
-        if (!next_raw(name, type)) {
+        if (!next_raw(name, len, type)) {
             done_ = true;
             break;
         }
         // A name with a backslash cannot be named by a path.
-        if (std::strchr(name, '\\') || !spec_.match(name))
+        const std::string_view view(name, len);
+        if (view.find('\\') != std::string_view::npos || !spec_.match(view))
             continue;
         USHORT attrs;
         struct stat st;
         if (!classify(name, type, attrs, st))
             continue;
-        fill_find_record(rec, name, attrs, st, owner_.times_);
+        fill_find_record(rec, view, attrs, st, owner_.times_);
         return true;
     }
     return false;
@@ -321,7 +325,27 @@ void Find::offer_listing(std::unique_ptr<Listing> l, const struct timespec& read
     const std::int64_t limit = ns_of(read_at) - settle_ns_;
     if (ns_of(l->mtime) > limit || ns_of(l->ctime) > limit)
         return;
+    // The listing it replaces, if nobody else holds it, gives its memory to
+    // the next one.
+    if (last_ && last_.use_count() == 1) {
+        spare_ = std::const_pointer_cast<Listing>(last_);
+        spare_->fd.reset();
+    }
     last_ = std::shared_ptr<const Listing>(std::move(l));
+}
+
+std::unique_ptr<Listing> Find::take_listing() {
+    auto l = std::make_unique<Listing>();
+    if (spare_) {
+        l->names.swap(spare_->names);
+        l->entries.swap(spare_->entries);
+        l->dirs.swap(spare_->dirs);
+        l->names.clear();
+        l->entries.clear();
+        l->dirs.clear();
+        spare_.reset();
+    }
+    return l;
 }
 
 Enumeration* Find::lookup(HDIR h) const {

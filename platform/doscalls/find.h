@@ -41,6 +41,7 @@ struct Listing {
     std::string names;  // each name followed by a NUL
     struct Entry {
         std::uint32_t offset;
+        std::uint16_t length;
         std::uint8_t type;  // d_type
     };
     std::vector<Entry> entries;
@@ -63,7 +64,7 @@ class Enumeration {
                   bool exact);
 
   private:
-    bool next_raw(const char*& name, std::uint8_t& type);
+    bool next_raw(const char*& name, std::size_t& len, std::uint8_t& type);
     bool classify(const char* name, std::uint8_t type, USHORT& attrs, struct stat& st);
 
     Find& owner_;
@@ -106,6 +107,8 @@ class Find : public Service {
     static constexpr std::size_t kReadBuffer = 32768;
     std::unique_ptr<char[]> take_buffer();
     void give_buffer(std::unique_ptr<char[]> b);
+    // A listing to record into, reusing the memory of one no longer kept.
+    std::unique_ptr<Listing> take_listing();
 
     // Test seams and counters.
     void set_single_step_lookup(bool on) { single_step_ = on; }
@@ -131,6 +134,7 @@ class Find : public Service {
     std::size_t next_slot_ = 0;
     std::shared_ptr<const Listing> last_;
     std::vector<std::unique_ptr<char[]>> buffers_;
+    std::shared_ptr<Listing> spare_;
     LocalTimes times_;
     std::unordered_map<dev_t, bool> kernel_fs_;
     bool single_step_ = false;
