@@ -506,6 +506,35 @@ TEST_F(DialogTest, MalformedTemplatesAreRefused) {
               NULLHANDLE);
 }
 
+TEST_F(DialogTest, EveryOneByteDamageIsRefusedOrLoadedSafely) {
+    DialogBuilder b("damaged", 0, 0, 60, 30, FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON);
+    const int box = b.item(kSpyClass, "~box", 100, 5, 5, 40, 20, kGroupTab);
+    b.item(kSpyClass, "inner", 101, 1, 1, 10, 5, kVis, box);
+    b.item_with_resource(kSpyClass, 7, 102, 5, 5, 20, 10, kTab);
+    const std::vector<unsigned char> good = b.bytes();
+    int loaded = 0, refused = 0;
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        for (unsigned char v : {0x00, 0x01, 0x7F, 0xFF}) {
+            std::vector<unsigned char> t = good;
+            t[i] = v;
+            svc<Resources>().add(NULLHANDLE, RT_DIALOG, 30, t);
+            const HWND d =
+                WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, test::spy_dlg_proc, NULLHANDLE, 30, nullptr);
+            if (d) {
+                ++loaded;
+                ui().compose();
+                WinDestroyWindow(d);
+            } else {
+                ++refused;
+            }
+        }
+    }
+    // Both outcomes happen; whatever loaded was drawn and destroyed cleanly.
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(window_of(HWND_DESKTOP)->children.empty());  // nothing left behind
+}
+
 TEST_F(DialogTest, ResourceTextAndControlDataReachTheItems) {
     DialogBuilder b("t", 0, 0, 60, 30, FCF_TITLEBAR | FCF_TASKLIST);
     b.item_with_resource(kSpyClass, 300, 100, 5, 5, 20, 10, kVis);
