@@ -318,8 +318,8 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
     if (!dlg)
         return NULLHANDLE;
     svc<Dialogs>().info[dlg] = DialogInfo{};
-    if (pfnDlgProc)
-        WinSubclassWindow(dlg, pfnDlgProc);
+    // Without a procedure of its own a dialog gets the default processing.
+    WinSubclassWindow(dlg, pfnDlgProc ? pfnDlgProc : WinDefDlgProc);
 
     std::vector<HWND> made(spec->items.size(), NULLHANDLE);
     made[0] = dlg;

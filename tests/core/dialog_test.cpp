@@ -156,6 +156,15 @@ TEST_F(DialogTest, DefaultProcessingDismisses) {
     }
 }
 
+TEST_F(DialogTest, WithoutAProcedureTheDefaultsApply) {
+    DialogBuilder b("x", 0, 0, 60, 30, 0);
+    b.item(kSpyClass, "", 100, 5, 5, 20, 10, kGroupTab);
+    b.add_to_resources(22);
+    ui().key(VK_ESC);
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, nullptr, NULLHANDLE, 22, nullptr), DID_CANCEL);
+    EXPECT_FALSE(input_ended());
+}
+
 TEST_F(DialogTest, EscapePostsCancelThroughTheOwnerChain) {
     DialogBuilder b("x", 0, 0, 60, 30, 0);
     b.item(kSpyClass, "", 100, 5, 5, 20, 10, kGroupTab);
