@@ -314,6 +314,30 @@ TEST_F(WindowTest, PaintComposesBottomToTopClippedToParents) {
     EXPECT_EQ(ui().role(0, 5), Role::Desktop);
 }
 
+TEST_F(WindowTest, PaintsOnlyWhenSomethingIsInvalid) {
+    HWND w = make(HWND_DESKTOP, 0, 0, 80, 32);
+    ui().run_until_idle();
+    const int shown = ui().display().presents();
+    // The queue loop composes only when something was made invalid.
+    spy().clear();
+    WinPostMsg(w, WM_USER, nullptr, nullptr);
+    QMSG q;
+    WinPeekMsg(ui().hab(), &q, NULLHANDLE, 0, 0, PM_REMOVE);
+    WinDispatchMsg(ui().hab(), &q);
+    EXPECT_FALSE(WinPeekMsg(ui().hab(), &q, NULLHANDLE, 0, 0, PM_REMOVE));
+    EXPECT_EQ(ui().display().presents(), shown);
+    WinInvalidateRect(w, nullptr, FALSE);
+    EXPECT_FALSE(WinPeekMsg(ui().hab(), &q, NULLHANDLE, 0, 0, PM_REMOVE));
+    EXPECT_EQ(ui().display().presents(), shown + 1);
+    EXPECT_FALSE(WinPeekMsg(ui().hab(), &q, NULLHANDLE, 0, 0, PM_REMOVE));
+    EXPECT_EQ(ui().display().presents(), shown + 1);
+    WinSetWindowText(w, "changed");
+    EXPECT_TRUE(WinUpdateWindow(w));
+    EXPECT_EQ(ui().display().presents(), shown + 2);
+    EXPECT_TRUE(WinUpdateWindow(w));  // nothing new: nothing drawn
+    EXPECT_EQ(ui().display().presents(), shown + 2);
+}
+
 TEST_F(WindowTest, SystemValuesFollowTheScreenSize) {
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 640);
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), 384);
