@@ -232,7 +232,7 @@ bool Enumeration::classify(const char* name, std::uint8_t type, USHORT& attrs, s
     } else if (!S_ISREG(st.st_mode)) {
         attrs |= FILE_SYSTEM;
     }
-    if (!(attrs & FILE_SYSTEM) && !(st.st_mode & S_IWUSR))
+    if (!(st.st_mode & S_IWUSR))
         attrs |= FILE_READONLY;
     return passes_filter(attrs, filter_);
 }

@@ -49,6 +49,8 @@ TEST(CountryFormatsTest, DateAndTimeLayoutComeFromTheLocalesFormats) {
         {"percent sign", "%d%%%m%%%y", "%Hh%M", "", 1, '%', 'h', 1},
         {"control character", "%d\x01%m\x01%y", "%k\t%M", "", 1, '/', ':', 1},
         {"two characters", "%d-/%m-/%y", "%H::%M", "", 1, '/', ':', 1},
+        {"blanks around", "%d / %m / %Y", "%H : %M", "", 1, '/', ':', 1},
+        {"blank only", "%d %m %Y", "%H %M", "", 1, '/', ':', 1},
         {"modifiers", "%Od|%Om|%Ey", "%OH;%OM", "", 1, '|', ';', 1},
         {"only a year", "%Y", "%H", "", 2, '/', ':', 1},
         {"empty", "", "", "", 0, '/', ':', 1},

@@ -14,6 +14,7 @@
 
 #include "core/platform.h"
 #include "doscalls/find.h"
+#include "doscalls/host_path.h"
 #include "temp_tree.h"
 
 namespace {
@@ -174,6 +175,40 @@ TEST_F(FindTest, WildcardsSelectTheNamesOfARealDirectory) {
         EXPECT_EQ(names(find_all(std::string("C:\\") + c.spec, 0)), c.names) << c.spec;
     }
     EXPECT_EQ(names(find_all("C:\\*", FILE_DIRECTORY)).count("SUBDIR"), 1u);
+}
+
+TEST(PlatformPathTest, SplitsAtBackslashesAndResolvesDotsByName) {
+    struct Case {
+        const char* path;
+        int drive;
+        std::vector<std::string> dirs;
+        const char* last;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"C:\\*.*", 2, {}, "*.*", true},
+        {"d:\\A\\B\\x.txt", 3, {"A", "B"}, "x.txt", true},
+        {"\\A\\*", 4, {"A"}, "*", true},  // the current drive (E: here)
+        {"A\\*", 4, {"A"}, "*", true},
+        {"C:*.EXE", 2, {}, "*.EXE", true},
+        {"C:\\A\\.\\B\\..\\C\\*", 2, {"A", "C"}, "*", true},
+        {"C:\\..\\..\\A\\*", 2, {"A"}, "*", true},
+        {"C:\\A\\\\B\\", 2, {"A", "B"}, "", true},
+        {"C:\\A/B\\*", 2, {"A/B"}, "*", false},
+        {"C:\\..\\/etc\\*", 2, {"/etc"}, "*", false},
+        {"C:\\A\\x/y", 2, {"A"}, "x/y", true},  // a spec that names nothing
+        {"1:\\*", 4, {}, "", false},
+    };
+    for (const Case& c : cases) {
+        const pm::PlatformPath p = pm::split_platform_path(c.path, 4);
+        EXPECT_EQ(p.valid, c.valid) << c.path;
+        if (!c.valid || !p.valid)
+            continue;
+        EXPECT_EQ(p.drive, c.drive) << c.path;
+        EXPECT_EQ(p.dirs, c.dirs) << c.path;
+        EXPECT_EQ(p.last, c.last) << c.path;
+    }
+    EXPECT_FALSE(pm::split_platform_path("\\A\\*", -1).valid) << "no drive at all";
 }
 
 TEST_F(FindTest, PathsAreLookedUpIgnoringCaseAndNeverLeaveTheDrive) {
