@@ -1,9 +1,20 @@
 // Program start: the platform path is mapped onto the host and the program is
-// started directly (no shell) in a session of its own. Started programs are
-// reaped by a helper thread that waits only for them: it watches one process
-// descriptor per child, so it never touches SIGCHLD, signal handlers or other
-// children of this process (a terminal library's or a test's), and no system
-// call elsewhere is interrupted by it.
+// started directly (no shell, no PATH search) in a session of its own, with
+// its host path as its only argument (more from pszArgs after its first
+// string, split at blanks), a copy of the environment (or pszEnv), the
+// current directory, standard streams on /dev/null, no other descriptor,
+// default signal handling and an empty signal mask. Only EXEC_ASYNC is
+// served; other modes answer ERROR_INVALID_FUNCTION. Failures answer
+// ERROR_PATH_NOT_FOUND (drive or directory), ERROR_FILE_NOT_FOUND,
+// ERROR_ACCESS_DENIED (not executable, a directory), ERROR_BAD_FORMAT (no
+// valid format, such as a text without "#!"), with the name as given in the
+// failure buffer (cut to cbFailName - 1 bytes and terminated; nothing is
+// written when cbFailName <= 0).
+//
+// Started programs are reaped by a helper thread that waits only for them: it
+// watches one process descriptor per child, so it never touches SIGCHLD,
+// signal handlers or other children of this process (a terminal library's or
+// a test's), and no system call elsewhere is interrupted by it.
 #pragma once
 
 #include <sys/types.h>

@@ -5,6 +5,26 @@
 // is kept, so that enumerating the same directory again right after (as a
 // two-pass walk does) needs no second read, as long as the directory is
 // unchanged since.
+//
+// Answers:
+//   NO_ERROR                 entries returned (*pcSearch says how many; one
+//                            FILEFINDBUF each, as many as cbBuf holds)
+//   ERROR_NO_MORE_FILES      nothing (more) matches; also a drive without a
+//                            medium; the handle is released
+//   ERROR_FILE_NOT_FOUND     a spec without wildcards names nothing
+//   ERROR_PATH_NOT_FOUND     unknown drive letter, missing directory, a
+//                            component that is a file or a link, or holds '/'
+//   ERROR_ACCESS_DENIED      the directory cannot be read, or is on a kernel
+//                            file system (never walked)
+//   ERROR_INVALID_HANDLE     a handle not open (stale, invented, 0, 0xFFFF)
+//   ERROR_BUFFER_OVERFLOW    cbBuf smaller than one FILEFINDBUF
+//   ERROR_INVALID_PARAMETER  a null pointer, *pcSearch 0, ulReserved not 0
+//   ERROR_NO_MORE_SEARCH_HANDLES  no handle or descriptor left
+// A parameter error leaves an open enumeration open. HDIR_SYSTEM (1) is one
+// reusable handle; DosFindFirst on an open handle starts it over. Handles
+// are 16 bits: 2 .. 0xFFFE, given round the range before one comes again.
+// Each open enumeration holds one descriptor until its directory is read,
+// so nesting is bounded by the process's descriptor limit.
 #pragma once
 
 #include <sys/stat.h>
