@@ -174,6 +174,23 @@ TEST_F(ExecTest, StartsAProgramDirectlyInItsOwnSessionAndReapsIt) {
     EXPECT_EQ(zombie_children(), 0);
 }
 
+TEST_F(ExecTest, GivenArgumentsAndEnvironmentReplaceTheDefaults) {
+    const std::string marker = t.at("marker");
+    const std::string args = std::string("RUN.EXE") + '\0' + "one  two" + '\0' + '\0';
+    const std::string env =
+        "TROVIK_DOS_MARKER=" + marker + '\0' + "TROVIK_DOS_ENV=given" + '\0' + '\0';
+    char fail[64];
+    RESULTCODES rc{};
+    ASSERT_EQ(
+        DosExecPgm(fail, sizeof fail, EXEC_ASYNC, args.data(), env.data(), &rc, "C:\\BIN\\RUN.EXE"),
+        NO_ERROR);
+    ASSERT_TRUE(eventually([&] { return ::access(marker.c_str(), F_OK) == 0; }));
+    const auto rec = read_record(marker);
+    EXPECT_EQ(rec.at("args"), "2");
+    EXPECT_EQ(rec.at("env"), "given");
+    EXPECT_TRUE(eventually([] { return pm::svc<pm::ChildReaper>().pending() == 0; }));
+}
+
 TEST_F(ExecTest, RefusedStartsNameTheProgram) {
     struct Case {
         const char* program;
