@@ -38,7 +38,9 @@ int open_component(int dir_fd, const std::string& name, std::string& spelt) {
         return fd;
     }
     const int exact_error = errno;
-    if (exact_error == EMFILE || exact_error == ENFILE || exact_error == ENOMEM)
+    // Only a name that is not there, or is no directory, may be spelt
+    // otherwise; any other failure (no permission, no descriptor) stands.
+    if (exact_error != ENOENT && exact_error != ENOTDIR && exact_error != ELOOP)
         return -1;
     int scan_fd = ::openat(dir_fd, ".", kDirFlags);
     if (scan_fd < 0)
@@ -62,7 +64,7 @@ int open_component(int dir_fd, const std::string& name, std::string& spelt) {
     }
     ::closedir(dir);
     if (found < 0)
-        errno = exact_error == ENOENT ? ENOENT : ENOTDIR;
+        errno = exact_error;
     return found;
 }
 
@@ -154,7 +156,10 @@ OpenedDir open_platform_dir(int root_fd, const std::string& root_path,
             }
             return out;
         }
-        if (errno == EMFILE || errno == ENFILE || errno == ENOMEM) {
+        // No permission or no descriptor stands; anything else (a name spelt
+        // otherwise, a host without the call) goes on to the lookup below.
+        if (errno == EACCES || errno == EPERM || errno == EMFILE || errno == ENFILE ||
+            errno == ENOMEM) {
             out.error = errno;
             return out;
         }
