@@ -31,7 +31,7 @@ ChildReaper::~ChildReaper() {
     stop_ = true;
     const std::uint64_t one = 1;
     if (::write(wake_.get(), &one, sizeof one) < 0) {
-        // The thread also wakes on its own every second.
+        // No wake-up descriptor: the thread looks at stop_ ten times a second.
     }
     thread_.join();
     std::lock_guard lock(mutex_);
@@ -51,7 +51,7 @@ void ChildReaper::adopt(pid_t pid) {
     }
     const std::uint64_t one = 1;
     if (::write(wake_.get(), &one, sizeof one) < 0) {
-        // Picked up at the next wake-up.
+        // No wake-up descriptor: picked up within a tenth of a second.
     }
 }
 
@@ -75,7 +75,10 @@ void ChildReaper::run() {
                 }
             }
         }
-        ::poll(fds.data(), fds.size(), polled ? 100 : 1000);
+        // Children without a process descriptor are looked at ten times a
+        // second; the others, and new ones, wake the thread themselves.
+        // Without the wake-up descriptor the thread looks on its own, too.
+        ::poll(fds.data(), fds.size(), polled || !wake_.valid() ? 100 : -1);
         std::uint64_t n;
         while (::read(wake_.get(), &n, sizeof n) > 0) {
         }
