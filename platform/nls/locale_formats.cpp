@@ -252,7 +252,10 @@ COUNTRYINFO country_info_from(const LocaleFormats& f) {
     separator_of(after_hours, ':', ci.szTimeSeparator);
 
     copy_ascii(f.decimal, ci.szDecimal, sizeof ci.szDecimal, ".");
-    copy_ascii(f.thousands, ci.szThousandsSeparator, sizeof ci.szThousandsSeparator, ",");
+    // A thousands separator the record cannot hold becomes the one that does
+    // not clash with the decimal sign.
+    copy_ascii(f.thousands, ci.szThousandsSeparator, sizeof ci.szThousandsSeparator,
+               ci.szDecimal[0] == ',' ? "." : ",");
     // CRNCYSTR begins with '-' (symbol before the amount), '+' (after) or
     // '.' (in place of the decimal point).
     std::string_view cur = f.currency;

@@ -77,7 +77,7 @@ TEST(CountryFormatsTest, NumberTextsKeepToTheirFieldsAndToAscii) {
     f.name = "de_DE.UTF-8";
     f.codeset = "UTF-8";
     f.decimal = ",";
-    f.thousands = ".";
+    f.thousands = "\xe2\x80\xaf";  // a narrow no-break space: not ASCII
     f.currency = "+\xe2\x82\xac";  // the euro sign: not ASCII
     COUNTRYINFO ci = pm::country_info_from(f);
     EXPECT_EQ(ci.country, 49);
