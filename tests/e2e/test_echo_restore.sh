@@ -6,10 +6,13 @@
 th_require_tmux
 demo=$1
 
-# run HOW WANT_STATUS: starts the program, checks it took the terminal over,
-# ends it by HOW (a key or a signal name) and checks the terminal is back.
+# run HOW WANT_STATUS...: starts the program, checks it took the terminal over,
+# ends it by HOW (a key or a signal name) and checks the terminal is back and
+# the exit status is one of the wanted ones.
 run() {
-    local how=$1 want=$2
+    local how=$1
+    shift
+    local want=" $* "
     th_start 80 24 -- "$demo" echo
     th_wait_for "events 0"
     # The program holds the terminal: alternate screen, mouse on, cursor off.
@@ -27,7 +30,7 @@ run() {
     fi
     local status
     status=$(th_wait_exit)
-    [ "$status" = "$want" ] || th_fail "$how: exit status $status, want $want"
+    [[ "$want" == *" $status "* ]] || th_fail "$how: exit status $status, want one of:$want"
     th_check_restored
     # Back on the normal screen: nothing of the program's is left on it.
     if th_capture | grep -qF "Terminal check"; then th_fail "$how: the program's screen stayed"; fi
@@ -40,7 +43,7 @@ run TERM 143
 run INT 130
 run HUP 129
 run QUIT 131
-# A fault signal: under the sanitizers, their own handler reports it and
-# exits with status 1 once the terminal is back.
-if [ -n "$TH_SANITIZED" ]; then run SEGV 1; else run SEGV 139; fi
+# A fault signal: under the sanitizers, their own handler reports it once the
+# terminal is back and exits with status 1, or aborts (134) when told to.
+if [ -n "$TH_SANITIZED" ]; then run SEGV 1 134; else run SEGV 139; fi
 echo "ok"
