@@ -52,32 +52,58 @@ PackedTime pack_local_time(std::time_t t) {
                        tm.tm_sec);
 }
 
-PackedTime LocalTimes::pack(std::time_t t) {
-    if (!usable_)
-        return pack_local_time(t);
-    const std::int64_t day = floor_div(t, 86400);
-    Day& slot = days_[static_cast<std::size_t>(day) % kDays];
-    if (slot.day != day) {
-        // A day whose first and last seconds have the same offset keeps it
-        // all day: zones change their offset at most once a day.
-        long first = 0, last = 0;
-        struct tm tm;
-        const std::time_t start = static_cast<std::time_t>(day * 86400);
-        if (!offset_of(start, first, tm) || !offset_of(start + 86399, last, tm)) {
-            return pack_local_time(t);
+bool LocalTimes::build(Span& span, std::int64_t from) {
+    span.built = true;
+    const std::int64_t to = from + (std::int64_t{1} << kShift);
+    struct tm tm;
+    long prev = 0;
+    if (!offset_of(static_cast<std::time_t>(from), prev, tm))
+        return false;
+    // A zone that counts leap seconds does not add up: leave it to the host.
+    const std::int64_t local = from + prev;
+    if (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec != local - floor_div(local, 86400) * 86400)
+        return false;
+    span.segments.push_back({from, prev});
+    for (std::int64_t day = from + 86400;; day += 86400) {
+        const std::int64_t at = std::min(day, to);
+        long off = 0;
+        if (!offset_of(static_cast<std::time_t>(at), off, tm))
+            return false;
+        if (off != prev) {
+            // The change lies in (at - 86400, at]: find its second.
+            std::int64_t lo = at - 86400, hi = at;
+            while (hi - lo > 1) {
+                const std::int64_t mid = lo + (hi - lo) / 2;
+                long m = 0;
+                if (!offset_of(static_cast<std::time_t>(mid), m, tm))
+                    return false;
+                (m == prev ? lo : hi) = mid;
+            }
+            span.segments.push_back({hi, off});
+            prev = off;
         }
-        // A zone that counts leap seconds does not add up: leave it to the host.
-        const std::int64_t local = start + 86399 + last;
-        const std::int64_t secs = local - floor_div(local, 86400) * 86400;
-        if (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec != secs) {
-            usable_ = false;
-            return pack_local_time(t);
-        }
-        slot = {day, first, first == last};
+        if (at == to)
+            break;
     }
-    if (!slot.uniform)
+    return true;
+}
+
+PackedTime LocalTimes::pack(std::time_t t) {
+    const std::int64_t since = static_cast<std::int64_t>(t) - kFirst;
+    if (!usable_ || since < 0 || (since >> kShift) >= static_cast<std::int64_t>(kSpans))
         return pack_local_time(t);
-    const std::int64_t local = static_cast<std::int64_t>(t) + slot.offset;
+    Span& span = spans_[static_cast<std::size_t>(since >> kShift)];
+    if (!span.built && !build(span, kFirst + ((since >> kShift) << kShift))) {
+        usable_ = false;
+        return pack_local_time(t);
+    }
+    long offset = span.segments.front().offset;
+    for (const Segment& s : span.segments) {
+        if (s.from > t)
+            break;
+        offset = s.offset;
+    }
+    const std::int64_t local = static_cast<std::int64_t>(t) + offset;
     const std::int64_t ldays = floor_div(local, 86400);
     const std::int64_t secs = local - ldays * 86400;
     int y, m, d;

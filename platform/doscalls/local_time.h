@@ -1,12 +1,14 @@
 // Host times as the platform's packed local dates and times. The host's
 // conversion takes a lock and searches the zone's rules for every call; this
-// one remembers, per day, the offset from UTC of days that have one offset
-// all through, and works out the calendar itself.
+// one learns the zone's offsets from it once per span of about a year (day
+// by day, each change found to the second) and works out the calendar
+// itself. Zones change their offset at most once a day.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <vector>
 
 #include <os2.h>
 
@@ -26,13 +28,21 @@ class LocalTimes {
     PackedTime pack(std::time_t t);
 
   private:
-    struct Day {
-        std::int64_t day = INT64_MIN;  // UTC day number
-        long offset = 0;               // seconds east of UTC, all day long
-        bool uniform = false;
+    // The zone's offsets over one span of about 388 days: from each start
+    // time on, the offset holds until the next.
+    struct Segment {
+        std::int64_t from;
+        long offset;  // seconds east of UTC
     };
-    static constexpr std::size_t kDays = 4096;
-    std::array<Day, kDays> days_{};
+    struct Span {
+        bool built = false;
+        std::vector<Segment> segments;
+    };
+    static constexpr int kShift = 25;                              // a span is 2^25 s
+    static constexpr std::int64_t kFirst = 315532800 - 86400 * 2;  // before 1980 anywhere
+    static constexpr std::size_t kSpans = 125;                     // past 2107 anywhere
+    bool build(Span& span, std::int64_t from);
+    std::array<Span, kSpans> spans_{};
     bool usable_ = true;  // false once the zone counts leap seconds
 };
 

@@ -39,6 +39,27 @@ TEST(LocalTimesTest, AgreesWithTheHostsConversionInEveryZone) {
             EXPECT_EQ(times.pack(t).time, pm::pack_local_time(t).time) << zone << " t=" << t;
         }
         EXPECT_GT(checked, 100000);
+        // Each change of offset to the second: hour by hour through both
+        // years, the host's answer on either side of every change.
+        pm::LocalTimes fresh;
+        for (const std::time_t from : {std::time_t{946684800}, std::time_t{1710000000}}) {
+            long prev = 0;
+            struct tm tm;
+            ::localtime_r(&from, &tm);
+            prev = tm.tm_gmtoff;
+            for (std::time_t t = from + 3600; t < from + 366 * 86400; t += 3600) {
+                ::localtime_r(&t, &tm);
+                if (tm.tm_gmtoff == prev)
+                    continue;
+                prev = tm.tm_gmtoff;
+                for (std::time_t u = t - 3600; u <= t; ++u) {
+                    const pm::PackedTime want = pm::pack_local_time(u);
+                    const pm::PackedTime got = fresh.pack(u);
+                    ASSERT_EQ(got.date, want.date) << zone << " t=" << u;
+                    ASSERT_EQ(got.time, want.time) << zone << " t=" << u;
+                }
+            }
+        }
     }
     if (old) {
         ::setenv("TZ", saved.c_str(), 1);
