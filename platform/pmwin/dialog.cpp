@@ -2,10 +2,11 @@
 // default dialog processing and keyboard navigation.
 #include <algorithm>
 #include <map>
+#include <string>
 
-#include "pmwin/dlg_template.h"
 #include "pmwin/frame.h"
 #include "pmwin/wm.h"
+#include "rc/dialog_template.h"
 #include "rc/resources.h"
 
 namespace pm {
@@ -272,6 +273,24 @@ bool dialog_key(HWND dlg, MPARAM mp1, MPARAM mp2) {
     return false;
 }
 
+// An item's window text; a text naming a resource comes as "#<id>".
+std::string item_text(const rc::DialogItem& it) {
+    return it.text_resource ? "#" + std::to_string(*it.text_resource) : it.text;
+}
+
+// Items may nest only so deep: the window manager walks the tree recursively.
+constexpr int kMaxDepth = 32;
+
+bool too_deep(const rc::DecodedDialog& spec) {
+    std::vector<int> depth(spec.items.size(), 0);
+    for (std::size_t i = 1; i < spec.items.size(); ++i) {
+        depth[i] = depth[static_cast<std::size_t>(spec.items[i].parent)] + 1;
+        if (depth[i] > kMaxDepth)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 }  // namespace pm
@@ -293,27 +312,29 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
     }
     const auto* raw = reinterpret_cast<const unsigned char*>(pdlgt);
     const std::size_t size = static_cast<std::size_t>(raw[0] | (raw[1] << 8));
-    const auto spec = read_dialog_template({raw, size});
-    if (!spec || spec->items.empty())
+    const auto spec = rc::decode_dialog({raw, size});
+    if (!spec || spec->items.empty() || too_deep(*spec))
         return NULLHANDLE;
 
-    const DlgItemSpec& f = spec->items[0];
+    const rc::DialogItem& f = spec->items[0].item;
     // The template sizes the interior; the frame adds a cell of border all
     // round (8 pixels across, 16 up and down).
     FRAMECDATA fcd{};
     fcd.cb = sizeof fcd;
-    if (f.ctl_data.size() >= 4) {
-        fcd.flCreateFlags = static_cast<ULONG>(f.ctl_data[0]) | (f.ctl_data[1] << 8) |
-                            (f.ctl_data[2] << 16) | (static_cast<ULONG>(f.ctl_data[3]) << 24);
+    const auto& fdata = f.control_data;
+    if (fdata.size() >= 4) {
+        fcd.flCreateFlags = static_cast<ULONG>(fdata[0]) | (fdata[1] << 8) | (fdata[2] << 16) |
+                            (static_cast<ULONG>(fdata[3]) << 24);
     }
-    const bool is_frame_class = f.class_number == 1;
+    const bool is_frame_class = f.class_number == rc::kFrameClass;
     const SHORT bx = is_frame_class ? 8 : 0, by = is_frame_class ? 16 : 0;
     const PCSZ frame_class = f.class_number ? WC_CLASSNUMBER(f.class_number) : f.class_name.c_str();
     const HWND dlg = WinCreateWindow(
-        hwndParent, frame_class, f.text.c_str(), f.style & ~WS_VISIBLE, static_cast<SHORT>(f.x * 2),
-        static_cast<SHORT>(f.y * 2), static_cast<SHORT>(f.cx * 2 + 2 * bx),
-        static_cast<SHORT>(f.cy * 2 + 2 * by), hwndOwner, HWND_TOP, f.id,
-        is_frame_class ? static_cast<PVOID>(&fcd) : const_cast<unsigned char*>(f.ctl_data.data()),
+        hwndParent, frame_class, item_text(f).c_str(), f.style & ~WS_VISIBLE,
+        static_cast<SHORT>(f.x * 2), static_cast<SHORT>(f.y * 2),
+        static_cast<SHORT>(f.cx * 2 + 2 * bx), static_cast<SHORT>(f.cy * 2 + 2 * by), hwndOwner,
+        HWND_TOP, f.id,
+        is_frame_class ? static_cast<PVOID>(&fcd) : const_cast<unsigned char*>(fdata.data()),
         nullptr);
     if (!dlg)
         return NULLHANDLE;
@@ -324,18 +345,19 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
     std::vector<HWND> made(spec->items.size(), NULLHANDLE);
     made[0] = dlg;
     for (std::size_t i = 1; i < spec->items.size() && real_window(dlg); ++i) {
-        const DlgItemSpec& it = spec->items[i];
-        const HWND parent = made[static_cast<std::size_t>(it.parent)];
+        const rc::DecodedItem& d = spec->items[i];
+        const rc::DialogItem& it = d.item;
+        const HWND parent = made[static_cast<std::size_t>(d.parent)];
         if (!parent)
             continue;  // its parent could not be made
-        const bool direct = it.parent == 0;
+        const bool direct = d.parent == 0;
         const PCSZ cls = it.class_number ? WC_CLASSNUMBER(it.class_number) : it.class_name.c_str();
         made[i] = WinCreateWindow(
-            parent, cls, it.text.c_str(), it.style,
+            parent, cls, item_text(it).c_str(), it.style,
             static_cast<SHORT>(it.x * 2 + (direct ? bx : 0)),
             static_cast<SHORT>(it.y * 2 + (direct ? by : 0)), static_cast<SHORT>(it.cx * 2),
             static_cast<SHORT>(it.cy * 2), dlg, HWND_TOP, it.id,
-            it.ctl_data.empty() ? nullptr : const_cast<unsigned char*>(it.ctl_data.data()),
+            it.control_data.empty() ? nullptr : const_cast<unsigned char*>(it.control_data.data()),
             nullptr);
     }
     if (!real_window(dlg))

@@ -1,50 +1,43 @@
-// libFuzzer target: the template and icon decoders, and the window manager's
-// template reader, on arbitrary bytes. None may read outside the input;
-// whatever the decoders accept must encode back to a resource that decodes to
-// the same value; and where the decoder and the reader both accept a
-// template, they must read the same items from it.
+// libFuzzer target: the template and icon decoders on arbitrary bytes, and the
+// dialog manager on whatever the template decoder accepts. Nothing may read
+// outside the input; an accepted template must encode back to a resource that
+// decodes to the same value; and a dialog made from it must draw and go away
+// without leaving a window behind.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <os2.h>
+
 #include "rc/dialog_template.h"
 #include "rc/icon_image.h"
-#ifdef TROVIK_FUZZ_DIALOG_READER
-#include "pmwin/dlg_template.h"
-#endif
+#include "support/headless.h"
 
 namespace {
 
-#ifdef TROVIK_FUZZ_DIALOG_READER
-bool same_items(const pm::rc::DecodedDialog& d, const pm::DlgSpec& s) {
-    if (d.items.size() != s.items.size())
-        return false;
-    for (std::size_t i = 0; i < d.items.size(); ++i) {
-        const pm::rc::DialogItem& a = d.items[i].item;
-        const pm::DlgItemSpec& b = s.items[i];
-        const std::string text = a.text_resource ? "#" + std::to_string(*a.text_resource) : a.text;
-        if (a.class_number != b.class_number || a.class_name != b.class_name || text != b.text ||
-            a.style != b.style || a.x != b.x || a.y != b.y || a.cx != b.cx || a.cy != b.cy ||
-            a.id != b.id || a.control_data != b.ctl_data || d.items[i].parent != b.parent)
-            return false;
-    }
-    return true;
+// Makes the dialog on a fresh headless desktop, draws it and destroys it.
+void load_dialog(std::span<const unsigned char> bytes) {
+    pm::test::Headless ui;
+    // A private, aligned copy: the dialog manager reads the template in place.
+    std::vector<unsigned char> copy(bytes.begin(), bytes.end());
+    const HWND dlg =
+        WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr,
+                     reinterpret_cast<const struct _DLGTEMPLATE*>(copy.data()), nullptr);
+    if (!dlg)
+        return;
+    ui.compose();
+    WinDestroyWindow(dlg);
+    if (WinQueryWindow(HWND_DESKTOP, QW_TOP, FALSE) != NULLHANDLE)
+        __builtin_trap();
 }
-#endif
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const unsigned char> bytes(data, size);
     std::string error;
-    const auto d = pm::rc::decode_dialog(bytes, &error);
-#ifdef TROVIK_FUZZ_DIALOG_READER
-    const auto spec = pm::read_dialog_template(bytes);
-    if (d && spec && !same_items(*d, *spec))
-        __builtin_trap();
-#endif
-    if (d) {
+    if (const auto d = pm::rc::decode_dialog(bytes, &error)) {
         const pm::rc::DialogTemplate t = d->to_template();
         std::vector<unsigned char> again;
         if (pm::rc::encode_dialog(t, again, error)) {
@@ -52,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!d2 || d2->to_template() != t)
                 __builtin_trap();
         }
+        load_dialog(bytes);
     }
     if (const auto icon = pm::rc::decode_icon(bytes, &error)) {
         std::vector<unsigned char> again;
