@@ -1,6 +1,6 @@
 // The dialog-template format as a value: a tree of items that encodes to the
 // platform's binary template and decodes back from it. The resource compiler
-// writes templates with encode_dialog(); tests and the fuzzer check them with
+// writes templates with encode_dialog(); the dialog manager reads them with
 // decode_dialog(), which validates every offset and count before it trusts it.
 #pragma once
 
