@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/clock.h"
 #include "doscalls/drive_map.h"
 #include "doscalls/find_entry.h"
 #include "doscalls/host_path.h"
@@ -84,6 +85,7 @@ Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, b
                          std::string_view spec, USHORT filter,
                          std::shared_ptr<const Listing> cached)
     : owner_(owner),
+      serial_(++owner.serial_),
       fd_(std::move(dir)),
       dfd_(fd_.get()),
       dir_st_(dir_st),
@@ -93,6 +95,7 @@ Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, b
       dots_(is_root ? 0 : 2) {
     if (cached_) {
         dfd_ = cached_->fd.get();
+        use_records_ = cached_->serial + 1 == serial_ && !cached_->records.empty();
         return;
     }
     ::clock_gettime(CLOCK_REALTIME, &read_at_);
@@ -103,6 +106,8 @@ Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, b
     recording_->ino = dir_st.st_ino;
     recording_->mtime = dir_st.st_mtim;
     recording_->ctime = dir_st.st_ctim;
+    recording_->serial = serial_;
+    recording_->records_at = svc<Clock>().now_ms();
     ++owner_.reads_;
 }
 
@@ -138,6 +143,8 @@ bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& ty
     if (cached_) {
         if (pos_ >= cached_->entries.size())
             return false;
+        cur_ = pos_;
+        in_listing_ = true;
         const Listing::Entry& e = cached_->entries[pos_++];
         name = cached_->names.data() + e.offset;
         len = e.length;
@@ -171,12 +178,16 @@ bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& ty
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
             continue;
         const std::size_t l = std::strlen(n);
+        in_listing_ = false;
         if (recording_) {
             if (recording_->entries.size() >= owner_.listing_limit()) {
                 recording_.reset();  // too big to keep: stream only
             } else {
+                cur_ = recording_->entries.size();
+                in_listing_ = true;
                 recording_->entries.push_back({static_cast<std::uint32_t>(recording_->names.size()),
-                                               static_cast<std::uint16_t>(l), e->type});
+                                               static_cast<std::uint16_t>(l), e->type,
+                                               Listing::kNoRecord});
                 recording_->names.append(n, l + 1);
             }
         }
@@ -188,7 +199,16 @@ bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& ty
     return false;
 }
 
-bool Enumeration::classify(const char* name, std::uint8_t type, USHORT& attrs, struct stat& st) {
+void Enumeration::keep(const FILEFINDBUF& rec) {
+    if (!recording_ || !in_listing_)
+        return;
+    recording_->entries[cur_].record = static_cast<std::uint32_t>(recording_->records.size());
+    Listing::Record& r = recording_->records.emplace_back();
+    std::memcpy(r.head, &rec, sizeof r.head);
+}
+
+bool Enumeration::take(const char* name, std::string_view view, std::uint8_t type,
+                       FILEFINDBUF& rec) {
     const bool hidden = name[0] == '.';
     if (hidden && !(filter_ & FILE_HIDDEN))
         return false;
@@ -207,10 +227,26 @@ bool Enumeration::classify(const char* name, std::uint8_t type, USHORT& attrs, s
                 return false;
             break;
     }
+    if (use_records_ && in_listing_) {
+        // The pass right before stat'ed this entry, a moment ago: its record
+        // answers.
+        const std::uint32_t r = cached_->entries[cur_].record;
+        if (r != Listing::kNoRecord && now_ >= cached_->records_at &&
+            now_ - cached_->records_at <= Find::kKeptRecordMs) {
+            const Listing::Record& kept = cached_->records[r];
+            std::memcpy(&rec, kept.head, sizeof kept.head);
+            ++owner_.record_reuses_;
+            if (!passes_filter(rec.attrFile, filter_))
+                return false;
+            fill_find_name(rec, view);
+            return true;
+        }
+    }
     const int dfd = dfd_;
+    struct stat st;
     if (::fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;  // gone
-    attrs = hidden ? FILE_HIDDEN : 0;
+    USHORT attrs = hidden ? FILE_HIDDEN : 0;
     if (S_ISLNK(st.st_mode)) {
         // A link is never followed: one to a directory is a system entry, as
         // is a dangling one; one to a file is that file.
@@ -234,7 +270,18 @@ bool Enumeration::classify(const char* name, std::uint8_t type, USHORT& attrs, s
     }
     if (!(st.st_mode & S_IWUSR))
         attrs |= FILE_READONLY;
-    return passes_filter(attrs, filter_);
+    if (passes_filter(attrs, filter_)) {
+        fill_find_record(rec, view, attrs, st, owner_.times_);
+        keep(rec);
+        return true;
+    }
+    if (recording_ && in_listing_) {
+        // Not returned here, but perhaps by the next pass.
+        FILEFINDBUF scratch;
+        fill_find_record(scratch, {}, attrs, st, owner_.times_);
+        keep(scratch);
+    }
+    return false;
 }
 
 bool Enumeration::next(FILEFINDBUF& rec) {
@@ -265,12 +312,8 @@ bool Enumeration::next(FILEFINDBUF& rec) {
         const std::string_view view(name, len);
         if (view.find('\\') != std::string_view::npos || !spec_.match(view))
             continue;
-        USHORT attrs;
-        struct stat st;
-        if (!classify(name, type, attrs, st))
-            continue;
-        fill_find_record(rec, view, attrs, st, owner_.times_);
-        return true;
+        if (take(name, view, type, rec))
+            return true;
     }
     return false;
 }
@@ -340,8 +383,10 @@ std::unique_ptr<Listing> Find::take_listing() {
         l->names.swap(spare_->names);
         l->entries.swap(spare_->entries);
         l->dirs.swap(spare_->dirs);
+        l->records.swap(spare_->records);
         l->names.clear();
         l->entries.clear();
+        l->records.clear();
         l->dirs.clear();
         spare_.reset();
     }
@@ -372,6 +417,7 @@ USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
     const std::size_t want = std::min<std::size_t>(*count, room);
     USHORT got = 0;
     Screen& screen = svc<Screen>();
+    e.set_now(svc<Clock>().now_ms());
     while (got < want && e.next(buf[got])) {
         ++got;
         screen.tick();

@@ -4,7 +4,10 @@
 // entries it returns. The raw listing of the last directory read to its end
 // is kept, so that enumerating the same directory again right after (as a
 // two-pass walk does) needs no second read, as long as the directory is
-// unchanged since.
+// unchanged since. With it go the records of the entries that pass stat'ed:
+// the enumeration that immediately follows on the same directory answers
+// those from them while they are younger than Find::kKeptRecordMs, and
+// stats afresh after.
 //
 // Answers:
 //   NO_ERROR                 entries returned (*pcSearch says how many; one
@@ -30,6 +33,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,9 +66,19 @@ struct Listing {
     struct Entry {
         std::uint32_t offset;
         std::uint16_t length;
-        std::uint8_t type;  // d_type
+        std::uint8_t type;     // d_type
+        std::uint32_t record;  // into records, or kNoRecord
     };
     std::vector<Entry> entries;
+    // What the pass that read the listing found for an entry it stat'ed:
+    // its record up to the name, attributes included.
+    static constexpr std::uint32_t kNoRecord = 0xFFFFFFFF;
+    struct Record {
+        unsigned char head[offsetof(FILEFINDBUF, cchName)];
+    };
+    std::vector<Record> records;
+    std::uint64_t serial = 0;      // of the enumeration that read it
+    std::uint64_t records_at = 0;  // Clock time before its first stat
 };
 
 class Find;
@@ -79,15 +93,20 @@ class Enumeration {
 
     // Fills rec with the next entry that passes spec and filter; false at the end.
     bool next(FILEFINDBUF& rec);
+    // The Clock time of the call being served.
+    void set_now(std::uint64_t ms) { now_ = ms; }
     // Where the directory was found, kept with its listing.
     void describe(int drive, const std::vector<std::string>& dirs, const std::string& rel,
                   bool exact);
 
   private:
     bool next_raw(const char*& name, std::size_t& len, std::uint8_t& type);
-    bool classify(const char* name, std::uint8_t type, USHORT& attrs, struct stat& st);
+    // Fills rec for the entry if it passes the filter.
+    bool take(const char* name, std::string_view view, std::uint8_t type, FILEFINDBUF& rec);
+    void keep(const FILEFINDBUF& rec);
 
     Find& owner_;
+    std::uint64_t serial_;
     UniqueFd fd_;
     int dfd_;  // the directory: fd_, or the listing's
     struct stat dir_st_;
@@ -97,6 +116,12 @@ class Enumeration {
     bool streaming_ = false;
     std::shared_ptr<const Listing> cached_;
     std::size_t pos_ = 0;
+    std::size_t cur_ = 0;      // the listing's entry last given by next_raw
+    bool in_listing_ = false;  // whether it is one
+    // Whether the listing's records may answer: this enumeration is the one
+    // right after the one that made them, and the time when this call began.
+    bool use_records_ = false;
+    std::uint64_t now_ = 0;
     std::unique_ptr<Listing> recording_;  // what this pass read, to keep
     struct timespec read_at_ {};
     Wildcard spec_;
@@ -123,6 +148,14 @@ class Find : public Service {
     // shows in its times.
     void offer_listing(std::unique_ptr<Listing> l, const struct timespec& read_at);
 
+    // How long a record kept from one enumeration may answer for the entry
+    // in the next one on the same directory. The two passes of a walk follow
+    // each other within microseconds, except around the subtrees that the
+    // second pass enters: those take longer, and after them every entry is
+    // stat'ed afresh. A change in place younger than this goes unseen, as it
+    // would have by a fresh read made that much earlier.
+    static constexpr std::uint64_t kKeptRecordMs = 100;
+
     // Buffers for reading directories, kept for the next enumeration.
     static constexpr std::size_t kReadBuffer = 32768;
     std::unique_ptr<char[]> take_buffer();
@@ -137,6 +170,7 @@ class Find : public Service {
     std::size_t listing_limit() const { return listing_limit_; }
     unsigned long long directories_read() const { return reads_; }
     unsigned long long listings_reused() const { return reuses_; }
+    unsigned long long records_reused() const { return record_reuses_; }
     std::size_t open_enumerations() const;
 
   private:
@@ -160,7 +194,8 @@ class Find : public Service {
     bool single_step_ = false;
     std::int64_t settle_ns_ = 1'000'000'000;
     std::size_t listing_limit_ = 16384;
-    unsigned long long reads_ = 0, reuses_ = 0;
+    unsigned long long reads_ = 0, reuses_ = 0, record_reuses_ = 0;
+    std::uint64_t serial_ = 0;  // of the last enumeration started
 };
 
 }  // namespace pm

@@ -23,6 +23,10 @@ void fill_find_record(FILEFINDBUF& rec, std::string_view name, USHORT attrs, con
             static_cast<unsigned long long>(st.st_blocks) * 512, kMax));
     }
     rec.attrFile = attrs;
+    fill_find_name(rec, name);
+}
+
+void fill_find_name(FILEFINDBUF& rec, std::string_view name) {
     const std::size_t len = std::min<std::size_t>(name.size(), CCHMAXNAME);
     rec.cchName = static_cast<UCHAR>(len);
     std::memcpy(rec.achName, name.data(), len);

@@ -17,6 +17,8 @@ namespace pm {
 // designates. Names are at most CCHMAXNAME bytes on the host.
 void fill_find_record(FILEFINDBUF& rec, std::string_view name, USHORT attrs, const struct stat& st,
                       LocalTimes& times);
+// The record's name alone, its length included.
+void fill_find_name(FILEFINDBUF& rec, std::string_view name);
 
 // The bits a filter must hold for an entry with these attributes to be
 // returned: hidden, system and directory ones only when asked for.

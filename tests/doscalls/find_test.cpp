@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <os2.h>
 
+#include "core/clock.h"
 #include "core/platform.h"
 #include "doscalls/find.h"
 #include "doscalls/host_path.h"
@@ -446,7 +448,7 @@ TEST_F(FindTest, EnumerationsNestWithoutDisturbingEachOther) {
     }
 }
 
-// The walk a search makes: the spec in each directory, then "*.*" with the
+// The walk a search makes: the file pattern in each directory, then "*.*" with the
 // directory filter, entering subdirectories whose attributes are exactly
 // FILE_DIRECTORY and whose names do not begin with a dot.
 void walk(const std::string& dir, const std::string& spec, std::vector<std::string>& out) {
@@ -516,6 +518,7 @@ TEST_F(FindTest, ASecondPassReusesTheFirstOnlyWhileTheDirectoryIsUnchanged) {
     const std::time_t old = dos_test::local_time(2001, 2, 3, 4, 5, 6);
     t.set_mtime("d", old);
     dos_test::map_drives({{'C', t.path()}});
+    pm::svc<pm::Clock>().set_manual(5000);
     pm::Find& find = pm::svc<pm::Find>();
     // Fresh directories are never reused: their times could still hide a
     // change made in the same tick.
@@ -541,8 +544,10 @@ TEST_F(FindTest, ASecondPassReusesTheFirstOnlyWhileTheDirectoryIsUnchanged) {
     t.set_mtime("d", old + 60);
     EXPECT_EQ(find_all("C:\\d\\*", 0).size(), 11u);
     EXPECT_EQ(find.directories_read(), 4u);
-    // A file changed in place needs no new listing, and is stat'ed afresh.
+    // A file changed in place needs no new listing, and is stat'ed afresh
+    // once the records kept from the last pass are no longer young.
     ::truncate(t.at("d/f3").c_str(), 77);
+    pm::svc<pm::Clock>().advance(pm::Find::kKeptRecordMs + 1);
     for (const char* spec : {"C:\\d\\f3", "C:\\d\\f3"}) {
         HDIR h = HDIR_CREATE;
         FILEFINDBUF buf;
@@ -552,6 +557,99 @@ TEST_F(FindTest, ASecondPassReusesTheFirstOnlyWhileTheDirectoryIsUnchanged) {
         DosFindClose(h);
     }
     EXPECT_GE(find.listings_reused(), 2u);
+}
+
+// Every field of a record, to compare one enumeration's answers with
+// another's.
+struct Record {
+    std::string name;
+    unsigned attrs, size, alloc, wdate, wtime, adate, atime;
+    bool operator==(const Record&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Record& r) {
+    return os << r.name << " attrs " << r.attrs << " size " << r.size << "/" << r.alloc
+              << " written " << r.wdate << " " << r.wtime << " read " << r.adate << " " << r.atime;
+}
+
+std::vector<Record> records_of(const std::string& spec, USHORT filter) {
+    std::vector<Record> out;
+    HDIR h = HDIR_CREATE;
+    FILEFINDBUF buf;
+    USHORT count = 1;
+    USHORT rc = DosFindFirst(spec.c_str(), &h, filter, &buf, sizeof buf, &count, 0);
+    while (rc == NO_ERROR) {
+        out.push_back({buf.achName, buf.attrFile, buf.cbFile, buf.cbFileAlloc, buf.fdateLastWrite,
+                       buf.ftimeLastWrite, buf.fdateLastAccess, buf.ftimeLastAccess});
+        rc = DosFindNext(h, &buf, sizeof buf, &count);
+    }
+    return out;
+}
+
+TEST_F(FindTest, ThePassRightAfterAnswersFromKeptRecordsWhileTheyAreYoung) {
+    t.dir("d");
+    t.file("d/A.EXE", 1234);
+    t.file("d/big.dat", 5'000'000);
+    t.file("d/ro.txt", 20, 0444);
+    t.file("d/.hid", 30);
+    t.dir("d/sub");
+    t.link("d/lfile", t.at("d/big.dat"));
+    t.link("d/ldir", t.at("d/sub"));
+    t.link("d/dangling", t.at("d/nowhere"));
+    t.set_mtime("d/A.EXE", dos_test::local_time(1999, 12, 31, 23, 59, 58));
+    t.set_mtime("d/ro.txt", dos_test::local_time(1975, 1, 1, 0, 0, 0));
+    const std::time_t old = dos_test::local_time(2001, 2, 3, 4, 5, 6);
+    t.set_mtime("d", old);
+    const auto setup = [&] {
+        pm::Platform::get().reset();
+        dos_test::map_drives({{'C', t.path()}});
+        pm::svc<pm::Find>().set_settle_ns(0);
+        pm::svc<pm::Clock>().set_manual(10'000);
+    };
+
+    // The second pass of a walk, with the filters a caller may give it,
+    // against the same enumeration made by a platform that has read nothing.
+    for (const USHORT filter : {kDir, USHORT(kDir | kSys | kHid), USHORT(kSys | kHid)}) {
+        setup();
+        records_of("C:\\d\\*", 0);
+        pm::svc<pm::Clock>().advance(pm::Find::kKeptRecordMs);
+        const std::vector<Record> second = records_of("C:\\d\\*.*", filter);
+        // The plain files, the link to a file and the links to a directory
+        // and to nowhere were stat'ed by the first pass.
+        EXPECT_EQ(pm::svc<pm::Find>().records_reused(), 6u) << filter;
+        setup();
+        EXPECT_EQ(second, records_of("C:\\d\\*.*", filter)) << filter;
+        EXPECT_EQ(pm::svc<pm::Find>().records_reused(), 0u);
+    }
+
+    // Changed in place between the passes: the kept records are too old, or
+    // another enumeration of the directory came between (it was the one
+    // right after), or the directory changed. Each
+    // time the second pass sees the change.
+    const std::function<void()> between[] = {
+        [] { pm::svc<pm::Clock>().advance(pm::Find::kKeptRecordMs + 1); },
+        [] { records_of("C:\\d\\nothing*", 0); },
+        [&] {
+            t.file("d/new");
+            t.set_mtime("d", old + 60);
+        },
+    };
+    unsigned size = 100;
+    for (const auto& step : between) {
+        setup();
+        records_of("C:\\d\\*", 0);
+        ASSERT_EQ(::truncate(t.at("d/A.EXE").c_str(), ++size), 0);
+        ASSERT_EQ(::chmod(t.at("d/big.dat").c_str(), 0444), 0);
+        step();
+        std::map<std::string, Record> seen;
+        for (const Record& r : records_of("C:\\d\\*.*", kDir))
+            seen.emplace(r.name, r);
+        EXPECT_EQ(seen["A.EXE"].size, size);
+        EXPECT_EQ(seen["big.dat"].attrs, unsigned{kRO});
+        EXPECT_EQ(seen["lfile"].attrs, unsigned{kRO});
+        EXPECT_EQ(pm::svc<pm::Find>().records_reused(), 0u);
+        ASSERT_EQ(::chmod(t.at("d/big.dat").c_str(), 0644), 0);
+    }
 }
 
 TEST_F(FindTest, EntriesThatVanishAreSkippedAndAVanishingDirectoryEndsTheEnumeration) {
