@@ -9,6 +9,7 @@
 #include "pmwin/entry_model.h"
 #include "pmwin/window.h"
 #include "screen/painter.h"
+#include "screen/utf8.h"
 
 namespace pm {
 
@@ -119,26 +120,6 @@ void place_cursor(HWND hwnd, EntryState& st, MPARAM mp1) {
         m.right();
 }
 
-std::string utf8_of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 // Answers whether the key was the entry field's; keys it does not use go on
 // to the owner (the dialog) through the default procedure.
 bool key(HWND hwnd, EntryState& st, MPARAM mp1, MPARAM mp2) {
@@ -185,7 +166,9 @@ bool key(HWND hwnd, EntryState& st, MPARAM mp1, MPARAM mp2) {
         if (c < 0x20 || c == 0x7F)
             return false;
         // A character that does not fit is dropped: the text keeps its limit.
-        text_edit = editable && m.type(utf8_of(c));
+        std::string typed;
+        append_utf8(typed, c);
+        text_edit = editable && m.type(typed);
     } else {
         return false;
     }

@@ -22,6 +22,7 @@
 #include "screen/display.h"
 #include "screen/painter.h"
 #include "screen/terminal_display.h"
+#include "screen/utf8.h"
 
 int run_dialog(const char* name);  // demo_dialog.cpp
 
@@ -85,24 +86,6 @@ std::string mods_prefix(std::uint8_t mods) {
     if (mods & kModShift)
         s += "S+";
     return s;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // One line per event, in a form the tests match on.
