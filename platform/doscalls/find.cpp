@@ -278,7 +278,7 @@ bool Enumeration::take(const char* name, std::string_view view, std::uint8_t typ
     if (recording_ && in_listing_) {
         // Not returned here, but perhaps by the next pass.
         FILEFINDBUF scratch;
-        fill_find_record(scratch, {}, attrs, st, owner_.times_);
+        fill_find_record(scratch, "", attrs, st, owner_.times_);
         keep(scratch);
     }
     return false;
