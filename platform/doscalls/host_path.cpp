@@ -9,13 +9,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/ascii.h"
+
 namespace pm {
 
 namespace {
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
@@ -70,21 +68,11 @@ int open_component(int dir_fd, const std::string& name, std::string& spelt) {
 
 }  // namespace
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 PlatformPath split_platform_path(std::string_view path, int current_drive) {
     PlatformPath out;
     out.drive = current_drive;
     if (path.size() >= 2 && path[1] == ':') {
-        const char c = lower(path[0]);
+        const char c = ascii_lower(path[0]);
         if (c < 'a' || c > 'z')
             return out;
         out.drive = c - 'a';

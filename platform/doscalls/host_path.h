@@ -45,7 +45,4 @@ OpenedDir open_platform_dir(int root_fd, const std::string& root_path,
 // else the first entry equal to it ignoring ASCII case; empty when none.
 std::string find_name_in(int dir_fd, const std::string& name);
 
-// True when a and b are equal ignoring ASCII case.
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
-
 }  // namespace pm

@@ -2,20 +2,18 @@
 
 #include <vector>
 
+#include "core/ascii.h"
+
 namespace pm {
 
 namespace {
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool ends_with_ignoring_case(std::string_view name, std::string_view lower_suffix) {
     if (name.size() < lower_suffix.size())
         return false;
     const std::size_t off = name.size() - lower_suffix.size();
     for (std::size_t i = 0; i < lower_suffix.size(); ++i) {
-        if (lower(name[off + i]) != lower_suffix[i])
+        if (ascii_lower(name[off + i]) != lower_suffix[i])
             return false;
     }
     return true;
@@ -26,7 +24,7 @@ bool ends_with_ignoring_case(std::string_view name, std::string_view lower_suffi
 Wildcard::Wildcard(std::string_view spec) {
     pat_.reserve(spec.size());
     for (char c : spec)
-        pat_ += lower(c);
+        pat_ += ascii_lower(c);
     wild_ = pat_.find_first_of("*?") != std::string::npos;
     if (pat_.empty()) {
         kind_ = Kind::Nothing;
@@ -87,7 +85,7 @@ bool Wildcard::general(std::string_view pat, std::string_view name) {
     close(cur, 0);
     for (std::size_t j = 0; j < name.size(); ++j) {
         std::fill(next.begin(), next.end(), 0);
-        const char c = lower(name[j]);
+        const char c = ascii_lower(name[j]);
         bool any = false;
         for (std::size_t i = 0; i < n; ++i) {
             if (!cur[i])

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ascii.h"
+
 namespace pm {
 
 namespace {
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 std::string_view face_of(const CHAR (&face)[FACESIZE]) {
     return {face, strnlen(face, FACESIZE)};
@@ -46,14 +44,7 @@ std::vector<FONTMETRICS> terminal_fonts() {
 }  // namespace
 
 bool same_face(std::string_view a, const CHAR (&face)[FACESIZE]) {
-    const std::string_view b = face_of(face);
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
+    return equal_ignoring_ascii_case(a, face_of(face));
 }
 
 FONTMETRICS make_font(const FontSpec& s) {
