@@ -1,5 +1,6 @@
 // ASCII case, the only case the platform's names know: file names, wildcards
-// and font faces match ignoring it, whatever the host locale says.
+// font faces, mnemonics and list searches match ignoring it, whatever the host
+// locale says.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,11 @@ namespace pm {
 
 constexpr char ascii_lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The same for a decoded character (a key, a mnemonic).
+constexpr char32_t ascii_lower(char32_t c) {
+    return (c >= U'A' && c <= U'Z') ? c - U'A' + U'a' : c;
 }
 
 constexpr bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {

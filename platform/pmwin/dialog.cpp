@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "core/ascii.h"
 #include "pmwin/frame.h"
 #include "pmwin/wm.h"
 #include "rc/dialog_template.h"
@@ -149,11 +150,6 @@ HWND enum_item(HWND dlg, HWND from, USHORT code) {
     }
 }
 
-// Lower-case ASCII; other characters compare as they are.
-char32_t fold(char32_t c) {
-    return c >= U'A' && c <= U'Z' ? c + 32 : c;
-}
-
 // The mnemonic character of a text ("~x"), or 0.
 char32_t mnemonic_of(const std::string& text) {
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
@@ -165,7 +161,7 @@ char32_t mnemonic_of(const std::string& text) {
         }
         const auto b = static_cast<unsigned char>(text[i + 1]);
         if (b < 0x80)
-            return fold(b);
+            return ascii_lower(static_cast<char32_t>(b));
         // A multi-byte letter: decode it.
         int len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
         if (len == 0 || i + 1 + static_cast<std::size_t>(len) > text.size())
@@ -193,7 +189,7 @@ void click_or_focus(HWND dlg, HWND item) {
 }
 
 bool try_mnemonic(HWND dlg, char32_t ch) {
-    const char32_t want = fold(ch);
+    const char32_t want = ascii_lower(ch);
     for (HWND h : dialog_items(dlg)) {
         if (!usable(h))
             continue;

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ascii.h"
+
 namespace pm {
 
 namespace {
 
-char fold(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool equal_chars(char a, char b, bool case_sensitive) {
-    return case_sensitive ? a == b : fold(a) == fold(b);
+    return case_sensitive ? a == b : ascii_lower(a) == ascii_lower(b);
 }
 
 bool starts_with(std::string_view s, std::string_view prefix, bool cs) {
@@ -308,7 +306,7 @@ int ListModel::find_letter(char letter) const {
     for (int k = 0; k < n; ++k) {
         const int i = (first + k) % n;
         const Item& it = items_[i];
-        if (it.length > 0 && fold(pool_[it.offset]) == fold(letter))
+        if (it.length > 0 && ascii_lower(pool_[it.offset]) == ascii_lower(letter))
             return i;
     }
     return LIT_NONE;

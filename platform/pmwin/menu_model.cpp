@@ -1,12 +1,10 @@
 #include "pmwin/menu_model.h"
 
+#include "core/ascii.h"
+
 namespace pm {
 
 namespace {
-
-char32_t fold(char32_t c) {
-    return (c >= U'a' && c <= U'z') ? c - U'a' + U'A' : c;
-}
 
 // Decodes one UTF-8 character; a malformed byte stands for itself.
 char32_t decode_one(std::string_view s) {
@@ -123,7 +121,7 @@ int MenuModel::mnemonic(char32_t ch) const {
         return -1;
     for (int i = 0; i < count(); ++i) {
         const MenuEntry& e = at(i);
-        if (e.selectable() && fold(mnemonic_of(e.label())) == fold(ch))
+        if (e.selectable() && ascii_lower(mnemonic_of(e.label())) == ascii_lower(ch))
             return i;
     }
     return -1;

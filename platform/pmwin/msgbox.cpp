@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ascii.h"
 #include "pmgpi/presentation_space.h"
 #include "pmwin/menu_model.h"
 #include "pmwin/msgbox_layout.h"
@@ -104,9 +105,8 @@ void key(HWND hwnd, MsgBoxState& st, MPARAM mp1, MPARAM mp2) {
     }
     if ((fs & KC_CHAR) && CHARMSG_CHR(mp2) != 0) {
         const char32_t ch = CHARMSG_CHR(mp2);
-        auto fold = [](char32_t c) { return (c >= U'a' && c <= U'z') ? c - U'a' + U'A' : c; };
         for (std::size_t i = 0; i < st.layout.buttons.size(); ++i) {
-            if (fold(mnemonic_of(st.layout.buttons[i].label)) == fold(ch)) {
+            if (ascii_lower(mnemonic_of(st.layout.buttons[i].label)) == ascii_lower(ch)) {
                 st.focus = static_cast<int>(i);
                 invalidate(hwnd);
                 press(st, static_cast<int>(i));
