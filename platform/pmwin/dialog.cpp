@@ -6,6 +6,7 @@
 
 #include "core/ascii.h"
 #include "pmwin/frame.h"
+#include "pmwin/mnemonic.h"
 #include "pmwin/wm.h"
 #include "rc/dialog_template.h"
 #include "rc/resources.h"
@@ -150,30 +151,6 @@ HWND enum_item(HWND dlg, HWND from, USHORT code) {
     }
 }
 
-// The mnemonic character of a text ("~x"), or 0.
-char32_t mnemonic_of(const std::string& text) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '~')
-            continue;
-        if (text[i + 1] == '~') {
-            ++i;
-            continue;
-        }
-        const auto b = static_cast<unsigned char>(text[i + 1]);
-        if (b < 0x80)
-            return ascii_lower(static_cast<char32_t>(b));
-        // A multi-byte letter: decode it.
-        int len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        if (len == 0 || i + 1 + static_cast<std::size_t>(len) > text.size())
-            return 0;
-        char32_t cp = b & (0x7F >> len);
-        for (int k = 1; k < len; ++k)
-            cp = (cp << 6) | (text[i + 1 + k] & 0x3F);
-        return cp;
-    }
-    return 0;
-}
-
 void click_or_focus(HWND dlg, HWND item) {
     const USHORT code = dlg_code(item);
     if (code & DLGC_STATIC) {
@@ -194,7 +171,7 @@ bool try_mnemonic(HWND dlg, char32_t ch) {
         if (!usable(h))
             continue;
         Window* w = real_window(h);
-        if (mnemonic_of(w->text) != want)
+        if (ascii_lower(mnemonic_of(w->text)) != want)
             continue;
         // The text of an entry field or a list is the user's, not a label.
         if (dlg_code(h) & (DLGC_ENTRYFIELD | DLGC_LISTBOX | DLGC_MENU | DLGC_SCROLLBAR))

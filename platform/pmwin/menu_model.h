@@ -10,6 +10,8 @@
 
 #include <os2.h>
 
+#include "pmwin/mnemonic.h"
+
 namespace pm {
 
 struct MenuEntry {
@@ -61,8 +63,5 @@ class MenuModel {
   private:
     std::vector<MenuEntry> entries_;
 };
-
-// The mnemonic character of a text ("~Close" -> 'C'), or 0.
-char32_t mnemonic_of(std::string_view text);
 
 }  // namespace pm

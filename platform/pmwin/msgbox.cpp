@@ -10,7 +10,7 @@
 
 #include "core/ascii.h"
 #include "pmgpi/presentation_space.h"
-#include "pmwin/menu_model.h"
+#include "pmwin/mnemonic.h"
 #include "pmwin/msgbox_layout.h"
 #include "pmwin/window.h"
 #include "screen/painter.h"
