@@ -8,11 +8,8 @@
 //
 //   bench_dos [--tree=DIR] [benchmark flags]
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -22,9 +19,8 @@
 #include <os2.h>
 
 #include "doscalls/drive_map.h"
+#include "child_process.h"
 #include "tree_generator.h"
-
-extern char** environ;
 
 namespace {
 
@@ -104,44 +100,17 @@ Counts walk_tree(const char* spec, bool lines) {
     return c;
 }
 
-int run_find(const std::string& root, const char* pattern, bool to_pipe, long* lines) {
-    std::vector<std::string> args = {"find", root, "-iname", pattern, "-printf", "%h %f %s %T@\n"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    int pipefd[2] = {-1, -1};
-    if (to_pipe) {
-        if (::pipe(pipefd) != 0)
-            return -1;
-        posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
-        posix_spawn_file_actions_addclose(&fa, pipefd[0]);
-    } else {
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid;
-    const int err = posix_spawnp(&pid, "find", &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (to_pipe)
-        ::close(pipefd[1]);
-    if (err != 0)
-        return -1;
-    if (to_pipe) {
-        char buf[65536];
-        ssize_t n;
-        long count = 0;
-        while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0) {
-            for (ssize_t i = 0; i < n; ++i)
-                count += buf[i] == '\n';
-        }
-        ::close(pipefd[0]);
-        *lines = count;
-    }
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+// GNU find printing the same facts of each match; with lines, its output is
+// collected and its lines counted, else it goes to /dev/null.
+int run_find(const std::string& root, const char* pattern, long* lines) {
+    const std::vector<std::string> args = {"find",  root,      "-iname",
+                                           pattern, "-printf", "%h %f %s %T@\n"};
+    if (!lines)
+        return bench::run_child(args);
+    std::string out;
+    const int rc = bench::run_child(args, &out);
+    *lines = static_cast<long>(std::count(out.begin(), out.end(), '\n'));
+    return rc;
 }
 
 // Keeps the median real time of every benchmark, to print the ratios.
@@ -188,7 +157,7 @@ int main(int argc, char** argv) {
         const Counts c = walk_tree(p, false);
         walk_tree(p, true);
         long find_lines = 0;
-        if (run_find(tree, p, true, &find_lines) != 0) {
+        if (run_find(tree, p, &find_lines) != 0) {
             std::fprintf(stderr, "GNU find could not be run\n");
             return 1;
         }
@@ -219,9 +188,8 @@ int main(int argc, char** argv) {
         }
         timed(benchmark::RegisterBenchmark((std::string("find/") + p).c_str(),
                                            [p, tree](benchmark::State& st) {
-                                               long unused = 0;
                                                for (auto _ : st)
-                                                   run_find(tree, p, false, &unused);
+                                                   run_find(tree, p, nullptr);
                                            }));
     }
     RatioReporter reporter;

@@ -14,10 +14,6 @@
 // match so many files that the lines outgrow a result list (the search stops
 // at the list's limit, so its listing is not find's); "A*.EXE", a few
 // matches; "*.COM", some 12,000 matches that still fit the list.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,12 +34,13 @@
 #include "screen/headless_display.h"
 #include "screen/screen.h"
 #include "search.h"
+#include "child_process.h"
 #include "tree_generator.h"
 #include "trovik.h"
 
-extern char** environ;
-
 namespace {
+
+using bench::run_child;
 
 // ---- The program's side: a dialog with the controls the search uses ------
 
@@ -146,54 +143,10 @@ std::vector<std::string> find_args(const std::string& tree, const char* pattern)
             "f",    "-iname", pattern,  "-printf", "%h|%f|%s|%Tm/%Td/%Ty|%TH:%TM\n"};
 }
 
-// Runs a program; its output goes to /dev/null or, with out, is collected.
-// Answers the exit status and the child's peak memory in kilobytes.
-int run(const std::vector<std::string>& args, std::string* out, long* maxrss_kb) {
-    std::vector<std::string> a = args;
-    std::vector<char*> argv;
-    for (auto& s : a)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    int pipefd[2] = {-1, -1};
-    if (out) {
-        if (::pipe(pipefd) != 0)
-            return -1;
-        posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
-        posix_spawn_file_actions_addclose(&fa, pipefd[0]);
-    } else {
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid;
-    const int err = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (out)
-        ::close(pipefd[1]);
-    if (err != 0) {
-        if (out)
-            ::close(pipefd[0]);
-        return -1;
-    }
-    if (out) {
-        char buf[65536];
-        ssize_t n;
-        while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0)
-            out->append(buf, std::size_t(n));
-        ::close(pipefd[0]);
-    }
-    int st = 0;
-    struct rusage ru {};
-    ::wait4(pid, &st, 0, &ru);
-    if (maxrss_kb)
-        *maxrss_kb = ru.ru_maxrss;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 std::vector<std::string> find_listing(const std::string& tree, const char* pattern) {
     std::string text;
     std::vector<std::string> out;
-    if (run(find_args(tree, pattern), &text, nullptr) != 0)
+    if (run_child(find_args(tree, pattern), &text, nullptr) != 0)
         return out;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -235,7 +188,7 @@ int main(int argc, char** argv) {
         // A small process between this program and the one measured, so
         // that the peak reported for it is its own and not this program's.
         long kb = 0;
-        run(std::vector<std::string>(argv + 2, argv + argc), nullptr, &kb);
+        run_child(std::vector<std::string>(argv + 2, argv + argc), nullptr, &kb);
         std::printf("%ld\n", kb);
         return 0;
     }
@@ -274,7 +227,7 @@ int main(int argc, char** argv) {
     {
         // What the measuring process itself holds: a floor under find's peak.
         std::string out;
-        run({self, "--peak", "true"}, &out, nullptr);
+        run_child({self, "--peak", "true"}, &out, nullptr);
         std::printf("peak of a process that does nothing, measured the same way: %.1f MB\n",
                     std::atol(out.c_str()) / 1024.0);
     }
@@ -301,24 +254,24 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: the search showed \"%s\"\n", p, r.text.c_str());
 
         std::vector<double> t_search, t_find;
-        run(find_args(tree, p), nullptr, nullptr);  // warm
+        run_child(find_args(tree, p), nullptr, nullptr);  // warm
         for (int r = 0; r < reps; ++r) {
             auto t0 = std::chrono::steady_clock::now();
             SearchCommand(d.dlg);
             t_search.push_back(ms_since(t0));
             t0 = std::chrono::steady_clock::now();
-            run(find_args(tree, p), nullptr, nullptr);
+            run_child(find_args(tree, p), nullptr, nullptr);
             t_find.push_back(ms_since(t0));
         }
 
         std::string out;
-        run({self, "--tree=" + tree, std::string("--child=") + p}, &out, nullptr);
+        run_child({self, "--tree=" + tree, std::string("--child=") + p}, &out, nullptr);
         const long search_kb = std::atol(out.c_str());
         std::vector<std::string> peak = {self, "--peak"};
         for (const std::string& a : find_args(tree, p))
             peak.push_back(a);
         out.clear();
-        run(peak, &out, nullptr);
+        run_child(peak, &out, nullptr);
         const long find_kb = std::atol(out.c_str());
         const double ms = median(t_search), mf = median(t_find);
         std::printf("%-8s %7ld %7zu %6s  %9.1f %9.1f %6.2f  %9.1f %9.1f\n", p, lines, theirs.size(),
