@@ -54,6 +54,19 @@ Field field_of(char conv) {
     }
 }
 
+// Where the conversion character of the directive at fmt[i] ('%') stands,
+// past its flags, width and E or O modifier; fmt.size() when it has none.
+std::size_t conversion_at(std::string_view fmt, std::size_t i) {
+    std::size_t j = i + 1;
+    while (j < fmt.size() && std::string_view("_-0^#").find(fmt[j]) != std::string_view::npos)
+        ++j;
+    while (j < fmt.size() && fmt[j] >= '0' && fmt[j] <= '9')
+        ++j;
+    if (j < fmt.size() && (fmt[j] == 'E' || fmt[j] == 'O'))
+        ++j;
+    return j;
+}
+
 // Replaces the directives that stand for several fields.
 std::string expand(std::string_view fmt, std::string_view ampm, int depth = 0) {
     std::string out;
@@ -62,13 +75,7 @@ std::string expand(std::string_view fmt, std::string_view ampm, int depth = 0) {
             out += fmt[i];
             continue;
         }
-        std::size_t j = i + 1;
-        while (j < fmt.size() && std::string_view("_-0^#").find(fmt[j]) != std::string_view::npos)
-            ++j;
-        while (j < fmt.size() && fmt[j] >= '0' && fmt[j] <= '9')
-            ++j;
-        if (j < fmt.size() && (fmt[j] == 'E' || fmt[j] == 'O'))
-            ++j;
+        const std::size_t j = conversion_at(fmt, i);
         if (j >= fmt.size()) {
             out.append(fmt.substr(i));
             break;
@@ -112,13 +119,7 @@ std::vector<Token> tokens_of(std::string_view fmt) {
             lit() += fmt[i];
             continue;
         }
-        std::size_t j = i + 1;
-        while (j < fmt.size() && std::string_view("_-0^#").find(fmt[j]) != std::string_view::npos)
-            ++j;
-        while (j < fmt.size() && fmt[j] >= '0' && fmt[j] <= '9')
-            ++j;
-        if (j < fmt.size() && (fmt[j] == 'E' || fmt[j] == 'O'))
-            ++j;
+        const std::size_t j = conversion_at(fmt, i);
         if (j >= fmt.size())
             break;
         const char c = fmt[j];
