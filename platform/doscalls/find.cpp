@@ -417,7 +417,8 @@ USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
     const std::size_t want = std::min<std::size_t>(*count, room);
     USHORT got = 0;
     Screen& screen = svc<Screen>();
-    e.set_now(svc<Clock>().now_ms());
+    if (e.uses_records())
+        e.set_now(svc<Clock>().now_ms());
     while (got < want && e.next(buf[got])) {
         ++got;
         screen.tick();

@@ -93,7 +93,9 @@ class Enumeration {
 
     // Fills rec with the next entry that passes spec and filter; false at the end.
     bool next(FILEFINDBUF& rec);
-    // The Clock time of the call being served.
+    // Whether kept records may answer, and the Clock time of the call being
+    // served, which says whether they still may.
+    bool uses_records() const { return use_records_; }
     void set_now(std::uint64_t ms) { now_ = ms; }
     // Where the directory was found, kept with its listing.
     void describe(int drive, const std::vector<std::string>& dirs, const std::string& rel,
