@@ -9,7 +9,7 @@
 namespace pm {
 
 class Clock : public Service {
-public:
+  public:
     // Milliseconds since an arbitrary fixed point.
     std::uint64_t now_ms() const;
 
@@ -19,9 +19,8 @@ public:
         now_ = t;
     }
     void advance(std::uint64_t ms) { now_ += ms; }
-    bool manual() const { return manual_; }
 
-private:
+  private:
     bool manual_ = false;
     std::uint64_t now_ = 0;
 };

@@ -15,7 +15,7 @@ namespace pm {
 
 template <class T>
 class HandleTable {
-public:
+  public:
     explicit HandleTable(std::uint32_t reserved = 1) : reserved_(reserved) {}
 
     // Adds an object and answers its handle, or 0 when the table is full.
@@ -26,47 +26,40 @@ public:
             free_.pop_back();
         } else {
             index = static_cast<std::uint32_t>(slots_.size()) + reserved_;
-            if (index > 0xFFFF) return 0;
+            if (index > 0xFFFF)
+                return 0;
             slots_.emplace_back();
         }
         Slot& s = slots_[index - reserved_];
         s.obj = std::move(obj);
         s.generation = static_cast<std::uint16_t>(s.generation + 1);
-        if (s.generation == 0) s.generation = 1;
+        if (s.generation == 0)
+            s.generation = 1;
         return index | (static_cast<std::uint32_t>(s.generation) << 16);
     }
 
     // The object of a live handle, or nullptr for any other value.
     T* get(std::uint32_t handle) const {
         const std::uint32_t index = handle & 0xFFFF;
-        if (index < reserved_ || index - reserved_ >= slots_.size()) return nullptr;
+        if (index < reserved_ || index - reserved_ >= slots_.size())
+            return nullptr;
         const Slot& s = slots_[index - reserved_];
-        if (!s.obj || s.generation != (handle >> 16)) return nullptr;
+        if (!s.obj || s.generation != (handle >> 16))
+            return nullptr;
         return s.obj.get();
     }
 
     // Removes a live handle's object and gives it to the caller; nullptr if stale.
     std::unique_ptr<T> remove(std::uint32_t handle) {
-        if (!get(handle)) return nullptr;
+        if (!get(handle))
+            return nullptr;
         const std::uint32_t index = handle & 0xFFFF;
         Slot& s = slots_[index - reserved_];
         free_.push_back(index);
         return std::move(s.obj);
     }
 
-    // Calls f(handle, object) for every live object.
-    template <class F>
-    void for_each(F&& f) const {
-        for (std::size_t i = 0; i < slots_.size(); ++i) {
-            if (slots_[i].obj) {
-                const auto index = static_cast<std::uint32_t>(i) + reserved_;
-                f(index | (static_cast<std::uint32_t>(slots_[i].generation) << 16),
-                  *slots_[i].obj);
-            }
-        }
-    }
-
-private:
+  private:
     struct Slot {
         std::unique_ptr<T> obj;
         std::uint16_t generation = 0;

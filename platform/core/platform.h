@@ -12,12 +12,12 @@ namespace pm {
 
 // Base of every platform service.
 class Service {
-public:
+  public:
     virtual ~Service() = default;
 };
 
 class Platform {
-public:
+  public:
     static Platform& get();
 
     // The service of type T, made with its default constructor on first use.
@@ -25,22 +25,13 @@ public:
     T& service() {
         const std::type_index key(typeid(T));
         for (auto& [k, s] : services_) {
-            if (k == key) return static_cast<T&>(*s);
+            if (k == key)
+                return static_cast<T&>(*s);
         }
         auto owned = std::make_unique<T>();
         T& ref = *owned;
         services_.emplace_back(key, std::move(owned));
         return ref;
-    }
-
-    // The service of type T if it exists, else nullptr.
-    template <class T>
-    T* find() {
-        const std::type_index key(typeid(T));
-        for (auto& [k, s] : services_) {
-            if (k == key) return static_cast<T*>(s.get());
-        }
-        return nullptr;
     }
 
     // Replaces (or installs) the service of type T: a test seam.
@@ -63,7 +54,7 @@ public:
 
     ~Platform();
 
-private:
+  private:
     Platform() = default;
     std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
 };

@@ -42,7 +42,6 @@ class HeadlessDisplay : public Display {
     // goes on.
     void push_action(std::function<void()> fn) { script_.emplace_back(std::move(fn)); }
     std::size_t pending() const { return script_.size(); }
-    void clear_script() { script_.clear(); }
 
     // ---- What was shown ----------------------------------------------
     const Canvas& frame() const { return frame_; }
