@@ -2,7 +2,10 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "core/platform.h"
+#include "rc/dialog_template.h"
 #include "rc/resources.h"
 
 namespace pm::test {
@@ -43,85 +46,38 @@ int DialogBuilder::item_with_resource(PCSZ class_name, USHORT resource, USHORT i
 }
 
 std::vector<unsigned char> DialogBuilder::bytes() const {
-    // Pre-order: each item followed by its children.
-    std::vector<int> order;
-    std::vector<int> kids(items_.size(), 0);
-    std::function<void(int)> visit = [&](int i) {
-        order.push_back(i);
+    // The items as the format's tree (each item followed by its children, in
+    // the order they were added) and the focus item's pre-order position.
+    int position = 0;
+    USHORT focus = DLG_NOFOCUS;
+    std::function<rc::DialogItem(int)> tree = [&](int i) {
+        const Item& it = items_[static_cast<std::size_t>(i)];
+        rc::DialogItem d;
+        if (i == focus_)
+            focus = static_cast<USHORT>(position);
+        ++position;
+        d.class_number = it.class_number;
+        d.class_name = it.class_name;
+        d.text = it.text;
+        d.text_resource = it.resource;
+        d.style = it.style;
+        d.x = it.x, d.y = it.y, d.cx = it.cx, d.cy = it.cy;
+        d.id = it.id;
+        if (it.fcf)
+            d.control_data = rc::frame_control_data(*it.fcf);
         for (std::size_t k = 1; k < items_.size(); ++k) {
-            if (items_[k].parent == i) {
-                ++kids[static_cast<std::size_t>(i)];
-                visit(static_cast<int>(k));
-            }
+            if (items_[k].parent == i)
+                d.children.push_back(tree(static_cast<int>(k)));
         }
+        return d;
     };
-    visit(0);
-    std::vector<unsigned char> out(DLGTEMPLATE_HEADER_SIZE + order.size() * DLGTITEM_SIZE, 0);
-    auto put16 = [&](std::size_t off, unsigned v) {
-        out[off] = static_cast<unsigned char>(v);
-        out[off + 1] = static_cast<unsigned char>(v >> 8);
-    };
-    auto put32 = [&](std::size_t off, ULONG v) {
-        put16(off, v & 0xFFFF);
-        put16(off + 2, v >> 16);
-    };
-    auto append = [&](const void* p, std::size_t n) {
-        const std::size_t off = out.size();
-        const auto* b = static_cast<const unsigned char*>(p);
-        out.insert(out.end(), b, b + n);
-        return off;
-    };
-    for (std::size_t n = 0; n < order.size(); ++n) {
-        const Item& it = items_[static_cast<std::size_t>(order[n])];
-        const std::size_t base = DLGTEMPLATE_HEADER_SIZE + n * DLGTITEM_SIZE;
-        put16(base + 2, static_cast<unsigned>(kids[static_cast<std::size_t>(order[n])]));
-        if (it.class_number) {
-            put16(base + 4, 0);
-            put16(base + 6, it.class_number);
-        } else {
-            const std::size_t off = append(it.class_name.c_str(), it.class_name.size() + 1);
-            put16(base + 4, static_cast<unsigned>(it.class_name.size()));
-            put16(base + 6, static_cast<unsigned>(off));
-        }
-        if (it.resource) {
-            const unsigned char res[3] = {0xFF, static_cast<unsigned char>(*it.resource),
-                                          static_cast<unsigned char>(*it.resource >> 8)};
-            put16(base + 8, 3);
-            put16(base + 10, static_cast<unsigned>(append(res, 3)));
-        } else {
-            const std::size_t off = append(it.text.c_str(), it.text.size() + 1);
-            put16(base + 8, static_cast<unsigned>(it.text.size()));
-            put16(base + 10, static_cast<unsigned>(off));
-        }
-        put32(base + 12, it.style);
-        put16(base + 16, static_cast<USHORT>(it.x));
-        put16(base + 18, static_cast<USHORT>(it.y));
-        put16(base + 20, static_cast<USHORT>(it.cx));
-        put16(base + 22, static_cast<USHORT>(it.cy));
-        put16(base + 24, it.id);
-        put16(base + 26, DLG_NOOFFSET);
-        if (it.fcf) {
-            const unsigned char fcf[4] = {static_cast<unsigned char>(*it.fcf),
-                                          static_cast<unsigned char>(*it.fcf >> 8),
-                                          static_cast<unsigned char>(*it.fcf >> 16),
-                                          static_cast<unsigned char>(*it.fcf >> 24)};
-            put16(base + 28, static_cast<unsigned>(append(fcf, 4)));
-        } else {
-            put16(base + 28, DLG_NOOFFSET);
-        }
-    }
-    put16(0, static_cast<unsigned>(out.size()));
-    put16(2, 0);
-    put16(4, 850);
-    put16(6, DLGTEMPLATE_HEADER_SIZE);
-    put16(8, 1);
-    int focus_pos = -1;
-    for (std::size_t n = 0; n < order.size(); ++n) {
-        if (order[n] == focus_)
-            focus_pos = static_cast<int>(n);
-    }
-    put16(10, focus_pos < 0 ? DLG_NOFOCUS : static_cast<unsigned>(focus_pos));
-    put16(12, 0);
+    rc::DialogTemplate tpl;
+    tpl.frame = tree(0);
+    tpl.focus_item = focus;
+    std::vector<unsigned char> out;
+    std::string error;
+    if (!rc::encode_dialog(tpl, out, error))
+        ADD_FAILURE() << "DialogBuilder: " << error;
     return out;
 }
 
