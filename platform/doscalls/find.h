@@ -153,9 +153,9 @@ class Find : public Service {
     // How long a record kept from one enumeration may answer for the entry
     // in the next one on the same directory. The two passes of a walk follow
     // each other within microseconds, except around the subtrees that the
-    // second pass enters: those take longer, and after them every entry is
-    // stat'ed afresh. A change in place younger than this goes unseen, as it
-    // would have by a fresh read made that much earlier.
+    // second pass enters: after one that took longer, the rest of the
+    // directory is stat'ed afresh. A change in place younger than this goes
+    // unseen, as it would have by a fresh read made that much earlier.
     static constexpr std::uint64_t kKeptRecordMs = 100;
 
     // Buffers for reading directories, kept for the next enumeration.
