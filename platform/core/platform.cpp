@@ -17,6 +17,8 @@ void Platform::reset() {
     }
 }
 
-Platform::~Platform() { reset(); }
+Platform::~Platform() {
+    reset();
+}
 
 }  // namespace pm

@@ -22,7 +22,7 @@ struct MessageBoxRecord {
 };
 
 class MessageBoxLog : public Service {
-public:
+  public:
     std::vector<MessageBoxRecord> shown;
 };
 

@@ -8,34 +8,34 @@
 namespace pm {
 
 enum class Role : std::uint8_t {
-    Desktop,          // the background behind all windows
-    Window,           // a dialog's interior
-    Border,           // frame border of an inactive window
-    BorderActive,     // frame border of the active window
-    Title,            // title bar text, inactive window
-    TitleActive,      // title bar text, active window
-    Text,             // static text
-    TextDisabled,     // any disabled text
-    Mnemonic,         // the mnemonic letter of a label or button
-    Button,           // a push button
-    ButtonDefault,    // the default push button
-    ButtonFocus,      // the push button with the focus
-    ButtonDisabled,   // a disabled push button
-    Entry,            // entry field text
-    EntryFocus,       // entry field with the focus
-    List,             // list box item
-    ListSelected,     // selected list box item
-    ListCursor,       // the list box cursor item while the list has the focus
-    Scrollbar,        // scroll bar track
-    ScrollThumb,      // scroll bar thumb
-    Rect,             // a filled rectangle (SS_FGNDRECT and the like)
-    Menu,             // menu item
-    MenuSelected,     // highlighted menu item
-    MenuDisabled,     // disabled menu item
-    Icon,             // icon picture
-    Busy,             // the busy sign while the wait pointer is up
-    Replacement,      // a visible stand-in for a control character or bad UTF-8
-    Shadow,           // drop shadow of a menu or message box
+    Desktop,         // the background behind all windows
+    Window,          // a dialog's interior
+    Border,          // frame border of an inactive window
+    BorderActive,    // frame border of the active window
+    Title,           // title bar text, inactive window
+    TitleActive,     // title bar text, active window
+    Text,            // static text
+    TextDisabled,    // any disabled text
+    Mnemonic,        // the mnemonic letter of a label or button
+    Button,          // a push button
+    ButtonDefault,   // the default push button
+    ButtonFocus,     // the push button with the focus
+    ButtonDisabled,  // a disabled push button
+    Entry,           // entry field text
+    EntryFocus,      // entry field with the focus
+    List,            // list box item
+    ListSelected,    // selected list box item
+    ListCursor,      // the list box cursor item while the list has the focus
+    Scrollbar,       // scroll bar track
+    ScrollThumb,     // scroll bar thumb
+    Rect,            // a filled rectangle (SS_FGNDRECT and the like)
+    Menu,            // menu item
+    MenuSelected,    // highlighted menu item
+    MenuDisabled,    // disabled menu item
+    Icon,            // icon picture
+    Busy,            // the busy sign while the wait pointer is up
+    Replacement,     // a visible stand-in for a control character or bad UTF-8
+    Shadow,          // drop shadow of a menu or message box
 };
 
 inline constexpr int kRoleCount = static_cast<int>(Role::Shadow) + 1;

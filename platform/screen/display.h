@@ -57,7 +57,7 @@ struct EndOfInput {
 using InputEvent = std::variant<KeyEvent, MouseEvent, ResizeEvent, EndOfInput>;
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
 
     virtual ScreenSize size() const { return {}; }

@@ -50,9 +50,8 @@ typedef struct _FILEFINDBUF {
 #pragma pack(pop)
 typedef FILEFINDBUF* PFILEFINDBUF;
 
-USHORT APIENTRY DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute,
-                             PFILEFINDBUF pfindbuf, USHORT cbBuf, PUSHORT pcSearch,
-                             ULONG ulReserved);
+USHORT APIENTRY DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF pfindbuf,
+                             USHORT cbBuf, PUSHORT pcSearch, ULONG ulReserved);
 USHORT APIENTRY DosFindNext(HDIR hdir, PFILEFINDBUF pfindbuf, USHORT cbBuf, PUSHORT pcSearch);
 USHORT APIENTRY DosFindClose(HDIR hdir);
 
@@ -72,9 +71,8 @@ typedef struct _RESULTCODES {
 } RESULTCODES;
 typedef RESULTCODES* PRESULTCODES;
 
-USHORT APIENTRY DosExecPgm(PCHAR pchFailName, SHORT cbFailName, USHORT fExecFlags,
-                           PCSZ pszArgs, PCSZ pszEnv, PRESULTCODES prescResults,
-                           PCSZ pszPgmName);
+USHORT APIENTRY DosExecPgm(PCHAR pchFailName, SHORT cbFailName, USHORT fExecFlags, PCSZ pszArgs,
+                           PCSZ pszEnv, PRESULTCODES prescResults, PCSZ pszPgmName);
 
 /* Modules: the program itself is module NULL. A procedure is named by its
  * exported name or by "#n" for ordinal n. */

@@ -89,10 +89,10 @@ typedef struct _BITMAPFILEHEADER {
 
 #pragma pack(pop)
 
-#define BFT_ICON 0x4349        /* "IC" */
-#define BFT_BMAP 0x4D42        /* "BM" */
-#define BFT_POINTER 0x5450     /* "PT" */
-#define BFT_COLORICON 0x4943   /* "CI" */
+#define BFT_ICON 0x4349      /* "IC" */
+#define BFT_BMAP 0x4D42      /* "BM" */
+#define BFT_POINTER 0x5450   /* "PT" */
+#define BFT_COLORICON 0x4943 /* "CI" */
 
 #ifdef __cplusplus
 }

@@ -76,8 +76,9 @@ typedef PFNWP PFN;
 #define MPFROMSHORT(s) ((MPARAM)(uintptr_t)(ULONG)(USHORT)(s))
 #define MPFROM2SHORT(s1, s2) \
     ((MPARAM)(uintptr_t)((ULONG)(USHORT)(s1) | ((ULONG)(USHORT)(s2) << 16)))
-#define MPFROMSH2CH(s, c1, c2) \
-    ((MPARAM)(uintptr_t)((ULONG)(USHORT)(s) | ((ULONG)(UCHAR)(c1) << 16) | ((ULONG)(UCHAR)(c2) << 24)))
+#define MPFROMSH2CH(s, c1, c2)                                             \
+    ((MPARAM)(uintptr_t)((ULONG)(USHORT)(s) | ((ULONG)(UCHAR)(c1) << 16) | \
+                         ((ULONG)(UCHAR)(c2) << 24)))
 #define MPFROMLONG(l) ((MPARAM)(uintptr_t)(ULONG)(l))
 
 #define PVOIDFROMMP(mp) ((PVOID)(mp))
