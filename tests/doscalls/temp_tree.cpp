@@ -86,33 +86,6 @@ void map_drives(const std::vector<std::pair<char, std::string>>& drives) {
     pm::svc<pm::DriveMap>().set(roots);
 }
 
-std::time_t local_time(int year, int month, int day, int hour, int minute, int second) {
-    struct tm tm;
-    std::memset(&tm, 0, sizeof tm);
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return ::mktime(&tm);
-}
-
-std::vector<std::string> host_order(const std::string& dir) {
-    std::vector<std::string> out;
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        return out;
-    while (const dirent* e = ::readdir(d)) {
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
-            out.emplace_back(e->d_name);
-        }
-    }
-    ::closedir(d);
-    return out;
-}
-
 std::vector<Found> find_all(const std::string& spec, USHORT filter, USHORT* rc_out) {
     std::vector<Found> out;
     HDIR h = HDIR_CREATE;

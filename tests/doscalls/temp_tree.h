@@ -8,6 +8,8 @@
 
 #include <os2.h>
 
+#include "support/host_files.h"
+
 namespace dos_test {
 
 class TempTree {
@@ -33,11 +35,8 @@ class TempTree {
 // Maps drives for the test ("C=/x" style pairs) through the drive map seam.
 void map_drives(const std::vector<std::pair<char, std::string>>& drives);
 
-// A local time as the host's clock gives it back.
-std::time_t local_time(int year, int month, int day, int hour, int minute, int second);
-
-// The names of a host directory in the host's own order, without . and ..
-std::vector<std::string> host_order(const std::string& dir);
+using pm::test::host_order;
+using pm::test::local_time;
 
 // One entry as an enumeration gave it.
 struct Found {

@@ -13,6 +13,7 @@
 
 #include "screen/headless_display.h"
 #include "support/headless.h"
+#include "support/host_files.h"
 
 namespace search_test {
 
@@ -38,11 +39,8 @@ class TempDir {
     std::string path_;
 };
 
-// A local time as the host's clock gives it back.
-time_t local_time(int year, int month, int day, int hour, int minute, int second = 0);
-
-// The names of a host directory in the host's own order, without . and ..
-std::vector<std::string> host_order(const std::string& dir);
+using pm::test::host_order;
+using pm::test::local_time;
 
 // What reached the dialog procedure.
 struct DialogMessage {
