@@ -1,6 +1,7 @@
 #include "doscalls/wildcard.h"
 
-#include <vector>
+#include <algorithm>
+#include <utility>
 
 #include "core/ascii.h"
 
@@ -38,6 +39,8 @@ Wildcard::Wildcard(std::string_view spec) {
         kind_ = Kind::Exact;
     } else {
         kind_ = Kind::General;
+        cur_.resize(pat_.size() + 1);
+        next_.resize(pat_.size() + 1);
     }
 }
 
@@ -69,10 +72,13 @@ bool Wildcard::match(std::string_view name) const {
 
 // Runs the pattern as a set of positions over the name, one step per
 // character: linear in both lengths, whatever the number of stars.
-bool Wildcard::general(std::string_view pat, std::string_view name) {
+bool Wildcard::general(std::string_view pat, std::string_view name) const {
+    // pat is the pattern or a part of it: the sets have room for it.
     const std::size_t n = pat.size();
-    std::vector<char> cur(n + 1, 0), next(n + 1, 0);
-    auto close = [&](std::vector<char>& set, std::size_t at) {
+    char* cur = cur_.data();
+    char* next = next_.data();
+    std::fill(cur, cur + n + 1, 0);
+    auto close = [&](char* set, std::size_t at) {
         // A '*' may match nothing; a '?' may match nothing at the end of the
         // name or before a dot.
         const bool optional_q = at == name.size() || name[at] == '.';
@@ -84,7 +90,7 @@ bool Wildcard::general(std::string_view pat, std::string_view name) {
     cur[0] = 1;
     close(cur, 0);
     for (std::size_t j = 0; j < name.size(); ++j) {
-        std::fill(next.begin(), next.end(), 0);
+        std::fill(next, next + n + 1, 0);
         const char c = ascii_lower(name[j]);
         bool any = false;
         for (std::size_t i = 0; i < n; ++i) {
@@ -101,7 +107,7 @@ bool Wildcard::general(std::string_view pat, std::string_view name) {
         if (!any)
             return false;
         close(next, j + 1);
-        cur.swap(next);
+        std::swap(cur, next);
     }
     return cur[n] != 0;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pm {
 
@@ -17,10 +18,14 @@ class Wildcard {
 
   private:
     enum class Kind { Nothing, All, Suffix, Exact, General };
-    static bool general(std::string_view pat, std::string_view name);
+    bool general(std::string_view pat, std::string_view name) const;
     Kind kind_ = Kind::Nothing;
     std::string pat_;  // lower case
     bool wild_ = false;
+    // The general match's position sets, made once with the pattern so that
+    // matching a name allocates nothing.
+    mutable std::vector<char> cur_;
+    mutable std::vector<char> next_;
 };
 
 }  // namespace pm
