@@ -513,7 +513,7 @@ USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHOR
     if (const USHORT rc = start(path, attrs, e); rc != NO_ERROR)
         return rc;
     if (const USHORT rc = fill(*e, buf, cb, count); rc != NO_ERROR) {
-        return Wildcard(path.last).has_wildcards() ? rc : ERROR_FILE_NOT_FOUND;
+        return e->has_wildcards() ? rc : ERROR_FILE_NOT_FOUND;
     }
 
     if (requested == HDIR_SYSTEM) {
