@@ -4,7 +4,8 @@
 #   pg_setup "$@"            # trovik and the marker program from the arguments
 #   mkdir -p "$PG_C/BIN"     # fill the trees: $PG_C is drive C:, $PG_D drive D:
 #   pg_start [ARGS...]       # 80 x 24, OS2_DRIVES=C=$PG_C;D=$PG_D, ARGS on the command line
-#   pg_frame_box "Trovik"    # "top bottom left right" of the frame titled so
+#   box=$(pg_frame_box "Trovik") || exit 1
+#                            # "top bottom left right" of the frame titled so
 #   pg_quit                  # Alt+Q; checks status 0 and the terminal restored
 #
 # The marker program, started from the result list, appends a line to
@@ -31,7 +32,10 @@ pg_start() {
 }
 
 # pg_frame_box TITLE: the rows and columns (0-based) of the corners of the
-# box whose top edge holds TITLE: "top bottom left right".
+# box whose top edge holds TITLE: "top bottom left right". It runs in a
+# command substitution, where th_fail ends only the subshell: the caller
+# must end the test on failure (`|| exit 1`), or empty corners read as 0
+# and make any comparison of them pass.
 pg_frame_box() {
     th_capture | python3 -c '
 import sys

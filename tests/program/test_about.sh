@@ -15,8 +15,10 @@ th_capture | grep -qF "PM Trovik" || th_fail "no product line"
 th_capture | grep -qF "Designed & Developed by:" || th_fail "no heading"
 
 # Centred over the main dialog (within a cell each way).
-read -r mt mb ml mr <<<"$(pg_frame_box " Trovik ")"
-read -r at ab al ar <<<"$(pg_frame_box "About PM Trovik...")"
+main_box=$(pg_frame_box " Trovik ") || exit 1
+about_box=$(pg_frame_box "About PM Trovik...") || exit 1
+read -r mt mb ml mr <<<"$main_box"
+read -r at ab al ar <<<"$about_box"
 d=$(( (al - ml) - (mr - ar) ))
 [ $d -ge -1 ] && [ $d -le 1 ] || th_fail "About not centred across: $al-$ar in $ml-$mr"
 d=$(( (at - mt) - (mb - ab) ))

@@ -13,7 +13,7 @@ pg_replace_pattern '*.EXE'
 th_send Enter
 th_wait_for "PROG.EXE"
 # The Run button's look while it is disabled.
-disabled=$(pg_attrs_at "Run   ]")
+disabled=$(pg_attrs_at "Run   ]") || exit 1
 
 # Into the result list (backwards from the pattern field), onto the header
 # line, then onto the program's line.

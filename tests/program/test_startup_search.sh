@@ -12,7 +12,8 @@ echo other >"$PG_C/OTHER.DOC"
 pg_start
 
 # Centred: as much room left as right, and above as below (within a cell).
-read -r top bottom left right <<<"$(pg_frame_box Trovik)"
+box=$(pg_frame_box Trovik) || exit 1
+read -r top bottom left right <<<"$box"
 gap_l=$left
 gap_r=$(( 79 - right ))
 gap_t=$top
