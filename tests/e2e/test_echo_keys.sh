@@ -30,6 +30,9 @@ expect_hex() {
 th_tmux pipe-pane -t "$TH_TARGET" -O "cat >>'$TH_DIR/output'"
 sleep 0.2
 expect Up "key UP"
+# The copy runs in its own process, behind the screen: wait until it has
+# the bytes before closing the pipe.
+th_wait_until "the output is copied" test -s "$TH_DIR/output"
 sleep 0.2
 th_tmux pipe-pane -t "$TH_TARGET"
 sent=$(wc -c <"$TH_DIR/output")
