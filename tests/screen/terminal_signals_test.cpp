@@ -44,18 +44,36 @@ struct Pty {
         if (master >= 0)
             ::close(master);
     }
-    // Everything the child wrote to the terminal.
+    // Everything the child wrote to the terminal. A pty passes written bytes
+    // on behind the writer's back, so they may not be readable yet when the
+    // child has ended: an end mark written now, on the same side, comes after
+    // them, and reading up to it (within a bound) gets them all.
     std::string drain() const {
+        static constexpr char kEnd[] = "<end of output>";
         std::string out;
+        if (::write(slave, kEnd, sizeof kEnd - 1) != static_cast<ssize_t>(sizeof kEnd - 1)) {
+            ADD_FAILURE() << "cannot write the end mark";
+            return out;
+        }
         char buf[256];
         pollfd p{master, POLLIN, 0};
-        while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+        for (int idle = 0; out.find(kEnd) == std::string::npos && idle < 100;) {
+            const int ready = ::poll(&p, 1, 100);
+            if (ready == 0) {
+                ++idle;
+                continue;
+            }
+            if (ready < 0 || !(p.revents & POLLIN))
+                break;
             const ssize_t n = ::read(master, buf, sizeof buf);
             if (n <= 0)
                 break;
             out.append(buf, static_cast<std::size_t>(n));
         }
-        return out;
+        const std::size_t end = out.find(kEnd);
+        if (end == std::string::npos)
+            ADD_FAILURE() << "the end mark did not come through; got: " << out;
+        return out.substr(0, end);
     }
 };
 
