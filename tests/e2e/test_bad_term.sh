@@ -9,6 +9,7 @@ demo=$1
 err=$(mktemp)
 for term in no-such-terminal dumb; do
     TH_TERM=$term th_start 80 24 -- sh -c '"$0" echo 2>"$1"' "$demo" "$err"
+    trap 'th_cleanup; rm -f "$err"' EXIT
     [ "$(th_wait_exit)" = 1 ] || th_fail "$term: want exit status 1"
     th_check_restored
     [ "$(wc -l <"$err")" = 1 ] && grep -qF "\"$term\"" "$err" ||
@@ -20,6 +21,7 @@ done
 # Inside a terminal, with standard output, then standard input, elsewhere.
 for redirect in '>/dev/null' '</dev/null'; do
     th_start 80 24 -- sh -c "\"\$0\" echo $redirect 2>\"\$1\"" "$demo" "$err"
+    trap 'th_cleanup; rm -f "$err"' EXIT
     [ "$(th_wait_exit)" = 1 ] || th_fail "$redirect: want exit status 1"
     th_check_restored
     [ "$(wc -l <"$err")" = 1 ] && grep -qF "terminal" "$err" ||
