@@ -59,9 +59,15 @@ focused "uit" && th_fail "Quit still looks focused"
 
 # Enter presses Search: long work with the wait pointer up; the busy sign
 # shows and results appear while it runs, then the sign goes.
+# One screen holds both, so a slow look at it cannot come after the search.
+busy_with_results() {
+    local screen
+    screen=$(th_capture)
+    printf '%s\n' "$screen" | sed -n 1p | grep -qE 'Wait$' &&
+        printf '%s\n' "$screen" | grep -qF "FOUND0001.TXT"
+}
 th_send Enter
-th_wait_for "FOUND0001.TXT"
-th_capture | sed -n 1p | grep -qE 'Wait$' || th_fail "no busy sign during the search"
+th_wait_until "results shown with the busy sign up" busy_with_results
 th_wait_for "Search done: 1200 items"
 th_wait_gone "Wait"
 
