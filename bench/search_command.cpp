@@ -3,7 +3,7 @@
 // directory, name, size, date and time; hidden entries, read-only
 // directories and links left out as the search leaves them out).
 //
-//   bench_search [--tree=DIR] [--reps=N] [PATTERN...]
+//   bench_search [--tree=DIR] [--reps=N] [--refresh-cost] [PATTERN...]
 //
 // For each pattern: both listings are compared once, then each side runs
 // N times in turn (warm cache) and the medians and their ratio are printed.
@@ -14,10 +14,18 @@
 // match so many files that the lines outgrow a result list (the search stops
 // at the list's limit, so its listing is not find's); "A*.EXE", a few
 // matches; "*.COM", some 12,000 matches that still fit the list.
+//
+// With --refresh-cost it times instead what the paced screen refresh adds to
+// a search: each pattern runs N times with the normal pacing (the headless
+// display composes and keeps every frame presented) and N times with the
+// refresh interval so long that no refresh happens, in turn. Printed: the
+// medians and their difference, and the time spent inside the refreshes with
+// its share of the paced search.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +39,7 @@
 #include "doscalls/drive_map.h"
 #include "nls/country.h"
 #include "pmwin/msgbox.h"
+#include "pmwin/window.h"
 #include "screen/headless_display.h"
 #include "screen/screen.h"
 #include "search.h"
@@ -181,6 +190,60 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The search's time with the normal refresh pacing against none, for each
+// pattern, in alternating runs so that drift in the machine's load falls on
+// both sides alike. The paced runs also time the refreshes themselves, which
+// gives their share without the noise between two runs.
+int refresh_cost(const std::string& tree, const std::vector<const char*>& patterns, int reps) {
+    Dialog d = make_dialog(tree, patterns[0]);
+    pm::Screen& screen = pm::svc<pm::Screen>();
+    auto& display = static_cast<pm::HeadlessDisplay&>(screen.display());
+    double refresh_ms = 0;
+    screen.set_refresh([&refresh_ms] {
+        const auto t0 = std::chrono::steady_clock::now();
+        pm::compose_and_present();
+        refresh_ms += ms_since(t0);
+    });
+    constexpr std::uint64_t kPacedMs = 66;
+    constexpr std::uint64_t kNeverMs = UINT64_MAX / 2;
+    std::printf("\n%-8s %7s  %9s %9s %8s  %9s %10s %8s\n", "pattern", "lines", "paced ms", "off ms",
+                "differ", "presents", "refresh ms", "share");
+    for (const char* p : patterns) {
+        set_pattern(d, p);
+        SearchCommand(d.dlg);  // warm
+        std::vector<double> t_paced, t_off, share;
+        int presents = 0;
+        double in_refresh = 0;
+        for (int r = 0; r < reps; ++r) {
+            screen.set_refresh_interval_ms(kPacedMs);
+            const int before = display.presents();
+            refresh_ms = 0;
+            auto t0 = std::chrono::steady_clock::now();
+            SearchCommand(d.dlg);
+            t_paced.push_back(ms_since(t0));
+            presents += display.presents() - before;
+            in_refresh += refresh_ms;
+            share.push_back(100.0 * refresh_ms / t_paced.back());
+            screen.set_refresh_interval_ms(kNeverMs);
+            t0 = std::chrono::steady_clock::now();
+            SearchCommand(d.dlg);
+            t_off.push_back(ms_since(t0));
+        }
+        const double mp = median(t_paced), mo = median(t_off);
+        std::printf("%-8s %7ld  %9.1f %9.1f %7.2f%%  %9.1f %10.2f %7.3f%%\n", p, list_count(d), mp,
+                    mo, mo > 0 ? 100.0 * (mp - mo) / mo : 0.0, static_cast<double>(presents) / reps,
+                    in_refresh / reps, median(share));
+    }
+    screen.set_refresh_interval_ms(kPacedMs);
+    screen.set_refresh([] { pm::compose_and_present(); });
+    std::printf(
+        "\nmedians of %d warm runs each; differ: paced against off; presents and "
+        "refresh ms: per paced search; share: refresh time in the paced search; "
+        "target: refresh < 5%% of the search\n",
+        reps);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,6 +258,7 @@ int main(int argc, char** argv) {
     std::string tree = TROVIK_BENCH_TREE;
     int reps = 7;
     const char* child = nullptr;
+    bool cost = false;
     std::vector<const char*> patterns;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--tree=", 7) == 0)
@@ -203,6 +267,8 @@ int main(int argc, char** argv) {
             reps = std::max(1, std::atoi(argv[i] + 7));
         else if (std::strncmp(argv[i], "--child=", 8) == 0)
             child = argv[i] + 8;
+        else if (std::strcmp(argv[i], "--refresh-cost") == 0)
+            cost = true;
         else
             patterns.push_back(argv[i]);
     }
@@ -220,6 +286,8 @@ int main(int argc, char** argv) {
     const bench::TreeStats s = bench::ensure_tree(tree);
     std::printf("tree %s: %ld directories, %ld files, %ld links, %ld hidden, %ld read-only\n",
                 tree.c_str(), s.directories, s.files, s.links, s.hidden, s.read_only_dirs);
+    if (cost)
+        return refresh_cost(tree, patterns, reps);
 
     char self[4096];
     const ssize_t self_len = ::readlink("/proc/self/exe", self, sizeof self - 1);
