@@ -24,8 +24,9 @@ HWND deepest_at(HWND hwnd, int col, int row) {
         return NULLHANDLE;
     if (!window_cells(hwnd).contains(col, row))
         return NULLHANDLE;
+    // Nothing here sends a message, so the lists cannot change under the walk.
     if (!(w->style & WS_MINIMIZED)) {
-        const std::vector<HWND> kids = w->children;
+        const std::vector<HWND>& kids = w->children;
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
             if (HWND hit = deepest_at(*it, col, row))
                 return hit;
@@ -154,7 +155,7 @@ void post_mouse(const MouseEvent& e) {
 }  // namespace
 
 HWND window_at_cell(int col, int row) {
-    const std::vector<HWND> tops = wm().desktop.children;
+    const std::vector<HWND>& tops = wm().desktop.children;
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         if (HWND hit = deepest_at(*it, col, row))
             return hit;
