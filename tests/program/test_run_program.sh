@@ -17,8 +17,18 @@ disabled=$(pg_attrs_at "Run   ]") || exit 1
 
 # Into the result list (backwards from the pattern field), onto the header
 # line, then onto the program's line.
-th_send BTab Home
-sleep 0.2
+# look_changed TEXT LOOK: TEXT on the screen no longer looks like LOOK.
+look_changed() {
+    local now
+    now=$(pg_attrs_at "$1") || return 1
+    [ "$now" != "$2" ]
+}
+header=$(pg_attrs_at 'C:\BIN') || exit 1
+th_send BTab
+th_wait_until "the result list takes the focus" look_changed 'C:\BIN' "$header"
+header=$(pg_attrs_at 'C:\BIN') || exit 1
+th_send Home
+th_wait_until "Home selects the header line" look_changed 'C:\BIN' "$header"
 [ "$(pg_attrs_at "Run   ]")" = "$disabled" ] || th_fail "Run enabled on a header line"
 th_send Down
 i=0
