@@ -307,6 +307,9 @@ int item_at(HWND hwnd, ListState& st, MPARAM mp1, bool scroll_bar_acts) {
 
 void click(HWND hwnd, ListState& st, MPARAM mp1) {
     WinSetFocus(HWND_DESKTOP, hwnd);
+    // The owner hears of the focus change first: stop if it destroyed the list.
+    if (state_of<ListState>(hwnd) != &st)
+        return;
     const int index = item_at(hwnd, st, mp1, true);
     if (index == LIT_NONE)
         return;
