@@ -60,8 +60,17 @@ int zombie_children() {
     while (const dirent* e = ::readdir(d)) {
         if (e->d_name[0] < '0' || e->d_name[0] > '9')
             continue;
-        std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
-        std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Any process may end between the listing and the read (the read
+        // then fails with ESRCH): such an entry is simply not a zombie here.
+        const int fd = ::open((std::string("/proc/") + e->d_name + "/stat").c_str(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        char buf[1024];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        ::close(fd);
+        if (n <= 0)
+            continue;
+        const std::string s(buf, static_cast<std::size_t>(n));
         const std::size_t close = s.rfind(')');
         if (close == std::string::npos)
             continue;
