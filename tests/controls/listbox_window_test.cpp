@@ -476,3 +476,32 @@ TEST_F(OwnerDrawTest, OwnerDestroyingTheListWhileDrawingIsSurvived) {
 
 }  // namespace
 }  // namespace pm::test
+
+namespace pm::test {
+namespace {
+
+// A click first gives the list the focus; an owner that destroys the list on
+// hearing of it must not leave the click working on the freed list.
+TEST_F(ListBoxTest, OwnerDestroyingTheListOnItsFocusSurvivesTheClick) {
+    HWND lb = filled(0, 4);
+    HWND other = make(WC_LISTBOX, "", WS_VISIBLE, 40, 2, 10, 3, kList + 1);
+    WinSetFocus(HWND_DESKTOP, other);
+    spy().on(owner, [lb](HWND, USHORT msg, MPARAM mp1, MPARAM) -> std::optional<MRESULT> {
+        if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == kList && SHORT2FROMMP(mp1) == LN_SETFOCUS)
+            WinDestroyWindow(lb);
+        if (msg == WM_CONTROL || msg == WM_COMMAND)
+            return MRFROMSHORT(0);
+        return std::nullopt;
+    });
+    spy().clear();
+    tap(lb, 3, 2);
+    EXPECT_FALSE(WinIsWindow(ui().hab(), lb));
+    // Nothing after the focus change but the freed list's own farewell: in
+    // particular no selection of a list that is gone.
+    EXPECT_TRUE(
+        sequence_matches(notes(), {"WM_CONTROL 103 LN_KILLFOCUS", "WM_CONTROL 102 LN_SETFOCUS",
+                                   "?WM_CONTROL 102 LN_KILLFOCUS"}));
+}
+
+}  // namespace
+}  // namespace pm::test
