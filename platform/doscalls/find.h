@@ -97,7 +97,7 @@ class Enumeration {
     // served, which says whether they still may.
     bool uses_records() const { return use_records_; }
     void set_now(std::uint64_t ms) { now_ = ms; }
-    // Whether the spec holds '*' or '?': an empty answer is then no error.
+    // Whether the file pattern holds '*' or '?': an empty answer is then no error.
     bool has_wildcards() const { return spec_.has_wildcards(); }
     // Where the directory was found, kept with its listing.
     void describe(int drive, const std::vector<std::string>& dirs, const std::string& rel,
