@@ -546,16 +546,21 @@ PFNWP APIENTRY WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
     return old;
 }
 
+// The window word at a byte offset that is a multiple of 4, or nullptr.
+static ULONG* ulong_word(Window& w, SHORT index) {
+    if (index < 0 || index % 4 != 0 || static_cast<std::size_t>(index / 4) >= w.words.size())
+        return nullptr;
+    return &w.words[static_cast<std::size_t>(index / 4)];
+}
+
 ULONG APIENTRY WinQueryWindowULong(HWND hwnd, SHORT index) {
     Window* w = real_window(hwnd);
     if (!w)
         return 0;
     if (index == QWL_STYLE)
         return w->style;
-    if (index < 0 || index % 4 != 0 || static_cast<std::size_t>(index / 4) >= w->words.size()) {
-        return 0;
-    }
-    return w->words[static_cast<std::size_t>(index / 4)];
+    const ULONG* word = ulong_word(*w, index);
+    return word ? *word : 0;
 }
 
 BOOL APIENTRY WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul) {
@@ -567,10 +572,10 @@ BOOL APIENTRY WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul) {
         invalidate(hwnd);
         return TRUE;
     }
-    if (index < 0 || index % 4 != 0 || static_cast<std::size_t>(index / 4) >= w->words.size()) {
+    ULONG* word = ulong_word(*w, index);
+    if (!word)
         return FALSE;
-    }
-    w->words[static_cast<std::size_t>(index / 4)] = ul;
+    *word = ul;
     return TRUE;
 }
 
