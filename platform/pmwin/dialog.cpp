@@ -264,6 +264,20 @@ bool too_deep(const rc::DecodedDialog& spec) {
     return false;
 }
 
+// The frame's creation data from a template item. A template carries only the
+// four bytes of the creation flags; the frame is handed a whole FRAMECDATA, so
+// it never reads past what the template gave, whatever the item's class.
+FRAMECDATA frame_create_data(const rc::DialogItem& item) {
+    FRAMECDATA fcd{};
+    fcd.cb = sizeof fcd;
+    const auto& d = item.control_data;
+    if (item.class_number == rc::kFrameClass && d.size() >= 4) {
+        fcd.flCreateFlags = static_cast<ULONG>(d[0]) | (static_cast<ULONG>(d[1]) << 8) |
+                            (static_cast<ULONG>(d[2]) << 16) | (static_cast<ULONG>(d[3]) << 24);
+    }
+    return fcd;
+}
+
 }  // namespace
 
 }  // namespace pm
@@ -290,15 +304,10 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
         return NULLHANDLE;
 
     const rc::DialogItem& f = spec->items[0].item;
+    const auto& fdata = f.control_data;
     // The template sizes the interior; the frame adds a cell of border all
     // round (8 pixels across, 16 up and down).
-    FRAMECDATA fcd{};
-    fcd.cb = sizeof fcd;
-    const auto& fdata = f.control_data;
-    if (fdata.size() >= 4) {
-        fcd.flCreateFlags = static_cast<ULONG>(fdata[0]) | (fdata[1] << 8) | (fdata[2] << 16) |
-                            (static_cast<ULONG>(fdata[3]) << 24);
-    }
+    FRAMECDATA fcd = frame_create_data(f);
     const bool is_frame_class = f.class_number == rc::kFrameClass;
     const SHORT bx = is_frame_class ? 8 : 0, by = is_frame_class ? 16 : 0;
     const PCSZ frame_class = f.class_number ? WC_CLASSNUMBER(f.class_number) : f.class_name.c_str();
@@ -325,13 +334,17 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
             continue;  // its parent could not be made
         const bool direct = d.parent == 0;
         const PCSZ cls = it.class_number ? WC_CLASSNUMBER(it.class_number) : it.class_name.c_str();
-        made[i] = WinCreateWindow(
-            parent, cls, item_text(it).c_str(), it.style,
-            static_cast<SHORT>(it.x * 2 + (direct ? bx : 0)),
-            static_cast<SHORT>(it.y * 2 + (direct ? by : 0)), static_cast<SHORT>(it.cx * 2),
-            static_cast<SHORT>(it.cy * 2), dlg, HWND_TOP, it.id,
-            it.control_data.empty() ? nullptr : const_cast<unsigned char*>(it.control_data.data()),
-            nullptr);
+        FRAMECDATA child_fcd = frame_create_data(it);
+        PVOID ctl = nullptr;
+        if (it.class_number == rc::kFrameClass)
+            ctl = &child_fcd;
+        else if (!it.control_data.empty())
+            ctl = const_cast<unsigned char*>(it.control_data.data());
+        made[i] = WinCreateWindow(parent, cls, item_text(it).c_str(), it.style,
+                                  static_cast<SHORT>(it.x * 2 + (direct ? bx : 0)),
+                                  static_cast<SHORT>(it.y * 2 + (direct ? by : 0)),
+                                  static_cast<SHORT>(it.cx * 2), static_cast<SHORT>(it.cy * 2), dlg,
+                                  HWND_TOP, it.id, ctl, nullptr);
     }
     if (!real_window(dlg))
         return NULLHANDLE;
