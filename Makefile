@@ -1,11 +1,16 @@
 # Front door of the build. `make run` builds and starts the program;
-# `make test` builds and runs every test, then again under ASan + UBSan.
+# `make test` builds and runs every test, then again under ASan + UBSan;
+# `make install` installs the program under PREFIX (below DESTDIR, if set),
+# `make uninstall` removes it again; `make readme` rewrites the README's
+# tables of keys and settings from docs/usage.txt.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all build run test test-main test-asan deps clean format
+.PHONY: all build run test test-main test-asan deps clean format install uninstall readme
 
 all: build
 
@@ -35,6 +40,18 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	  ctest --output-on-failure -j $(JOBS)
 
 test: test-main test-asan
+
+# Only the program and its manual page are built for an install.
+install: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target trovik trovik_manpage
+	DESTDIR='$(DESTDIR)' scripts/install-tree install '$(BUILD)' '$(PREFIX)'
+
+uninstall:
+	DESTDIR='$(DESTDIR)' scripts/install-tree uninstall '$(BUILD)' '$(PREFIX)'
+
+readme: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target trovik-usage
+	$(BUILD)/platform/usage/trovik-usage readme docs/usage.txt README.md --update
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -8,6 +8,7 @@
 #include "doscalls/startup.h"
 #include "screen/screen.h"
 #include "screen/terminal_display.h"
+#include "usage/command_line.h"
 
 namespace pm {
 
@@ -292,6 +293,10 @@ HAB APIENTRY WinInitialize(USHORT fsOptions) {
     WindowManager& m = wm();
     if (m.hab != NULLHANDLE)
         return m.hab;
+    // The program's own start (no display installed beforehand) answers
+    // --help and --version first, before the environment or the terminal.
+    if (!svc<Screen>().has_display())
+        pm::answer_command_line();
     pm::dos_startup();
     Screen& screen = svc<Screen>();
     if (!screen.has_display()) {

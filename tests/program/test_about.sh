@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The About item of the system menu opens the About dialog over the main
 # dialog; Enter closes it and the main dialog is as before. The program is
-# started with arguments, which it ignores.
+# started with arguments, which it ignores ("--" ends the options: the
+# "--help" after it is one of them).
 . "$(dirname "$0")/program_harness.sh"
 pg_setup "$@"
-pg_start --help -x '*.EXE'
+pg_start -x '*.EXE' --helpme -- --help
 th_capture | grep -qF "Pattern:  [*.* " || th_fail "the command line made a difference"
 
 th_send M-Space
