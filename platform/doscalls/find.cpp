@@ -308,9 +308,9 @@ bool Enumeration::next(FILEFINDBUF& rec) {
             done_ = true;
             break;
         }
-        // A name with a backslash cannot be named by a path.
+        // A name with a backslash or a trailing blank is not the platform's.
         const std::string_view view(name, len);
-        if (view.find('\\') != std::string_view::npos || !spec_.match(view))
+        if (!platform_name(view) || !spec_.match(view))
             continue;
         if (take(name, view, type, rec))
             return true;

@@ -2,6 +2,7 @@
 // programs started from a real tree.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -188,6 +189,46 @@ TEST_F(LaunchTest, AFileThatCannotBeStartedIsReported) {
         EXPECT_EQ(lines(), before);
     }
     EXPECT_EQ(access(marker().c_str(), F_OK), -1) << "a program was started";
+}
+
+// Each program writes its own platform path: the one that ran says so.
+TEST_F(LaunchTest, RunStartsTheFileItsLineNamesAndNoOther) {
+    tmp.mkdir("C");
+    tmp.mkdir("C/BIN");
+    tmp.mkdir("C/BIN ");
+    for (const char* rel :
+         {"PROG.EXE", "PROG.EXE ", "TOOL.EXE  ", "A B.EXE", "BIN/IN.EXE", "BIN /IN.EXE"}) {
+        std::string path = std::string("C:\\") + rel;
+        std::replace(path.begin(), path.end(), '/', '\\');
+        tmp.program(std::string("C/") + rel, marker(), path);
+    }
+    search_all("*.*");
+
+    std::vector<std::string> runnable;
+    std::string header;
+    const std::vector<std::string> all = lines();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i]);
+        if (all[i][0] != ' ') {
+            header = all[i];
+            EXPECT_NE(header.back(), ' ') << "a directory whose name ends in a blank was listed";
+            continue;
+        }
+        char name[CCHMAXLINE];
+        ASSERT_TRUE(ResultLineName(all[i].c_str(), name, sizeof name));
+        select_line(int(i));
+        if (!run_enabled())
+            continue;
+        runnable.push_back(header + "\\" + name);
+        WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(IDC_RUN), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        const std::vector<std::string> ran = started(runnable.size());
+        ASSERT_EQ(ran.size(), runnable.size());
+        EXPECT_EQ(ran.back(), runnable.back()) << "Run started another program";
+    }
+    std::sort(runnable.begin(), runnable.end());
+    EXPECT_EQ(runnable,
+              (std::vector<std::string>{"C:\\A B.EXE", "C:\\BIN\\IN.EXE", "C:\\PROG.EXE"}));
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(LaunchTest, EnterClicksRunOnlyOnRunnableLines) {
