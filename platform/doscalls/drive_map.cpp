@@ -110,18 +110,20 @@ ULONG DriveMap::bits() const {
     return b;
 }
 
-int DriveMap::root_fd(int drive, bool recheck) {
+int DriveMap::root_fd(int drive, bool follow) {
     if (!mapped(drive))
         return -1;
     UniqueFd& fd = fds_[drive];
-    if (fd.valid() && !recheck)
+    if (fd.valid() && !follow)
         return fd.get();
     if (fd.valid()) {
-        // A directory removed since it was opened is no longer the drive's:
-        // look the path up again (it may have been made anew).
-        struct stat st;
-        if (::fstat(fd.get(), &st) == 0 && st.st_nlink > 0)
+        // Still the drive's while the path names this very directory, and it
+        // has not been removed.
+        struct stat named, kept;
+        if (::stat(roots_[drive].c_str(), &named) == 0 && ::fstat(fd.get(), &kept) == 0 &&
+            named.st_dev == kept.st_dev && named.st_ino == kept.st_ino && kept.st_nlink > 0) {
             return fd.get();
+        }
         fd.reset();
     }
     fd.reset(::open(roots_[drive].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

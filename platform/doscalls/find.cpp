@@ -440,7 +440,7 @@ bool Find::matches_last(int drive, const std::vector<std::string>& dirs, int roo
 
 USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enumeration>& e) {
     DriveMap& map = svc<DriveMap>();
-    int root = map.root_fd(path.drive);
+    int root = map.root_fd(path.drive, path.dirs.empty());  // the root follows the drive's path
     if (root < 0)
         return ERROR_NO_MORE_FILES;  // a drive without a medium
     const bool is_root = path.dirs.empty();
