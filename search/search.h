@@ -9,11 +9,17 @@
 /* Size of a date or a time text, NUL included. */
 #define CCHDATETIME 16
 
+/* Screen cells a file line gives the name: a shorter name is filled with
+ * blanks to this many cells, a longer one widens the column. */
+#define CCHNAMECOLUMN 12
+
 /* Size of a result line, NUL included: room for the longest file line the
- * line format can make ("  %-12s %7ld %s %s" with a name of CCHMAXNAME
- * bytes, a size of ten digits and date and time texts of CCHDATETIME - 1
- * characters each). Header lines are directory paths and always shorter. */
-#define CCHMAXLINE (2 + CCHMAXNAME + 1 + 10 + 1 + (CCHDATETIME - 1) + 1 + (CCHDATETIME - 1) + 1)
+ * line format can make (two blanks, a name of CCHMAXNAME bytes with up to
+ * CCHNAMECOLUMN blanks after it, a blank, a size of ten digits and date and
+ * time texts of CCHDATETIME - 1 characters each). Header lines are directory
+ * paths and always shorter. */
+#define CCHMAXLINE \
+    (2 + CCHMAXNAME + CCHNAMECOLUMN + 1 + 10 + 1 + (CCHDATETIME - 1) + 1 + (CCHDATETIME - 1) + 1)
 
 /* Search command: empties the result list and fills it anew from the
  * pattern field and the selected drives of the dialog. */
@@ -24,6 +30,10 @@ void SearchCommand(HWND hwndDlg);
  * a file line for every match. Answers 1 when the walk ran to its end, 0 when
  * the result list refused a line (the user has been told). */
 USHORT SearchDirectory(PCSZ pszSearchPath, USHORT usAttr, HWND hwndList);
+
+/* The screen cells that a name takes in the result list's fixed-pitch font,
+ * counted as the list draws it (see NameCells in search.cpp). */
+int NameCells(PCSZ pszName);
 
 /* The date and the time of a file line, laid out by the country settings,
  * into buffers of CCHDATETIME bytes. */

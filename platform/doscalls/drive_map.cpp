@@ -10,10 +10,18 @@ namespace pm {
 
 namespace {
 
-// Environment text is shown only as printable ASCII; anything else as \xNN.
-std::string printable(std::string_view s) {
-    std::string out;
-    for (unsigned char c : s) {
+// A text from the value, quoted, shown only as printable ASCII (anything
+// else as \xNN) and cut after about 40 characters, so that the message stays
+// one short line.
+std::string quoted(std::string_view s) {
+    constexpr std::size_t kShown = 40;
+    std::string out = "\"";
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (out.size() > kShown) {
+            out += "\"...";
+            return out;
+        }
+        const auto c = static_cast<unsigned char>(s[i]);
         if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
         } else {
@@ -22,11 +30,7 @@ std::string printable(std::string_view s) {
             out += buf;
         }
     }
-    return out;
-}
-
-std::string quoted(std::string_view s) {
-    return "\"" + printable(s) + "\"";
+    return out + "\"";
 }
 
 }  // namespace
@@ -65,6 +69,9 @@ std::optional<std::string> parse_drive_map(std::string_view text, DriveRoots& ou
         if (path[0] != '/') {
             return std::string("relative path ") + quoted(path) + " for drive " + letter;
         }
+        // A host path ends at a NUL: what follows would be lost unseen.
+        if (path.find('\0') != std::string_view::npos)
+            return std::string("NUL byte in the path for drive ") + letter;
         if (!roots[drive].empty())
             return std::string("drive ") + letter + " given twice";
         roots[drive] = std::string(path);
@@ -110,18 +117,20 @@ ULONG DriveMap::bits() const {
     return b;
 }
 
-int DriveMap::root_fd(int drive, bool recheck) {
+int DriveMap::root_fd(int drive, bool follow) {
     if (!mapped(drive))
         return -1;
     UniqueFd& fd = fds_[drive];
-    if (fd.valid() && !recheck)
+    if (fd.valid() && !follow)
         return fd.get();
     if (fd.valid()) {
-        // A directory removed since it was opened is no longer the drive's:
-        // look the path up again (it may have been made anew).
-        struct stat st;
-        if (::fstat(fd.get(), &st) == 0 && st.st_nlink > 0)
+        // Still the drive's while the path names this very directory, and it
+        // has not been removed.
+        struct stat named, kept;
+        if (::stat(roots_[drive].c_str(), &named) == 0 && ::fstat(fd.get(), &kept) == 0 &&
+            named.st_dev == kept.st_dev && named.st_ino == kept.st_ino && kept.st_nlink > 0) {
             return fd.get();
+        }
         fd.reset();
     }
     fd.reset(::open(roots_[drive].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -40,10 +40,14 @@ class DriveMap : public Service {
     int current() const;
     ULONG bits() const;
 
-    // A descriptor of the drive's directory, opened once and kept; -1 when
-    // the drive has no medium (missing or unreadable). recheck looks the
-    // directory up again when the one kept has been removed since.
-    int root_fd(int drive, bool recheck = false);
+    // A descriptor of the drive's directory, opened on first use and kept;
+    // -1 when the drive has no medium (missing or unreadable). The drive is
+    // its path: follow checks that the path still names the directory kept
+    // (not another one put in its place, a link turned elsewhere, nothing),
+    // and opens what it names now if not. The enumeration follows at each
+    // enumeration of a drive's root, program start at each start. The
+    // descriptor answered stays valid until the next call that follows.
+    int root_fd(int drive, bool follow = false);
 
   private:
     DriveRoots roots_{};

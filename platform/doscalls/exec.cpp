@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -16,6 +15,7 @@
 
 #include "doscalls/drive_map.h"
 #include "doscalls/host_path.h"
+#include "doscalls/start_at.h"
 
 extern char** environ;
 
@@ -163,39 +163,6 @@ std::vector<std::string> strings_of(PCSZ p) {
     return out;
 }
 
-// Spawn settings: a new session, default signal handling, an empty mask,
-// standard streams on /dev/null and no other descriptor.
-class SpawnSettings {
-  public:
-    SpawnSettings() {
-        ::posix_spawnattr_init(&attr_);
-        ::posix_spawn_file_actions_init(&actions_);
-        sigset_t all, none;
-        sigfillset(&all);
-        sigemptyset(&none);
-        ::posix_spawnattr_setsigdefault(&attr_, &all);
-        ::posix_spawnattr_setsigmask(&attr_, &none);
-        ::posix_spawnattr_setflags(
-            &attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        ::posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
-        ::posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);
-        ::posix_spawn_file_actions_adddup2(&actions_, 1, 2);
-        ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
-    }
-    ~SpawnSettings() {
-        ::posix_spawn_file_actions_destroy(&actions_);
-        ::posix_spawnattr_destroy(&attr_);
-    }
-    SpawnSettings(const SpawnSettings&) = delete;
-    SpawnSettings& operator=(const SpawnSettings&) = delete;
-    const posix_spawnattr_t* attr() const { return &attr_; }
-    const posix_spawn_file_actions_t* actions() const { return &actions_; }
-
-  private:
-    posix_spawnattr_t attr_;
-    posix_spawn_file_actions_t actions_;
-};
-
 }  // namespace
 
 }  // namespace pm
@@ -218,7 +185,9 @@ extern "C" USHORT APIENTRY DosExecPgm(PCHAR pchFailName, SHORT cbFailName, USHOR
     const PlatformPath path = split_platform_path(pszPgmName, map.current());
     if (!path.valid || !map.mapped(path.drive))
         return fail(ERROR_PATH_NOT_FOUND);
-    const int root = map.root_fd(path.drive);
+    // The drive is what its path names now; the program is found in the
+    // directory opened below it and started from that same directory.
+    const int root = map.root_fd(path.drive, true);
     if (root < 0)
         return fail(ERROR_PATH_NOT_FOUND);
     OpenedDir dir = open_platform_dir(root, map.root(path.drive), path.dirs, true);
@@ -228,8 +197,9 @@ extern "C" USHORT APIENTRY DosExecPgm(PCHAR pchFailName, SHORT cbFailName, USHOR
     const std::string name = find_name_in(dir.fd.get(), path.last);
     if (name.empty())
         return fail(ERROR_FILE_NOT_FOUND);
-    struct stat st;
-    if (::fstatat(dir.fd.get(), name.c_str(), &st, 0) != 0)
+    struct stat entry, st;
+    if (::fstatat(dir.fd.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstatat(dir.fd.get(), name.c_str(), &st, 0) != 0)
         return fail(ERROR_FILE_NOT_FOUND);
     if (!S_ISREG(st.st_mode))
         return fail(ERROR_ACCESS_DENIED);
@@ -265,11 +235,17 @@ extern "C" USHORT APIENTRY DosExecPgm(PCHAR pchFailName, SHORT cbFailName, USHOR
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    const SpawnSettings settings;
-    pid_t pid = 0;
-    const int err = ::posix_spawn(&pid, host.c_str(), settings.actions(), settings.attr(),
-                                  argv.data(), pszEnv ? envp.data() : environ);
-    if (err != 0)
+    if (const auto& seam = svc<ExecSeam>().after_check)
+        seam();
+    StartRequest start;
+    start.dir_fd = dir.fd.get();
+    start.name = name.c_str();
+    start.follow_link = S_ISLNK(entry.st_mode);
+    start.argv = argv.data();
+    start.envp = pszEnv ? envp.data() : environ;
+    int err = 0;
+    const pid_t pid = start_at(start, err);
+    if (pid < 0)
         return fail(error_of_spawn(err));
     svc<ChildReaper>().adopt(pid);
     prescResults->codeTerminate = static_cast<USHORT>(pid & 0xFFFF);

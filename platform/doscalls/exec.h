@@ -3,7 +3,11 @@
 // its host path as its only argument (more from pszArgs after its first
 // string, split at blanks), a copy of the environment (or pszEnv), the
 // current directory, standard streams on /dev/null, no other descriptor,
-// default signal handling and an empty signal mask. Only EXEC_ASYNC is
+// default signal handling and an empty signal mask. The drive is checked
+// against its path first (DriveMap::root_fd), and the program is started
+// from the very directory in which it was checked (start_at.h), so that no
+// path changed meanwhile can lead elsewhere; a script gets its directory as
+// descriptor 3, its interpreter the script as /dev/fd/3/NAME. Only EXEC_ASYNC is
 // served; other modes answer ERROR_INVALID_FUNCTION. Failures answer
 // ERROR_PATH_NOT_FOUND (drive or directory), ERROR_FILE_NOT_FOUND,
 // ERROR_ACCESS_DENIED (not executable, a directory), ERROR_BAD_FORMAT (no
@@ -20,6 +24,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,6 +35,13 @@
 #include "doscalls/unique_fd.h"
 
 namespace pm {
+
+// Test seam: runs in DosExecPgm between the check of the program (its
+// drive, directory and file) and its start.
+class ExecSeam : public Service {
+  public:
+    std::function<void()> after_check;
+};
 
 class ChildReaper : public Service {
   public:

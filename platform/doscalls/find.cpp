@@ -308,9 +308,9 @@ bool Enumeration::next(FILEFINDBUF& rec) {
             done_ = true;
             break;
         }
-        // A name with a backslash cannot be named by a path.
+        // A name with a backslash or a trailing blank is not the platform's.
         const std::string_view view(name, len);
-        if (view.find('\\') != std::string_view::npos || !spec_.match(view))
+        if (!platform_name(view) || !spec_.match(view))
             continue;
         if (take(name, view, type, rec))
             return true;
@@ -440,7 +440,7 @@ bool Find::matches_last(int drive, const std::vector<std::string>& dirs, int roo
 
 USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enumeration>& e) {
     DriveMap& map = svc<DriveMap>();
-    int root = map.root_fd(path.drive);
+    int root = map.root_fd(path.drive, path.dirs.empty());  // the root follows the drive's path
     if (root < 0)
         return ERROR_NO_MORE_FILES;  // a drive without a medium
     const bool is_root = path.dirs.empty();

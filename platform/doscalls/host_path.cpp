@@ -96,8 +96,9 @@ PlatformPath split_platform_path(std::string_view path, int current_drive) {
                 out.dirs.pop_back();
             continue;
         }
-        // A host name never holds '/': such a component names nothing.
-        if (comp.find('/') != std::string_view::npos)
+        // A host name never holds '/', and a platform name never ends in a
+        // blank: such a component names nothing.
+        if (comp.find('/') != std::string_view::npos || comp.back() == ' ')
             out.valid = false;
         out.dirs.emplace_back(comp);
     }
@@ -113,7 +114,7 @@ OpenedDir open_platform_dir(int root_fd, const std::string& root_path,
         return out;
     }
     for (const auto& d : dirs) {
-        if (d.find('/') != std::string::npos || d == "." || d == ".." || d.empty()) {
+        if (d.find('/') != std::string::npos || d == "." || d == ".." || !platform_name(d)) {
             out.error = ENOENT;
             return out;
         }
@@ -184,7 +185,8 @@ OpenedDir open_platform_dir(int root_fd, const std::string& root_path,
 }
 
 std::string find_name_in(int dir_fd, const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+    if (!platform_name(name) || name.find('/') != std::string::npos || name == "." ||
+        name == "..") {
         return {};
     }
     struct stat st;

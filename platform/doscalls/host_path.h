@@ -1,8 +1,8 @@
 // Mapping of platform paths ("X:\DIR\SUB\NAME") onto the host. Only the
 // backslash separates; "." and ".." are resolved by name, never above the
-// drive's directory; a component holding '/' names nothing; each component is
-// looked up exactly, then ignoring ASCII case; links are never followed below
-// the drive's directory.
+// drive's directory; a component holding '/' or ending in a blank names
+// nothing; each component is looked up exactly, then ignoring ASCII case;
+// links are never followed below the drive's directory.
 #pragma once
 
 #include <string>
@@ -13,11 +13,19 @@
 
 namespace pm {
 
+// Whether a host name is one the platform has: a path can name it and a
+// result line carries it whole. A backslash would split it; a trailing blank
+// is lost when a line is read back (and the platform's file systems kept no
+// trailing blanks).
+inline bool platform_name(std::string_view name) {
+    return !name.empty() && name.find('\\') == std::string_view::npos && name.back() != ' ';
+}
+
 struct PlatformPath {
     int drive = -1;                 // 0 = A:
     std::vector<std::string> dirs;  // directory components, "." and ".." resolved
     std::string last;               // the last component (a file name or a spec)
-    bool valid = false;             // false: no drive, or a component holding '/'
+    bool valid = false;  // false: no drive, or a directory component no platform name can be
 };
 
 // Splits a path; a path without "X:" is on the current drive. The last

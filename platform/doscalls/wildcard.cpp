@@ -60,13 +60,14 @@ bool Wildcard::match(std::string_view name) const {
     const std::string_view pat = pat_;
     if (general(pat, name))
         return true;
-    if (pat.size() >= 2 && pat.substr(pat.size() - 2) == ".*") {
+    // A trailing ".*" or '.' also matches a name without a dot by the rest
+    // of the pattern; a name with one must match the whole pattern.
+    if (name.find('.') != std::string_view::npos)
+        return false;
+    if (pat.size() >= 2 && pat.substr(pat.size() - 2) == ".*")
         return general(pat.substr(0, pat.size() - 2), name);
-    }
-    if (pat.back() == '.') {
-        return name.find('.') == std::string_view::npos &&
-               general(pat.substr(0, pat.size() - 1), name);
-    }
+    if (pat.back() == '.')
+        return general(pat.substr(0, pat.size() - 1), name);
     return false;
 }
 

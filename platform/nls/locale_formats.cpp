@@ -252,7 +252,8 @@ COUNTRYINFO country_info_from(const LocaleFormats& f) {
     }
     separator_of(after_hours, ':', ci.szTimeSeparator);
 
-    copy_ascii(f.decimal, ci.szDecimal, sizeof ci.szDecimal, ".");
+    // The decimal sign is one character, as a separator is: never a blank.
+    separator_of(f.decimal, '.', ci.szDecimal);
     // A thousands separator the record cannot hold becomes the one that does
     // not clash with the decimal sign.
     copy_ascii(f.thousands, ci.szThousandsSeparator, sizeof ci.szThousandsSeparator,

@@ -43,6 +43,7 @@ void Canvas::set(int col, int row, const Cell& c, std::uint32_t token) {
     // Keep wide characters whole: overwriting one half blanks the other.
     if ((old.flags & kCellWideTail) && !(c.flags & kCellWideTail) && col > 0) {
         line[col - 1].ch = U' ';
+        line[col - 1].marks = {};
     }
     if (col + 1 < cols_ && (line[col + 1].flags & kCellWideTail) && !(old.flags & kCellWideTail)) {
         line[col + 1].ch = U' ';
@@ -51,6 +52,20 @@ void Canvas::set(int col, int row, const Cell& c, std::uint32_t token) {
     old = c;
     if (cursor_ && cursor_->first == col && cursor_->second == row && token != cursor_token_) {
         cursor_.reset();
+    }
+}
+
+void Canvas::add_mark(int col, int row, char32_t mark) {
+    if (col < 0 || row < 0 || col >= cols_ || row >= rows_)
+        return;
+    Cell& cell = cells_[static_cast<std::size_t>(row) * cols_ + col];
+    if (cell.flags & kCellWideTail)
+        return;
+    for (char32_t& m : cell.marks) {
+        if (m == 0) {
+            m = mark;
+            return;
+        }
     }
 }
 
@@ -68,6 +83,10 @@ std::string Canvas::row_text(int row) const {
         if (cell.flags & kCellWideTail)
             continue;
         append_utf8(out, cell.ch);
+        for (char32_t m : cell.marks) {
+            if (m != 0)
+                append_utf8(out, m);
+        }
     }
     return out;
 }

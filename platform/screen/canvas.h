@@ -41,6 +41,9 @@ class Canvas {
     // hides the cursor when it lands on the cursor's cell.
     const Cell& at(int col, int row) const;
     void set(int col, int row, const Cell& c, std::uint32_t token = 0);
+    // Adds a combining mark over the character at (col,row) (the head of a
+    // wide one); one beyond what a cell carries is dropped.
+    void add_mark(int col, int row, char32_t mark);
     void fill(const Cell& c);
 
     // Where the text cursor is to be shown (set while painting), or none.
@@ -52,7 +55,8 @@ class Canvas {
     // A fresh token for a painter (never 0).
     std::uint32_t next_token() { return ++tokens_ == 0 ? ++tokens_ : tokens_; }
 
-    // The text of one row (UTF-8), wide tails skipped; for tests and captures.
+    // The text of one row (UTF-8), wide tails skipped, each cell's marks
+    // after its character; for tests and captures.
     std::string row_text(int row) const;
     // All rows joined with '\n'.
     std::string text() const;

@@ -3,6 +3,7 @@
 // how that looks on the terminal at hand (colours, or attributes only).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace pm {
@@ -44,10 +45,16 @@ inline constexpr int kRoleCount = static_cast<int>(Role::Shadow) + 1;
 inline constexpr std::uint8_t kCellUnderline = 0x01;  // a mnemonic letter
 inline constexpr std::uint8_t kCellWideTail = 0x02;   // right half of a wide character
 
+// Combining marks a cell can carry over its character.
+inline constexpr int kCellMarks = 2;
+
 struct Cell {
     char32_t ch = U' ';
     Role role = Role::Desktop;
     std::uint8_t flags = 0;
+    // Combining marks drawn over ch, in order (0 ends them): only those the
+    // painter lets through (screen/painter.h, attachable_mark).
+    std::array<char32_t, kCellMarks> marks{};
 
     friend bool operator==(const Cell&, const Cell&) = default;
 };

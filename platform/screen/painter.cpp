@@ -62,6 +62,12 @@ Glyph next_glyph(std::string_view s) {
     return Glyph{cp, char_width(cp), len, false};
 }
 
+bool attachable_mark(char32_t ch) {
+    return (ch >= 0x0300 && ch <= 0x036F) || (ch >= 0x1AB0 && ch <= 0x1AFF) ||
+           (ch >= 0x1DC0 && ch <= 0x1DFF) || (ch >= 0x20D0 && ch <= 0x20FF) ||
+           (ch >= 0xFE20 && ch <= 0xFE2F) || ch == 0x3099 || ch == 0x309A;
+}
+
 Painter::Painter(Canvas& canvas, CellRect origin_rect, CellRect clip)
     : canvas_(&canvas),
       origin_(origin_rect),
@@ -113,15 +119,28 @@ int Painter::put_glyph(int c, int r, char32_t ch, int width, Role role, std::uin
     return 1;
 }
 
+void Painter::put_mark(int col, int row, char32_t mark) {
+    const int c = origin_.col + col;
+    const int r = origin_.row + row;
+    if (!attachable_mark(mark) || !clip_.contains(c, r))
+        return;
+    canvas_->add_mark(c, r, mark);
+}
+
 int Painter::text(int col, int row, std::string_view utf8, Role role, int max_cols) {
     int c = col;
+    int base = -1;  // where the last character that can carry a mark was drawn
     while (!utf8.empty()) {
         const Glyph g = next_glyph(utf8);
         utf8.remove_prefix(static_cast<std::size_t>(g.bytes));
-        if (g.width == 0)
+        if (g.width == 0) {
+            if (base >= 0)
+                put_mark(base, row, g.ch);
             continue;
+        }
         if (max_cols >= 0 && c - col + g.width > max_cols)
             break;
+        base = g.replaced ? -1 : c;
         c += put_glyph(c, row, g.ch, g.width, g.replaced ? Role::Replacement : role, 0);
     }
     return c;
@@ -130,6 +149,7 @@ int Painter::text(int col, int row, std::string_view utf8, Role role, int max_co
 int Painter::mnemonic_text(int col, int row, std::string_view utf8, Role role, Role mnemonic_role,
                            int max_cols) {
     int c = col;
+    int base = -1;  // as in text()
     bool mnemonic_next = false;
     bool mnemonic_done = false;
     while (!utf8.empty()) {
@@ -139,6 +159,7 @@ int Painter::mnemonic_text(int col, int row, std::string_view utf8, Role role, R
             if (!utf8.empty() && utf8[0] == '~') {
                 if (max_cols >= 0 && c - col + 1 > max_cols)
                     break;
+                base = c;
                 put(c++, row, U'~', role);
                 utf8.remove_prefix(1);
                 continue;
@@ -148,10 +169,14 @@ int Painter::mnemonic_text(int col, int row, std::string_view utf8, Role role, R
         }
         const Glyph g = next_glyph(utf8);
         utf8.remove_prefix(static_cast<std::size_t>(g.bytes));
-        if (g.width == 0)
+        if (g.width == 0) {
+            if (base >= 0)
+                put_mark(base, row, g.ch);
             continue;
+        }
         if (max_cols >= 0 && c - col + g.width > max_cols)
             break;
+        base = g.replaced ? -1 : c;
         Role r = g.replaced ? Role::Replacement : role;
         std::uint8_t flags = 0;
         if (mnemonic_next && !g.replaced) {

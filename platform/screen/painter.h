@@ -2,7 +2,9 @@
 // are relative to its origin (the window's top-left cell), row 0 at the top.
 // Text that comes from outside (file names, item texts) goes through text(),
 // which shows control characters and invalid UTF-8 as visible replacements
-// and places wide characters by their display width.
+// and places wide characters by their display width. A character of no
+// width takes no cell: a combining mark is drawn over the character before
+// it (attachable_mark), anything else of no width is left out.
 #pragma once
 
 #include <string_view>
@@ -42,6 +44,8 @@ class Painter {
   private:
     // Draws one decoded character at absolute (c, r); answers its width.
     int put_glyph(int c, int r, char32_t ch, int width, Role role, std::uint8_t flags);
+    // Puts a combining mark over the character drawn at (col,row), if shown.
+    void put_mark(int col, int row, char32_t mark);
 
     Canvas* canvas_;
     CellRect origin_;          // absolute position and size of the painted area
@@ -67,5 +71,12 @@ struct Glyph {
     bool replaced = false;
 };
 Glyph next_glyph(std::string_view utf8);
+
+// Whether a character of no width is a combining mark that a cell carries
+// over its character: the general diacritics (over letters of any script)
+// and the kana voicing marks. Other characters of no width (joiners, format
+// and direction controls, variation selectors, marks of scripts a terminal
+// cell cannot compose) are never drawn.
+bool attachable_mark(char32_t ch);
 
 }  // namespace pm

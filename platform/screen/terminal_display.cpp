@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <string>
 
@@ -341,9 +342,21 @@ void TerminalDisplay::draw_cell(const Canvas& frame, int col, int row) {
         ::waddch(stdscr, acs_char(g.acs) | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
         return;
     }
-    wchar_t text[2] = {static_cast<wchar_t>(g.ch), L'\0'};
+    // A character shown as itself carries its combining marks, where the
+    // terminal's locale has them as marks (of no width).
+    wchar_t text[2 + kCellMarks] = {static_cast<wchar_t>(g.ch)};
+    int n = 1;
+    for (char32_t m : cell.marks) {
+        if (m != 0 && glyphs_ == GlyphSet::Unicode && !g.replaced &&
+            ::wcwidth(static_cast<wchar_t>(m)) == 0)
+            text[n++] = static_cast<wchar_t>(m);
+    }
+    text[n] = L'\0';
     cchar_t cc;
-    ::setcchar(&cc, text, attrs, pair, nullptr);
+    if (::setcchar(&cc, text, attrs, pair, nullptr) == ERR) {
+        text[1] = L'\0';
+        ::setcchar(&cc, text, attrs, pair, nullptr);
+    }
     // The bottom right cell answers ERR (the cursor cannot move past it) but
     // is drawn.
     ::wmove(stdscr, row, col);

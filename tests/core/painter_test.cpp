@@ -1,6 +1,10 @@
 // Canvas and painter: clipping, text decoding and replacement, mnemonics.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+#include <vector>
+
 #include "screen/canvas.h"
 #include "screen/painter.h"
 
@@ -124,6 +128,87 @@ TEST(Canvas, OverwritingHalfAWideCharacterBlanksTheOtherHalf) {
     canvas.set(1, 0, Cell{U'y', Role::Text, 0});  // over the head
     EXPECT_EQ(canvas.at(2, 0).ch, U' ');
     EXPECT_EQ(canvas.at(2, 0).flags & kCellWideTail, 0);
+}
+
+// Marks of no width are drawn over the character before them, where the
+// locale knows them as marks; other characters of no width are left out.
+TEST(Painter, CombiningMarksGoOverTheCharacterBeforeThem) {
+    const char* saved = std::setlocale(LC_CTYPE, nullptr);
+    const std::string restore = saved ? saved : "C";
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string shown;  // the row as text, marks after their character
+        int end_col;
+        int width;       // text_width()
+        int marked_col;  // the cell holding the marks, or -1
+        std::vector<char32_t> marks;
+    };
+    const Case cases[] = {
+        {"acute", "e\xCC\x81x", "e\xCC\x81x", 2, 2, 0, {0x301}},
+        {"two marks", "e\xCC\xA3\xCC\x82", "e\xCC\xA3\xCC\x82", 1, 1, 0, {0x323, 0x302}},
+        {"a third is dropped",
+         "e\xCC\xA3\xCC\x82\xCC\x81",
+         "e\xCC\xA3\xCC\x82",
+         1,
+         1,
+         0,
+         {0x323, 0x302}},
+        {"over a wide character",
+         "\xE3\x81\x8B\xE3\x82\x99",
+         "\xE3\x81\x8B\xE3\x82\x99",
+         2,
+         2,
+         0,
+         {0x3099}},
+        {"at the start: nothing to go over", "\xCC\x81x", "x", 1, 1, -1, {}},
+        {"after a stand-in", "\x1b\xCC\x81", "\xEF\xBF\xBD", 1, 1, -1, {}},
+        {"zero-width joiner left out",
+         "a\xE2\x80\x8D"
+         "b",
+         "ab",
+         2,
+         2,
+         -1,
+         {}},
+        {"direction control left out",
+         "a\xE2\x80\xAE"
+         "b",
+         "ab",
+         2,
+         2,
+         -1,
+         {}},
+        {"after a clipped character", "0123456789e\xCC\x81", "0123456789", 10, 11, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(10, 1);
+        Painter p(canvas, {0, 0, 10, 1}, {0, 0, 10, 1});
+        EXPECT_EQ(p.text(0, 0, c.input, Role::Text, 10), c.end_col);
+        std::string row = canvas.row_text(0);
+        row.erase(row.find_last_not_of(' ') + 1);
+        EXPECT_EQ(row, c.shown);
+        EXPECT_EQ(text_width(c.input), c.width);
+        for (int col = 0; col < 10; ++col) {
+            std::vector<char32_t> want;
+            if (col == c.marked_col)
+                want = c.marks;
+            want.resize(kCellMarks, 0);
+            const auto& have = canvas.at(col, 0).marks;
+            EXPECT_EQ(std::vector<char32_t>(have.begin(), have.end()), want) << "col " << col;
+        }
+    }
+    // In a mnemonic text too, and a cell written anew loses its marks.
+    Canvas canvas(6, 1);
+    Painter p(canvas, {0, 0, 6, 1}, {0, 0, 6, 1});
+    EXPECT_EQ(p.mnemonic_text(0, 0, "~e\xCC\x81t", Role::Button, Role::Mnemonic), 2);
+    EXPECT_EQ(canvas.at(0, 0).marks[0], char32_t{0x301});
+    EXPECT_EQ(canvas.at(0, 0).role, Role::Mnemonic);
+    p.put(0, 0, U'e', Role::Button);
+    EXPECT_EQ(canvas.at(0, 0).marks[0], char32_t{0});
+    std::setlocale(LC_CTYPE, restore.c_str());
 }
 
 TEST(Painter, CursorHiddenWhenAnotherPainterCoversIt) {

@@ -96,6 +96,16 @@ TEST(CountryFormatsTest, NumberTextsKeepToTheirFieldsAndToAscii) {
     EXPECT_STREQ(ci.szCurrency, "USD");
     EXPECT_STREQ(ci.szThousandsSeparator, ",");
     EXPECT_STREQ(ci.szDataSeparator, ",");
+
+    // A decimal sign that is a blank, or no single character, is the C
+    // locale's; a thousands separator may be a blank.
+    for (const char* decimal : {" ", "", "\xc2\xb7", ",,"}) {
+        f.decimal = decimal;
+        f.thousands = " ";
+        ci = pm::country_info_from(f);
+        EXPECT_STREQ(ci.szDecimal, ".") << "[" << decimal << "]";
+        EXPECT_STREQ(ci.szThousandsSeparator, " ");
+    }
 }
 
 TEST(CountryFormatsTest, TheTimeLocaleIsFoundThroughTheUsualVariables) {

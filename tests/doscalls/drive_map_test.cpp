@@ -47,7 +47,7 @@ TEST_F(DriveMapTest, WellFormedValuesGiveTheirMap) {
 
 TEST_F(DriveMapTest, MalformedValuesNameTheirFault) {
     struct Case {
-        const char* value;
+        std::string value;
         const char* fault;  // a part of the message
     };
     const Case cases[] = {
@@ -67,12 +67,19 @@ TEST_F(DriveMapTest, MalformedValuesNameTheirFault) {
         {"\x1b[31m=/x", "stray text \"\\x1B[31m=/x\""},
         {"\xc3\xa9=/x", "stray text \"\\xC3\\xA9=/x\""},
         {"\xc3=/x", "drive letter \"\\xC3\" is not A to Z"},
+        // A host path ends at a NUL, which the value cannot carry unseen.
+        {std::string("C=/a\0b", 6), "NUL byte in the path for drive C"},
+        // A long text is cut: the message stays one short line.
+        {"C=/a;" + std::string(5000, 'x'),
+         "stray text \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"..."},
+        {"C=" + std::string(5000, '\x1b'), "relative path \"\\x1B\\x1B"},
     };
     for (const Case& c : cases) {
         pm::DriveRoots roots = pm::default_drive_roots();
         const auto fault = pm::parse_drive_map(c.value, roots);
         ASSERT_TRUE(fault) << c.value;
         EXPECT_NE(fault->find(c.fault), std::string::npos) << *fault;
+        EXPECT_LE(fault->size(), 120u) << *fault;
         for (unsigned char ch : *fault)
             EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << *fault;
         EXPECT_EQ(roots, pm::default_drive_roots()) << "a faulty value changed the map";

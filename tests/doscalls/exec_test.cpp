@@ -9,8 +9,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -32,11 +34,12 @@ in=$(readlink /proc/$$/fd/0)
 out=$(readlink /proc/$$/fd/1)
 err=$(readlink /proc/$$/fd/2)
 if [ -e /proc/$$/fd/77 ]; then fd77=open; else fd77=closed; fi
+dir3=$(readlink /proc/$$/fd/3)
 sid=$(cut -d' ' -f6 /proc/$$/stat)
 ign=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)
 blk=$(sed -n 's/^SigBlk:[[:space:]]*//p' /proc/$$/status)
-printf 'args=%s\narg0=%s\nstdin=%s\nstdout=%s\nstderr=%s\nfd77=%s\npid=%s\nsid=%s\nign=%s\nblk=%s\ncwd=%s\nenv=%s\n' \
-  "$#" "$0" "$in" "$out" "$err" "$fd77" "$$" "$sid" "$ign" "$blk" "$(pwd)" "$TROVIK_DOS_ENV" \
+printf 'args=%s\narg0=%s\nstdin=%s\nstdout=%s\nstderr=%s\nfd77=%s\ndir3=%s\npid=%s\nsid=%s\nign=%s\nblk=%s\ncwd=%s\nenv=%s\n' \
+  "$#" "$0" "$in" "$out" "$err" "$fd77" "$dir3" "$$" "$sid" "$ign" "$blk" "$(pwd)" "$TROVIK_DOS_ENV" \
   > "$TROVIK_DOS_MARKER.tmp"
 mv "$TROVIK_DOS_MARKER.tmp" "$TROVIK_DOS_MARKER"
 )sh";
@@ -160,7 +163,10 @@ TEST_F(ExecTest, StartsAProgramDirectlyInItsOwnSessionAndReapsIt) {
         << "the program did not run";
     const auto rec = read_record(marker);
     EXPECT_EQ(rec.at("args"), "0");
-    EXPECT_EQ(rec.at("arg0"), t.at("drive/Bin/RUN.EXE"));
+    // A script is handed to its interpreter in the directory it was found
+    // in, which stays open as descriptor 3.
+    EXPECT_EQ(rec.at("arg0"), "/dev/fd/3/RUN.EXE");
+    EXPECT_EQ(rec.at("dir3"), t.at("drive/Bin"));
     EXPECT_EQ(rec.at("stdin"), "/dev/null");
     EXPECT_EQ(rec.at("stdout"), "/dev/null");
     EXPECT_EQ(rec.at("stderr"), "/dev/null");
@@ -181,6 +187,90 @@ TEST_F(ExecTest, StartsAProgramDirectlyInItsOwnSessionAndReapsIt) {
     ASSERT_EQ(::waitpid(other, &status, 0), other) << "the platform reaped a child not its own";
     EXPECT_EQ(WEXITSTATUS(status), 7);
     EXPECT_EQ(zombie_children(), 0);
+}
+
+// Between the check of the program and its start, the tree changes under
+// it: the program comes from the directory that was checked, or does not
+// start; a link put in the way never leads it elsewhere.
+TEST_F(ExecTest, AProgramStartsFromTheDirectoryItWasCheckedIn) {
+    struct Case {
+        const char* name;
+        // What happens to the tree (below its top folder) between check and start.
+        std::function<void(const TempTree&)> swap;
+        USHORT answer;
+        const char* ran;  // what the program that ran wrote, "" for none
+    };
+    auto swap_for_link = [](const TempTree& tree, const char* rel, const char* target) {
+        ASSERT_EQ(::rename(tree.at(rel).c_str(), tree.at(std::string(rel) + ".checked").c_str()),
+                  0);
+        ASSERT_EQ(::symlink(tree.at(target).c_str(), tree.at(rel).c_str()), 0);
+    };
+    const Case cases[] = {
+        {"nothing changes", [](const TempTree&) {}, NO_ERROR, "checked"},
+        {"its directory becomes a link",
+         [&](const TempTree& tree) { swap_for_link(tree, "drive/BIN", "other/BIN"); }, NO_ERROR,
+         "checked"},
+        {"the drive's directory becomes a link",
+         [&](const TempTree& tree) { swap_for_link(tree, "drive", "other"); }, NO_ERROR, "checked"},
+        {"the file becomes a link",
+         [&](const TempTree& tree) {
+             swap_for_link(tree, "drive/BIN/WHO.EXE", "other/BIN/WHO.EXE");
+         },
+         ERROR_FILE_NOT_FOUND, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pm::Platform::get().reset();
+        TempTree tree;
+        for (const char* top : {"drive", "other"}) {
+            tree.dir(top);
+            tree.dir(std::string(top) + "/BIN");
+            const std::string who = top[0] == 'd' ? "checked" : "swapped";
+            tree.text(std::string(top) + "/BIN/WHO.EXE",
+                      "#!/bin/sh\necho " + who + " >> \"$TROVIK_DOS_MARKER\"\n", 0755);
+        }
+        dos_test::map_drives({{'C', tree.at("drive")}});
+        const std::string marker = tree.at("marker");
+        ::setenv("TROVIK_DOS_MARKER", marker.c_str(), 1);
+        pm::svc<pm::ExecSeam>().after_check = [&] { c.swap(tree); };
+
+        char fail[64];
+        RESULTCODES rc{};
+        EXPECT_EQ(
+            DosExecPgm(fail, sizeof fail, EXEC_ASYNC, nullptr, nullptr, &rc, "C:\\BIN\\WHO.EXE"),
+            c.answer);
+        if (c.answer == NO_ERROR) {
+            ASSERT_TRUE(eventually([&] { return ::access(marker.c_str(), F_OK) == 0; }));
+            EXPECT_TRUE(eventually([] { return pm::svc<pm::ChildReaper>().pending() == 0; }));
+        }
+        std::ifstream in(marker);
+        std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(got, *c.ran ? std::string(c.ran) + "\n" : "");
+    }
+}
+
+// A program the kernel loads itself gets its host path as its name and
+// holds no descriptor but its standard streams.
+TEST_F(ExecTest, AProgramHoldsOnlyItsStandardStreams) {
+    std::filesystem::copy_file(DOSCALLS_PROBE, t.at("drive/Bin/PROBE.EXE"));
+    ASSERT_EQ(::chmod(t.at("drive/Bin/PROBE.EXE").c_str(), 0755), 0);
+    const int leak = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leak, 0);
+    ASSERT_EQ(::dup2(leak, 77), 77);
+    ::close(leak);
+    char fail[64];
+    RESULTCODES rc{};
+    const USHORT answer =
+        DosExecPgm(fail, sizeof fail, EXEC_ASYNC, nullptr, nullptr, &rc, "C:\\BIN\\PROBE.EXE");
+    ::close(77);
+    ASSERT_EQ(answer, NO_ERROR);
+    const std::string marker = t.at("marker");
+    ASSERT_TRUE(eventually([&] { return ::access(marker.c_str(), F_OK) == 0; }));
+    const auto rec = read_record(marker);
+    EXPECT_EQ(rec.at("arg0"), t.at("drive/Bin/PROBE.EXE"));
+    EXPECT_EQ(rec.at("args"), "0");
+    EXPECT_EQ(rec.at("fds"), "0,1,2");
+    EXPECT_TRUE(eventually([] { return pm::svc<pm::ChildReaper>().pending() == 0; }));
 }
 
 TEST_F(ExecTest, GivenArgumentsAndEnvironmentReplaceTheDefaults) {
@@ -215,7 +305,17 @@ TEST_F(ExecTest, RefusedStartsNameTheProgram) {
         {"C:\\TEXT.EXE", ERROR_BAD_FORMAT},
         {"C:\\Bin/../TEXT.EXE", ERROR_FILE_NOT_FOUND},
         {"C:\\Bin/..\\TEXT.EXE", ERROR_PATH_NOT_FOUND},
+        // A script whose interpreter is missing.
+        {"C:\\NOSHELL.EXE", ERROR_FILE_NOT_FOUND},
+        // Names ending in a blank are none of the platform's, though they
+        // are there on the host.
+        {"C:\\BIN\\RUN.EXE ", ERROR_FILE_NOT_FOUND},
+        {"C:\\Bin \\RUN.EXE", ERROR_PATH_NOT_FOUND},
     };
+    t.text("drive/NOSHELL.EXE", "#!/nonexistent/sh\n", 0755);
+    t.text("drive/Bin/RUN.EXE ", kProbe, 0755);
+    t.dir("drive/Bin ");
+    t.text("drive/Bin /RUN.EXE", kProbe, 0755);
     for (const Case& c : cases) {
         char fail[64];
         std::memset(fail, 'x', sizeof fail);

@@ -37,6 +37,13 @@ TEST(WildcardTest, MatchesAsThePlatformsFileSystemsDo) {
         {"A.*", "A", true},
         {"A.*", "A.B.C", true},
         {"A.*", "AB", false},
+        // ... and only those: a name with a dot matches the whole pattern.
+        {"*B.*", "A.B", false},
+        {"*B.*", "AB", true},
+        {"*B.*", "AB.C", true},
+        {"*.Z.*", "X.Y.Z", false},
+        {"*.Z.*", "X.Z.Y", true},
+        {"A?.*", "A.", true},
         // A trailing '.' matches names without a dot.
         {"*.", "README", true},
         {"*.", "a.txt", false},

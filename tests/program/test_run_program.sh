@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Selecting a .EXE line enables Run; Enter on it starts the program (which
 # writes its marker) and the dialog becomes an icon; Enter restores it with
-# the same lines.
+# the same lines. A twin whose name ends in a blank is never listed, so it
+# can neither be started nor make Run start the other.
 . "$(dirname "$0")/program_harness.sh"
 pg_setup "$@"
 mkdir -p "$PG_C/BIN"
 cp "$PG_MARKER_PROGRAM" "$PG_C/BIN/PROG.EXE"
 echo text >"$PG_C/BIN/READ.TXT"
+printf '#!/bin/sh\necho twin >>"$TROVIK_MARKER"\n' >"$PG_C/BIN/PROG.EXE "
+chmod 755 "$PG_C/BIN/PROG.EXE "
 pg_start
 
-pg_replace_pattern '*.EXE'
+pg_replace_pattern 'PROG*'
 th_send Enter
 th_wait_for "PROG.EXE"
+[ "$(th_capture | grep -c "PROG.EXE")" = 1 ] || th_fail "want one PROG.EXE line"
 # The Run button's look while it is disabled.
 disabled=$(pg_attrs_at "Run   ]") || exit 1
 
@@ -46,7 +50,7 @@ until [ -s "$PG_MARKER" ]; do
     [ $i -lt 200 ] || th_fail "the program did not start (no marker)"
     sleep 0.05
 done
-grep -qx started "$PG_MARKER" || th_fail "marker holds: $(cat "$PG_MARKER")"
+[ "$(cat "$PG_MARKER")" = started ] || th_fail "marker holds: $(cat "$PG_MARKER")"
 
 # The dialog is an icon now: no frame, no pattern field; the title below the icon.
 th_wait_gone "Pattern:"

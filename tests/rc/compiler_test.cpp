@@ -211,6 +211,9 @@ TEST_F(Sources, FaultsNameFileLineAndKind) {
          "", "t.rc:7: error: unknown name 'NOPE'"},
         {"control characters in a message", head + "\"\033[2J\"\n", "",
          "t.rc:4: error: expected DIALOG in DLGTEMPLATE, found the text \"\\x1b[2J\""},
+        {"bytes beyond ASCII in a message", head + "\"\xc3\xa9\x93\xc2\x9b\"\n", "",
+         "t.rc:4: error: expected DIALOG in DLGTEMPLATE, found the text "
+         "\"\\xc3\\xa9\\x93\\xc2\\x9b\""},
         {"unknown name in a cast",
          dlg + "CONTROL \"\", 1, 0, 0, 1, 1, WC_STATIC, (NOPE) | 1\n" + tail, "",
          "t.rc:6: error: unknown name 'NOPE'"},
@@ -257,6 +260,8 @@ TEST_F(Sources, FaultsNameFileLineAndKind) {
          "", "t.rc:7: error: resource 1 defined twice"},
         {"missing include", "#include \"nothere.h\"\n", "",
          "t.rc:1: error: cannot find include file 'nothere.h'"},
+        {"include name too long for the host", "#include \"" + std::string(5000, 'n') + "\"\n", "",
+         "t.rc:1: error: cannot find include file 'nnnn"},
         {"unterminated #if", "#if 1\n\n", "", "t.rc:1: error: #if without #endif"},
         {"stray #endif", "\n#endif\n", "", "t.rc:2: error: #endif without #if"},
         {"#error", "#ifndef WC_FRAME\n#error no frame\n#endif\n", "",
@@ -313,6 +318,14 @@ TEST_F(Sources, ModuleDefinitionFaults) {
         {"NAME T OTHERAPI\n", "t.def:1: error: unknown name 'OTHERAPI' after NAME"},
         {"NAME T\nHEAPSIZE 10\n", "t.def:2: error: unknown statement 'HEAPSIZE'"},
         {"NAME T\nEXPORTS\n  9A @1\n", "t.def:3: error: bad export name '9A'"},
+        {"NAME T\nEXPORTS NAME @1\n", "t.def:2: error: bad export name 'NAME'"},
+        {"NAME T\nEXPORTS\n  A @1 EXPORTS @2\n", "t.def:3: error: unexpected 'EXPORTS'"},
+        {"NAME T\nDESCRIPTION 'two\rlines'\n",
+         "t.def:2: error: control character in the DESCRIPTION"},
+        {"NAME T\nDESCRIPTION 'a\x1b[2Jb'\n",
+         "t.def:2: error: control character in the DESCRIPTION"},
+        {"NAME \xc3\xa9\n", "t.def:1: error: NAME needs a module name"},
+        {"N\xc3\xa9ME T\n", "t.def:1: error: unknown statement 'N\\xc3\\xa9ME'"},
     };
     for (const auto& c : cases) {
         const fs::path def = write("t.def", c.def);

@@ -2,6 +2,7 @@
 // programs started from a real tree.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -188,6 +189,106 @@ TEST_F(LaunchTest, AFileThatCannotBeStartedIsReported) {
         EXPECT_EQ(lines(), before);
     }
     EXPECT_EQ(access(marker().c_str(), F_OK), -1) << "a program was started";
+}
+
+// Each program writes its own platform path: the one that ran says so.
+TEST_F(LaunchTest, RunStartsTheFileItsLineNamesAndNoOther) {
+    tmp.mkdir("C");
+    tmp.mkdir("C/BIN");
+    tmp.mkdir("C/BIN ");
+    for (const char* rel :
+         {"PROG.EXE", "PROG.EXE ", "TOOL.EXE  ", "A B.EXE", "BIN/IN.EXE", "BIN /IN.EXE"}) {
+        std::string path = std::string("C:\\") + rel;
+        std::replace(path.begin(), path.end(), '/', '\\');
+        tmp.program(std::string("C/") + rel, marker(), path);
+    }
+    search_all("*.*");
+
+    std::vector<std::string> runnable;
+    std::string header;
+    const std::vector<std::string> all = lines();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i]);
+        if (all[i][0] != ' ') {
+            header = all[i];
+            EXPECT_NE(header.back(), ' ') << "a directory whose name ends in a blank was listed";
+            continue;
+        }
+        char name[CCHMAXLINE];
+        ASSERT_TRUE(ResultLineName(all[i].c_str(), name, sizeof name));
+        select_line(int(i));
+        if (!run_enabled())
+            continue;
+        runnable.push_back(header + "\\" + name);
+        WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(IDC_RUN), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        const std::vector<std::string> ran = started(runnable.size());
+        ASSERT_EQ(ran.size(), runnable.size());
+        EXPECT_EQ(ran.back(), runnable.back()) << "Run started another program";
+    }
+    std::sort(runnable.begin(), runnable.end());
+    EXPECT_EQ(runnable,
+              (std::vector<std::string>{"C:\\A B.EXE", "C:\\BIN\\IN.EXE", "C:\\PROG.EXE"}));
+    EXPECT_TRUE(boxes().empty());
+}
+
+// The drive is the path it is mapped to: when the path names another
+// directory (the old one renamed away, a link turned elsewhere) or none, the
+// next search lists what it names now, and Run starts from there too.
+TEST_F(LaunchTest, TheDriveFollowsItsPathForTheListAndForRun) {
+    const std::string drive = tmp.at("drv");
+    tmp.mkdir("drv");
+    tmp.program("drv/OLD.EXE", marker(), "old OLD");
+    tmp.program("drv/BOTH.EXE", marker(), "old BOTH");
+    map_drives({{'C', drive}});
+    select_drives("C");
+    set_pattern("*.EXE");
+
+    auto names_listed = [this] {
+        std::vector<std::string> out;
+        for (const std::string& l : lines()) {
+            char name[CCHMAXLINE];
+            if (l[0] == ' ' && ResultLineName(l.c_str(), name, sizeof name))
+                out.push_back(name);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<std::string> ran;  // what must have run so far, in order
+    auto run_both = [&] {
+        select_line(index_of("  BOTH.EXE"));
+        WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(IDC_RUN), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        return started(ran.size());
+    };
+
+    search();
+    EXPECT_EQ(names_listed(), (std::vector<std::string>{"BOTH.EXE", "OLD.EXE"}));
+    ran.push_back("old BOTH");
+    EXPECT_EQ(run_both(), ran);
+
+    // Renamed away, and a new directory made under the path.
+    ASSERT_EQ(rename(drive.c_str(), tmp.at("drv.gone").c_str()), 0);
+    tmp.mkdir("drv");
+    tmp.program("drv/NEW.EXE", marker(), "new NEW");
+    tmp.program("drv/BOTH.EXE", marker(), "new BOTH");
+    search();
+    EXPECT_EQ(names_listed(), (std::vector<std::string>{"BOTH.EXE", "NEW.EXE"}));
+    ran.push_back("new BOTH");
+    EXPECT_EQ(run_both(), ran);
+
+    // The path made a link to the first directory.
+    ASSERT_EQ(rename(drive.c_str(), tmp.at("drv.new").c_str()), 0);
+    ASSERT_EQ(symlink(tmp.at("drv.gone").c_str(), drive.c_str()), 0);
+    search();
+    EXPECT_EQ(names_listed(), (std::vector<std::string>{"BOTH.EXE", "OLD.EXE"}));
+    ran.push_back("old BOTH");
+    EXPECT_EQ(run_both(), ran);
+
+    // Nothing under the path: a drive without a medium.
+    ASSERT_EQ(unlink(drive.c_str()), 0);
+    search(1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"No files found matching criteria!"});
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(started(ran.size()), ran) << "nothing else ran";
 }
 
 TEST_F(LaunchTest, EnterClicksRunOnlyOnRunnableLines) {

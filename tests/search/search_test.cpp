@@ -196,6 +196,8 @@ TEST_F(SearchTest, FileLinesHaveTheirFixedColumns) {
         {"S8.TXT", 12345678, t, "  S8.TXT       12345678 10-17-89 14:30"},
         // Ten digits, beyond what a signed 32-bit size can hold.
         {"S10.TXT", 3000000000LL, t, "  S10.TXT      3000000000 10-17-89 14:30"},
+        // The record holds 32 bits: from 4 GiB on, the size is its largest value.
+        {"S5G.TXT", 5000000000LL, t, "  S5G.TXT      4294967295 10-17-89 14:30"},
         {"A_NAME_OF_THIRTY_TWO_CHARACTERS.TXT", 7, t,
          "  A_NAME_OF_THIRTY_TWO_CHARACTERS.TXT       7 10-17-89 14:30"},
         {"WITH BLANKS.TXT", 42, local_time(1990, 1, 5, 9, 5, 58),

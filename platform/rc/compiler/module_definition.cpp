@@ -73,14 +73,17 @@ USHORT ordinal(const std::string& s, const std::string& file, int no) {
 }  // namespace
 
 ModuleDefinition read_module_definition(const std::filesystem::path& path) {
-    const std::string file = path.string();
     const auto text = read_text_file(path);
     if (!text)
-        throw CompileError(file, 0, "cannot read the file");
+        throw CompileError(path.string(), 0, "cannot read the file");
+    return parse_module_definition(path.string(), *text);
+}
+
+ModuleDefinition parse_module_definition(const std::string& file, const std::string& text) {
     ModuleDefinition def;
     bool in_exports = false;
     bool have_name = false, have_description = false;
-    std::istringstream in(*text);
+    std::istringstream in(text);
     std::string line;
     for (int no = 1; std::getline(in, line); ++no) {
         if (!line.empty() && line.back() == '\r')
@@ -108,6 +111,11 @@ ModuleDefinition read_module_definition(const std::filesystem::path& path) {
                 throw CompileError(file, no, "DESCRIPTION given twice");
             if (w.size() != 2 || !w[1].quoted)
                 throw CompileError(file, no, "DESCRIPTION needs one quoted text");
+            // One line of text: a tab may stand in it, no other control character.
+            for (unsigned char c : w[1].text) {
+                if ((c < 0x20 && c != '\t') || c == 0x7F)
+                    throw CompileError(file, no, "control character in the DESCRIPTION");
+            }
             def.description = w[1].text;
             have_description = true;
             in_exports = false;
@@ -124,7 +132,10 @@ ModuleDefinition read_module_definition(const std::filesystem::path& path) {
 
         // An export: NAME @ordinal [RESIDENTNAME]
         ModuleExport e;
-        if (w[0].quoted || !c_name(w[0].text))
+        // The statements' words are no names: on a line of their own they
+        // would start a statement.
+        if (w[0].quoted || !c_name(w[0].text) || w[0].text == "NAME" ||
+            w[0].text == "DESCRIPTION" || w[0].text == "EXPORTS")
             throw CompileError(file, no, "bad export name '" + w[0].text + "'");
         e.name = w[0].text;
         if (w.size() < 3 || w[1].text != "@")

@@ -29,5 +29,7 @@ struct ModuleDefinition {
 
 // Reads a module definition; throws CompileError at the first fault.
 ModuleDefinition read_module_definition(const std::filesystem::path& file);
+// The same for the text of one, read as the file `name`.
+ModuleDefinition parse_module_definition(const std::string& name, const std::string& text);
 
 }  // namespace pm::rc

@@ -324,16 +324,31 @@ class Parser {
 
 }  // namespace
 
-RcOutput compile_rc(const std::filesystem::path& file,
-                    const std::vector<std::filesystem::path>& include_dirs) {
-    SourceReader reader(include_dirs);
-    const std::vector<Token> tokens = reader.read(file);
+namespace {
+
+RcOutput compile_tokens(const SourceReader& reader, const std::vector<Token>& tokens) {
     RcOutput out;
     Parser(tokens, reader.macros(), out).run();
     std::vector<std::filesystem::path> inputs = reader.files();
     inputs.insert(inputs.end(), out.inputs.begin(), out.inputs.end());
     out.inputs = std::move(inputs);
     return out;
+}
+
+}  // namespace
+
+RcOutput compile_rc(const std::filesystem::path& file,
+                    const std::vector<std::filesystem::path>& include_dirs) {
+    SourceReader reader(include_dirs);
+    const std::vector<Token> tokens = reader.read(file);
+    return compile_tokens(reader, tokens);
+}
+
+RcOutput compile_rc_text(const std::filesystem::path& name, const std::string& text,
+                         const std::vector<std::filesystem::path>& include_dirs) {
+    SourceReader reader(include_dirs);
+    const std::vector<Token> tokens = reader.read_text(name, text);
+    return compile_tokens(reader, tokens);
 }
 
 }  // namespace pm::rc

@@ -28,5 +28,8 @@ struct RcOutput {
 // Compiles an RC file; throws CompileError at the first fault.
 RcOutput compile_rc(const std::filesystem::path& file,
                     const std::vector<std::filesystem::path>& include_dirs);
+// Compiles RC source given whole, as the file `name`.
+RcOutput compile_rc_text(const std::filesystem::path& name, const std::string& text,
+                         const std::vector<std::filesystem::path>& include_dirs);
 
 }  // namespace pm::rc

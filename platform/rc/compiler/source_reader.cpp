@@ -242,21 +242,33 @@ std::vector<Token> SourceReader::read(const std::filesystem::path& file) {
     return out;
 }
 
+std::vector<Token> SourceReader::read_text(const std::filesystem::path& name,
+                                           const std::string& text) {
+    std::vector<Token> out;
+    read_source(name, text, header_file(name), out, 0);
+    return out;
+}
+
 std::filesystem::path SourceReader::resolve(const Token& at, std::string_view name, bool quoted,
                                             const std::filesystem::path& from) const {
+    // A name the host cannot look up (too long, say) is a file not found.
+    const auto is_file = [](const std::filesystem::path& p) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(p, ec);
+    };
     const std::filesystem::path rel(name);
     if (rel.is_absolute()) {
-        if (std::filesystem::is_regular_file(rel))
+        if (is_file(rel))
             return rel;
     } else {
         if (quoted) {
             auto p = from.parent_path() / rel;
-            if (std::filesystem::is_regular_file(p))
+            if (is_file(p))
                 return p;
         }
         for (const auto& dir : include_dirs_) {
             auto p = dir / rel;
-            if (std::filesystem::is_regular_file(p))
+            if (is_file(p))
                 return p;
         }
     }
@@ -267,16 +279,21 @@ std::filesystem::path SourceReader::resolve(const Token& at, std::string_view na
 
 void SourceReader::read_file(const std::filesystem::path& file, bool header_only,
                              std::vector<Token>& out, int depth) {
-    auto name = std::make_shared<const std::string>(file.string());
-    auto text = read_text_file(file);
+    const auto text = read_text_file(file);
     if (!text)
-        throw CompileError(*name, 0, "cannot read the file");
+        throw CompileError(file.string(), 0, "cannot read the file");
+    read_source(file, *text, header_only, out, depth);
+}
+
+void SourceReader::read_source(const std::filesystem::path& file, const std::string& text,
+                               bool header_only, std::vector<Token>& out, int depth) {
+    auto name = std::make_shared<const std::string>(file.string());
     files_.push_back(file);
 
     std::vector<Conditional> conds;
     auto active = [&] { return conds.empty() || conds.back().active; };
 
-    for (const Line& line : logical_lines(strip_comments(*text))) {
+    for (const Line& line : logical_lines(strip_comments(text))) {
         std::size_t first = line.text.find_first_not_of(" \t\f\v");
         if (first == std::string::npos)
             continue;

@@ -36,6 +36,9 @@ class SourceReader {
     // The tokens of the file's statements, after every directive has run.
     // Throws CompileError.
     std::vector<Token> read(const std::filesystem::path& file);
+    // The same for source text given whole, read as the file `name` (what
+    // it includes is read from the files).
+    std::vector<Token> read_text(const std::filesystem::path& name, const std::string& text);
 
     const MacroTable& macros() const { return macros_; }
     // Every file read so far, the input first: what the output depends on.
@@ -44,6 +47,8 @@ class SourceReader {
   private:
     void read_file(const std::filesystem::path& file, bool header_only, std::vector<Token>& out,
                    int depth);
+    void read_source(const std::filesystem::path& file, const std::string& text, bool header_only,
+                     std::vector<Token>& out, int depth);
     std::filesystem::path resolve(const Token& at, std::string_view name, bool quoted,
                                   const std::filesystem::path& from) const;
 

@@ -32,13 +32,15 @@ class CompileError : public std::runtime_error {
 
     const std::string& file() const { return file_; }
     int line() const { return line_; }
-    // "file:line: error: message", the form compilers print, with control
-    // characters from the source shown as \xNN rather than sent to the terminal.
+    // "file:line: error: message", the form compilers print, on one line of
+    // printable ASCII: any other byte from the source (a control character,
+    // a byte of a character beyond ASCII, valid or not) is shown as \xNN
+    // rather than sent to the terminal.
     std::string formatted() const {
         const std::string raw = file_ + ":" + std::to_string(line_) + ": error: " + what();
         std::string out;
         for (unsigned char c : raw) {
-            if (c < 0x20 || c == 0x7F) {
+            if (c < 0x20 || c >= 0x7F) {
                 static constexpr char kHex[] = "0123456789abcdef";
                 out += "\\x";
                 out += kHex[c >> 4];
