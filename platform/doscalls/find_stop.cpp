@@ -1,0 +1,60 @@
+#include "doscalls/find_stop.h"
+
+#include <cstring>
+
+#include "core/heartbeat.h"
+#include "doscalls/find.h"
+
+namespace pm {
+
+namespace {
+
+bool good_buffer(PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
+    return buf && count && *count != 0 && cb >= sizeof(FILEFINDBUF);
+}
+
+USHORT nothing_left(PUSHORT count) {
+    *count = 0;
+    return ERROR_NO_MORE_FILES;
+}
+
+}  // namespace
+
+std::string_view spec_directory(std::string_view spec) {
+    const std::size_t slash = spec.rfind('\\');
+    if (slash == std::string_view::npos)
+        return spec;
+    // A drive's root keeps its backslash.
+    if (slash > 0 && spec[slash - 1] == ':')
+        return spec.substr(0, slash + 1);
+    return spec.substr(0, slash);
+}
+
+std::optional<USHORT> find_first_during_work(PCSZ spec, PHDIR phdir, PFILEFINDBUF buf, USHORT cb,
+                                             PUSHORT count) {
+    Heartbeat& heart = svc<Heartbeat>();
+    if (spec && heart.working())
+        heart.note_place(spec_directory(std::string_view(spec, std::strlen(spec))));
+    if (!heart.stopped() || !spec || !phdir || !good_buffer(buf, cb, count))
+        return std::nullopt;
+    // As when a fresh enumeration finds nothing: a handle given again is
+    // released, a new one is not made.
+    Find& find = svc<Find>();
+    if (*phdir == HDIR_SYSTEM) {
+        find.close(HDIR_SYSTEM);
+    } else if (*phdir != HDIR_CREATE && find.close(*phdir) != NO_ERROR) {
+        return ERROR_INVALID_HANDLE;
+    }
+    return nothing_left(count);
+}
+
+std::optional<USHORT> find_next_during_work(HDIR hdir, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
+    if (!svc<Heartbeat>().stopped() || !good_buffer(buf, cb, count))
+        return std::nullopt;
+    // The enumeration is over, as at its natural end.
+    if (const USHORT rc = svc<Find>().close(hdir); rc != NO_ERROR)
+        return rc;
+    return nothing_left(count);
+}
+
+}  // namespace pm
