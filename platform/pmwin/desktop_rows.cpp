@@ -28,7 +28,7 @@ void paint_progress(Canvas& frame) {
     const int avail = frame.cols() - kBusySignCols - 1;
     if (avail <= 0)
         return;
-    const CellRect row{0, 0, avail, 1};
+    const CellRect row{0, 0, frame.cols(), 1};
     Painter p(frame, row, row);
     p.fill(kRowRole);
     std::string count;
