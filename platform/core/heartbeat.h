@@ -7,7 +7,8 @@
 //
 // The work runs from the moment the busy sign goes up to the moment it goes
 // down (begin() and end()). Once stop() is called, stopped() answers true
-// until the work ends: long work that asks gives up at once.
+// until the work ends: long work that asks gives up at once. Everything
+// here belongs to the one thread that runs the window manager.
 #pragma once
 
 #include <cstdint>

@@ -35,7 +35,9 @@ std::optional<USHORT> find_first_during_work(PCSZ spec, PHDIR phdir, PFILEFINDBU
     Heartbeat& heart = svc<Heartbeat>();
     if (spec && heart.working())
         heart.note_place(spec_directory(std::string_view(spec, std::strlen(spec))));
-    if (!heart.stopped() || !spec || !phdir || !good_buffer(buf, cb, count))
+    // Opening a directory is a step of the walk too (the slow one on a cold
+    // disk): a beat before it.
+    if (heart.beat() || !spec || !phdir || !good_buffer(buf, cb, count))
         return std::nullopt;
     // As when a fresh enumeration finds nothing: a handle given again is
     // released, a new one is not made.

@@ -37,7 +37,8 @@ class BusyInput : public Service {
 };
 
 void BusyInput::look() {
-    if (!in_work())
+    // After the end of the input nothing more will come.
+    if (!in_work() || (!held.empty() && std::holds_alternative<EndOfInput>(held.back())))
         return;
     Heartbeat& heart = svc<Heartbeat>();
     Display& display = svc<Screen>().display();
@@ -51,7 +52,7 @@ void BusyInput::look() {
         }
         held.push_back(std::move(*ev));
         if (std::holds_alternative<EndOfInput>(held.back()))
-            return;  // nothing will follow
+            return;
     }
 }
 

@@ -104,6 +104,23 @@ TEST_F(LongWorkTest, InputIsLookedAtOnlyWhileTheWorkRunsAndPacedByTheClock) {
     EXPECT_EQ(chars(), (std::vector<std::string>{"0/120"}));
 }
 
+TEST_F(LongWorkTest, TheEndOfTheInputEndsTheLookingAndComesAfterTheWork) {
+    busy(true);
+    type_while_busy(KeyEvent{U'a', 0, 0});
+    type_while_busy(EndOfInput{});
+    type_while_busy(KeyEvent{U'b', 0, 0});
+    pulse();
+    pulse();
+    EXPECT_EQ(ui().display().pending_while_busy(), 1u) << "nothing is read after the end";
+    EXPECT_FALSE(input_ended()) << "not before the work is over";
+    busy(false);
+    QMSG q;
+    EXPECT_TRUE(WinGetMsg(ui().hab(), &q, NULLHANDLE, 0, 0));
+    EXPECT_EQ(q.msg, WM_CHAR);
+    EXPECT_FALSE(WinGetMsg(ui().hab(), &q, NULLHANDLE, 0, 0));
+    EXPECT_TRUE(input_ended());
+}
+
 TEST_F(LongWorkTest, HeldInputWaitsUntilTheWorkIsOverEvenThroughAMessageBox) {
     // Keys and a click typed during the work; the work then ends with a
     // message box, which must not take them: it waits for its own answer.

@@ -120,6 +120,20 @@ TEST_F(FindStopTest, AStopInTheMiddleOfAManyEntryAnswerKeepsWhatWasFound) {
     heart().end();
 }
 
+TEST_F(FindStopTest, OpeningADirectoryIsABeatThatCanStopTheWalk) {
+    // The stop comes in at the beat DosFindFirst makes before it opens the
+    // directory: nothing is opened.
+    heart().begin();
+    const int id = heart().listen(0, [&] { heart().stop(); });
+    HDIR h = HDIR_CREATE;
+    USHORT count = 1;
+    EXPECT_EQ(first("C:\\*.*", &h, &count), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(pm::svc<pm::Find>().directories_read(), 0u);
+    heart().forget(id);
+    heart().end();
+}
+
 TEST_F(FindStopTest, BadCallsKeepTheirAnswersWhileStopped) {
     heart().begin();
     HDIR open = HDIR_CREATE;
