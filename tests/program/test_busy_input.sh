@@ -29,7 +29,8 @@ th_send Enter
 th_wait_until "the progress shown" lw_progress_shown
 # A click on D: while the walk runs (SGR mouse report, press and release).
 th_send_hex $(printf '\033[<0;%d;%dM\033[<0;%d;%dm' "$col" "$row" "$col" "$row" | od -An -tx1)
-th_wait_for "No files found matching criteria!"
+# The whole walk: slow under the sanitizers on a loaded machine.
+th_wait_for "No files found matching criteria!" 50
 [ "$(pg_attrs_at "[-D-]")" = "$selected" ] || th_fail "the click acted before the search was over"
 th_send Enter
 th_wait_gone "No files found matching criteria!"
