@@ -25,11 +25,15 @@ class BusyInput : public Service {
     BusyInput& operator=(const BusyInput&) = delete;
 
     int depth = 0;       // messages being dispatched from the queue, nested
-    int work_depth = 0;  // the depth at which the work began
+    int reading = 0;     // message loops reading input, nested
+    int work_depth = 0;  // both when the work began
+    int work_reading = 0;
     std::deque<InputEvent> held;
 
     // Inside the work itself, not in a modal window it opened.
-    bool in_work() const { return svc<Heartbeat>().working() && depth <= work_depth; }
+    bool in_work() const {
+        return svc<Heartbeat>().working() && depth <= work_depth && reading <= work_reading;
+    }
 
   private:
     void look();
@@ -72,9 +76,14 @@ bool is_stop_key(const KeyEvent& k) {
     return k.ch == U' ' && k.vk == VK_SPACE && k.mods == kModCtrl;
 }
 
+bool long_work_runs() {
+    return busy_input().in_work();
+}
+
 void busy_began() {
     BusyInput& b = busy_input();
     b.work_depth = b.depth;
+    b.work_reading = b.reading;
     svc<Heartbeat>().begin();
     invalidate(HWND_DESKTOP);  // the progress row
 }
@@ -100,6 +109,14 @@ DispatchScope::DispatchScope() {
 
 DispatchScope::~DispatchScope() {
     --busy_input().depth;
+}
+
+ReadingScope::ReadingScope() {
+    ++busy_input().reading;
+}
+
+ReadingScope::~ReadingScope() {
+    --busy_input().reading;
 }
 
 }  // namespace pm

@@ -25,6 +25,10 @@ void busy_ended();
 // WinPeekMsg take these before new input).
 std::optional<InputEvent> take_held_input();
 
+// Whether the work itself runs: the busy sign shows and no message loop
+// opened since (a modal window) is reading input.
+bool long_work_runs();
+
 // Whether a key stops long work: Esc, Ctrl+C, and Ctrl+Break, which comes
 // as VK_BREAK where the terminal names it, and as the NUL byte of a line
 // break (the decoder's Ctrl+Space) on the Linux console.
@@ -38,6 +42,15 @@ class DispatchScope {
     ~DispatchScope();
     DispatchScope(const DispatchScope&) = delete;
     DispatchScope& operator=(const DispatchScope&) = delete;
+};
+
+// Marks a message loop reading input (WinGetMsg, WinPeekMsg).
+class ReadingScope {
+  public:
+    ReadingScope();
+    ~ReadingScope();
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
 };
 
 }  // namespace pm

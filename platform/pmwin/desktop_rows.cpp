@@ -5,6 +5,7 @@
 
 #include "core/heartbeat.h"
 #include "core/platform.h"
+#include "pmwin/busy_input.h"
 #include "screen/display.h"
 #include "screen/painter.h"
 
@@ -36,9 +37,10 @@ void paint_progress(Canvas& frame) {
         count = std::to_string(heart.lines()) + (heart.lines() == 1 ? " line" : " lines");
     const int keys = static_cast<int>(kStopKeysText.size());
     const int counted = count.empty() ? 0 : static_cast<int>(count.size()) + 2;
-    // Keys and count go first; the place takes what is left.
+    // Keys and count go first; the place takes what is left. While a modal
+    // window of the work reads the input, the keys are its own.
     int end = avail;
-    if (1 + counted + keys + 2 <= avail) {
+    if (long_work_runs() && 1 + counted + keys + 2 <= avail) {
         end -= keys + 1;
         p.text(end, 0, kStopKeysText, kRowRole);
         end -= 1;

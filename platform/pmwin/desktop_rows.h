@@ -1,11 +1,11 @@
 // The desktop's top and bottom rows, drawn over everything when the desktop
 // is composed. While long work runs (the busy sign shows), the top row shows
 // its progress beside the busy sign: the lines in the list being filled, the
-// directory being read (cut at its left end to fit) and the keys that stop
-// it. The bottom row shows the whole text of the focused list box's selected
-// item while the list cuts it off (cut at its left end if even the row is
-// too narrow). Outside text is drawn as every name is: control characters
-// and invalid UTF-8 as visible replacements.
+// directory being read (cut at its left end to fit) and, while no modal
+// window of the work reads the input, the keys that stop it. The bottom row shows the whole text of
+// the focused list box's selected item while the list cuts it off (cut at its left end if even the
+// row is too narrow). Outside text is drawn as every name is: control characters and invalid UTF-8
+// as visible replacements.
 #pragma once
 
 #include <string>

@@ -151,6 +151,7 @@ BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilterF
     if (hwndFilter != NULLHANDLE && !real_window(hwndFilter))
         return FALSE;
     MessageQueue& q = mq();
+    const ReadingScope reading;
     for (;;) {
         if (take(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, true)) {
             return pqmsg->msg == WM_QUIT ? FALSE : TRUE;
@@ -182,6 +183,7 @@ BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilter
     const bool remove = (fsRemove & PM_REMOVE) != 0;
     if (take(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, remove))
         return TRUE;
+    const ReadingScope reading;
     if (wm().dirty)
         compose_and_present();
     if (const auto held = take_held_input()) {

@@ -168,11 +168,18 @@ TEST_F(LongWorkTest, AModalWindowOpenedByTheWorkReadsItsOwnKeys) {
     busy(true);
     WinPostMsg(owner, kFill, nullptr, nullptr);
     type_while_busy(KeyEvent{0, VK_ESC, 0});
+    // The top row while the box waits: the progress, but not the keys, which
+    // are the box's now.
+    std::string top_in_box;
+    ui().then([&] { top_in_box = ui().row(0); });
     ui().key(VK_NEWLINE);
     WinMessageBox(HWND_DESKTOP, owner, "Inside the work", "Test", 0, MB_OK);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, nullptr, nullptr)), 1);
     EXPECT_FALSE(heart().stopped());
     EXPECT_EQ(ui().display().pending_while_busy(), 1u);
+    EXPECT_EQ(top_in_box.substr(0, 8), " 1 line ");
+    EXPECT_EQ(top_in_box.find(kStopKeysText), std::string::npos);
+    EXPECT_NE(frame().row_text(0).find(kStopKeysText), std::string::npos);
     // Back in the work itself, the key stops it.
     pulse();
     EXPECT_TRUE(heart().stopped());
