@@ -25,20 +25,20 @@
 // With --stop-latency it times how soon a stop key ends a search: Esc is
 // handed to the search as input typed while it is busy, at points spread
 // over its run at random (a fixed seed), and the time from then to the
-// search's return is taken
-// (the terminal adds its wait for the rest of an escape sequence to a lone
-// Esc, 40 ms; Ctrl+C comes at once). Printed: the median and the longest.
+// search's return is taken (a terminal adds its wait for the rest of an
+// escape sequence to a lone Esc, 40 ms; Ctrl+C comes at once). Printed: the
+// median and the longest.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
-#include <random>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
