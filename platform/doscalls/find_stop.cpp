@@ -20,24 +20,24 @@ USHORT nothing_left(PUSHORT count) {
 
 }  // namespace
 
-std::string_view spec_directory(std::string_view spec) {
-    const std::size_t slash = spec.rfind('\\');
+std::string_view search_directory(std::string_view path) {
+    const std::size_t slash = path.rfind('\\');
     if (slash == std::string_view::npos)
-        return spec;
+        return path;
     // A drive's root keeps its backslash.
-    if (slash > 0 && spec[slash - 1] == ':')
-        return spec.substr(0, slash + 1);
-    return spec.substr(0, slash);
+    if (slash > 0 && path[slash - 1] == ':')
+        return path.substr(0, slash + 1);
+    return path.substr(0, slash);
 }
 
-std::optional<USHORT> find_first_during_work(PCSZ spec, PHDIR phdir, PFILEFINDBUF buf, USHORT cb,
+std::optional<USHORT> find_first_during_work(PCSZ path, PHDIR phdir, PFILEFINDBUF buf, USHORT cb,
                                              PUSHORT count) {
     Heartbeat& heart = svc<Heartbeat>();
-    if (spec && heart.working())
-        heart.note_place(spec_directory(std::string_view(spec, std::strlen(spec))));
+    if (path && heart.working())
+        heart.note_place(search_directory(std::string_view(path, std::strlen(path))));
     // Opening a directory is a step of the walk too (the slow one on a cold
     // disk): a beat before it.
-    if (heart.beat() || !spec || !phdir || !good_buffer(buf, cb, count))
+    if (heart.beat() || !path || !phdir || !good_buffer(buf, cb, count))
         return std::nullopt;
     // As when a fresh enumeration finds nothing: a handle given again is
     // released, a new one is not made.

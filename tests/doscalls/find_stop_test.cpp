@@ -36,9 +36,9 @@ class FindStopTest : public ::testing::Test {
     pm::Heartbeat& heart() { return pm::svc<pm::Heartbeat>(); }
 
     // DosFindFirst of one entry; answers its code, the handle in *h.
-    USHORT first(const char* spec, HDIR* h, USHORT* count = nullptr) {
+    USHORT first(const char* path, HDIR* h, USHORT* count = nullptr) {
         USHORT n = 1;
-        const USHORT rc = DosFindFirst(spec, h, FILE_DIRECTORY, &buf, sizeof buf, &n, 0);
+        const USHORT rc = DosFindFirst(path, h, FILE_DIRECTORY, &buf, sizeof buf, &n, 0);
         if (count)
             *count = n;
         return rc;
@@ -74,11 +74,11 @@ TEST_F(FindStopTest, OpenAndNewEnumerationsAnswerNoMoreUntilTheWorkEnds) {
     EXPECT_EQ(DosFindClose(outer), ERROR_INVALID_HANDLE);
     EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u);
     // New ones find nothing and take no handle, whatever they name.
-    for (const char* spec : {"C:\\*.*", "C:\\A.TXT", "C:\\TWO\\*.*", "Q:\\*.*"}) {
-        SCOPED_TRACE(spec);
+    for (const char* path : {"C:\\*.*", "C:\\A.TXT", "C:\\TWO\\*.*", "Q:\\*.*"}) {
+        SCOPED_TRACE(path);
         HDIR h = HDIR_CREATE;
         count = 7;
-        EXPECT_EQ(first(spec, &h, &count), ERROR_NO_MORE_FILES);
+        EXPECT_EQ(first(path, &h, &count), ERROR_NO_MORE_FILES);
         EXPECT_EQ(count, 0);
         EXPECT_EQ(h, HDIR_CREATE);
     }
@@ -187,9 +187,9 @@ TEST_F(FindStopTest, TheProgressNotesTheDirectoryAsTheCallerSpelledIt) {
     EXPECT_EQ(heart().place(), "");
 }
 
-TEST(SpecDirectory, IsTheSpecUpToItsLastBackslash) {
+TEST(SearchDirectory, IsTheSearchPathUpToItsLastBackslash) {
     const struct {
-        std::string_view spec, dir;
+        std::string_view path, dir;
     } cases[] = {
         {"C:\\USR\\LIB\\*.*", "C:\\USR\\LIB"},
         {"C:\\*.*", "C:\\"},
@@ -201,8 +201,8 @@ TEST(SpecDirectory, IsTheSpecUpToItsLastBackslash) {
         {"C:\\a\\\x1b]2;x\a\\*", "C:\\a\\\x1b]2;x\a"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
-        EXPECT_EQ(pm::spec_directory(c.spec), c.dir);
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(pm::search_directory(c.path), c.dir);
     }
 }
 
