@@ -3,7 +3,7 @@
 // directory, name, size, date and time; hidden entries, read-only
 // directories and links left out as the search leaves them out).
 //
-//   bench_search [--tree=DIR] [--reps=N] [--refresh-cost] [PATTERN...]
+//   bench_search [--tree=DIR] [--reps=N] [--refresh-cost | --stop-latency] [PATTERN...]
 //
 // For each pattern: both listings are compared once, then each side runs
 // N times in turn (warm cache) and the medians and their ratio are printed.
@@ -21,6 +21,13 @@
 // refresh interval so long that no refresh happens, in turn. Printed: the
 // medians and their difference, and the time spent inside the refreshes with
 // its share of the paced search.
+//
+// With --stop-latency it times how soon a stop key ends a search: Esc is
+// handed to the search as input typed while it is busy, at points spread
+// over its run at random (a fixed seed), and the time from then to the
+// search's return is taken (a terminal adds its wait for the rest of an
+// escape sequence to a lone Esc, 40 ms; Ctrl+C comes at once). Printed: the
+// median and the longest.
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +37,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -244,6 +253,66 @@ int refresh_cost(const std::string& tree, const std::vector<const char*>& patter
     return 0;
 }
 
+// A display that has Esc typed while the program is busy, once `at` has come.
+class StopKeyDisplay final : public pm::HeadlessDisplay {
+  public:
+    std::optional<pm::InputEvent> poll_input() override {
+        if (!armed || std::chrono::steady_clock::now() < at)
+            return std::nullopt;
+        armed = false;
+        return pm::KeyEvent{0, VK_ESC, 0};
+    }
+    std::chrono::steady_clock::time_point at;
+    bool armed = false;
+};
+
+int stop_latency(const std::string& tree, const std::vector<const char*>& patterns, int reps) {
+    Dialog d = make_dialog(tree, patterns[0]);
+    auto owned = std::make_unique<StopKeyDisplay>();
+    StopKeyDisplay& display = *owned;
+    pm::svc<pm::Screen>().set_display(std::move(owned));
+    std::printf("\n%-8s %9s %7s  %11s %11s %9s\n", "pattern", "whole ms", "stops", "median ms",
+                "longest ms", "lines");
+    for (const char* p : patterns) {
+        set_pattern(d, p);
+        auto t0 = std::chrono::steady_clock::now();
+        SearchCommand(d.dlg);  // warm, and the whole search's time
+        const double whole = ms_since(t0);
+        std::vector<double> latency;
+        long lines = 0;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> share(0.05, 0.95);
+        for (int r = 0; r < reps; ++r) {
+            for (int k = 1; k <= 9; ++k) {
+                // The key somewhere in the search, never in step with its pacing.
+                t0 = std::chrono::steady_clock::now();
+                display.at =
+                    t0 + std::chrono::microseconds(static_cast<long>(whole * 1000 * share(random)));
+                display.armed = true;
+                SearchCommand(d.dlg);
+                const auto end = std::chrono::steady_clock::now();
+                if (display.armed) {
+                    display.armed = false;  // it ended first
+                    continue;
+                }
+                latency.push_back(
+                    std::chrono::duration<double, std::milli>(end - display.at).count());
+                lines += list_count(d);
+            }
+        }
+        std::sort(latency.begin(), latency.end());
+        const std::size_t n = latency.size();
+        std::printf("%-8s %9.1f %7zu  %11.2f %11.2f %9ld\n", p, whole, n, n ? median(latency) : 0.0,
+                    n ? latency.back() : 0.0, n ? lines / static_cast<long>(n) : 0L);
+    }
+    std::printf(
+        "\nEsc typed 9 times in each of %d runs, 5%%..95%% into the search; the time from the key "
+        "to the "
+        "search's end, warm cache; target: the stop reaches the walk within 100 ms\n",
+        reps);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,6 +328,7 @@ int main(int argc, char** argv) {
     int reps = 7;
     const char* child = nullptr;
     bool cost = false;
+    bool latency = false;
     std::vector<const char*> patterns;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--tree=", 7) == 0)
@@ -269,6 +339,8 @@ int main(int argc, char** argv) {
             child = argv[i] + 8;
         else if (std::strcmp(argv[i], "--refresh-cost") == 0)
             cost = true;
+        else if (std::strcmp(argv[i], "--stop-latency") == 0)
+            latency = true;
         else
             patterns.push_back(argv[i]);
     }
@@ -288,6 +360,8 @@ int main(int argc, char** argv) {
                 tree.c_str(), s.directories, s.files, s.links, s.hidden, s.read_only_dirs);
     if (cost)
         return refresh_cost(tree, patterns, reps);
+    if (latency)
+        return stop_latency(tree, patterns, reps);
 
     char self[4096];
     const ssize_t self_len = ::readlink("/proc/self/exe", self, sizeof self - 1);

@@ -12,6 +12,9 @@ class Clock : public Service {
   public:
     // Milliseconds since an arbitrary fixed point.
     std::uint64_t now_ms() const;
+    // The same time read more cheaply and coarsely (it may lag now_ms() by a
+    // few milliseconds): for pacing that runs very often.
+    std::uint64_t coarse_ms() const;
 
     // Switches to manual time starting at t; advance() moves it.
     void set_manual(std::uint64_t t) {

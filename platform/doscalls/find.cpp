@@ -11,10 +11,11 @@
 #include <ctime>
 
 #include "core/clock.h"
+#include "core/heartbeat.h"
 #include "doscalls/drive_map.h"
 #include "doscalls/find_entry.h"
+#include "doscalls/find_stop.h"
 #include "doscalls/host_path.h"
-#include "screen/screen.h"
 
 namespace pm {
 
@@ -416,12 +417,14 @@ USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
     const std::size_t room = cb / sizeof(FILEFINDBUF);
     const std::size_t want = std::min<std::size_t>(*count, room);
     USHORT got = 0;
-    Screen& screen = svc<Screen>();
+    Heartbeat& heart = svc<Heartbeat>();
     if (e.uses_records())
         e.set_now(svc<Clock>().now_ms());
+    // Each entry is a beat of the long work; a stop ends the answer here.
     while (got < want && e.next(buf[got])) {
         ++got;
-        screen.tick();
+        if (!heart.beat())
+            break;
     }
     *count = got;
     return got ? NO_ERROR : ERROR_NO_MORE_FILES;
@@ -570,10 +573,14 @@ USHORT APIENTRY DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFI
                              USHORT cbBuf, PUSHORT pcSearch, ULONG ulReserved) {
     if (ulReserved != 0)
         return ERROR_INVALID_PARAMETER;
+    if (const auto rc = pm::find_first_during_work(pszFSpec, phdir, pfindbuf, cbBuf, pcSearch))
+        return *rc;
     return pm::svc<pm::Find>().first(pszFSpec, phdir, usAttribute, pfindbuf, cbBuf, pcSearch);
 }
 
 USHORT APIENTRY DosFindNext(HDIR hdir, PFILEFINDBUF pfindbuf, USHORT cbBuf, PUSHORT pcSearch) {
+    if (const auto rc = pm::find_next_during_work(hdir, pfindbuf, cbBuf, pcSearch))
+        return *rc;
     return pm::svc<pm::Find>().next(hdir, pfindbuf, cbBuf, pcSearch);
 }
 

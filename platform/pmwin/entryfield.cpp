@@ -1,6 +1,10 @@
 // WC_ENTRYFIELD: one line of editable text. The editing itself lives in
 // EntryModel; this file connects it to messages, notifications and paint.
 // Every change of the text is reported to the owner with EN_CHANGE.
+// Selection: Shift with Left, Right, Home and End extends it, Ctrl moves by
+// word, a drag selects, a double click selects a word; gaining the focus
+// selects the whole text (a click then places the cursor), so typing
+// replaces it. The selection shows while the field has the focus.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -17,11 +21,22 @@ namespace {
 
 struct EntryState : ControlState {
     EntryModel model{text_width};
-    bool changed = false;  // since the last EM_QUERYCHANGED
+    bool changed = false;   // since the last EM_QUERYCHANGED
+    bool dragging = false;  // button 1 went down in the field and holds the capture
 };
 
 bool enabled(const Window& w) {
     return (w.style & WS_DISABLED) == 0;
+}
+
+// Text as the field shows it: one star a character when unreadable.
+std::string visible(const Window& w, std::string_view text) {
+    if (!(w.style & ES_UNREADABLE))
+        return std::string(text);
+    std::string stars;
+    for (std::size_t at = 0; at < text.size(); at = EntryModel::next_boundary(text, at))
+        stars += '*';
+    return stars;
 }
 
 // The window record's text mirrors the model, so every text query agrees.
@@ -60,14 +75,8 @@ void paint(HWND hwnd) {
         p->fill(area, U' ', role);
         EntryModel& m = st->model;
         const std::size_t first = m.first_shown(area.cols);
-        std::string shown = m.text().substr(first);
-        if (w->style & ES_UNREADABLE) {
-            std::string stars;
-            for (std::size_t at = 0; at < shown.size(); at = EntryModel::next_boundary(shown, at)) {
-                stars += '*';
-            }
-            shown = stars;
-        }
+        const std::string_view text = m.text();
+        const std::string shown = visible(*w, text.substr(first));
         int col = area.col;
         const int width = text_width(shown);
         if (first == 0 && width < area.cols) {
@@ -77,47 +86,83 @@ void paint(HWND hwnd) {
                 col += (area.cols - width) / 2;
             }
         }
-        p->text(col, area.row, shown, role, area.col + area.cols - col);
-        if (focus) {
-            int cursor = col + m.cursor_col();
-            if (w->style & ES_UNREADABLE) {
-                // One star a character.
-                cursor = col;
-                const std::string& s = m.text();
-                for (std::size_t at = first; at < m.cursor();
-                     at = EntryModel::next_boundary(s, at)) {
-                    ++cursor;
-                }
+        const int area_end = area.col + area.cols;
+        p->text(col, area.row, shown, role, area_end - col);
+        // The columns of a byte offset at or after the first one shown.
+        auto col_of = [&](std::size_t at) {
+            return col + text_width(visible(*w, text.substr(first, at - first)));
+        };
+        if (focus && m.has_selection() && m.sel_end() > first) {
+            const std::size_t from = std::max(m.sel_start(), first);
+            const int c = col_of(from);
+            if (c < area_end) {
+                p->text(c, area.row, visible(*w, text.substr(from, m.sel_end() - from)),
+                        Role::EntrySelected, area_end - c);
             }
-            p->cursor(std::min(cursor, area.col + area.cols - 1), area.row);
         }
+        if (focus)
+            p->cursor(std::min(col_of(m.cursor()), area_end - 1), area.row);
     }
     WinEndPaint(hps);
 }
 
-// Moves the cursor to the character under a mouse click.
-void place_cursor(HWND hwnd, EntryState& st, MPARAM mp1) {
+// The byte offset of the character under the pointer (the end of the text
+// right of it, the first character shown left of it).
+std::size_t offset_at(HWND hwnd, EntryState& st, MPARAM mp1) {
     Window* w = window_of(hwnd);
     if (!w)
-        return;
+        return 0;
     const CellRect cells = window_cells(hwnd);
     const CellRect area = text_area(*w, cells.cols, cells.rows);
     const int target = mouse_cell(hwnd, mp1).first - area.col;
     EntryModel& m = st.model;
     const std::string& s = m.text();
     std::size_t at = m.first_shown(area.cols);
+    if (target < 0)
+        return at == 0 ? 0 : EntryModel::prev_boundary(s, at);  // scrolls back
     int col = 0;
     while (at < s.size()) {
         const std::size_t next = EntryModel::next_boundary(s, at);
-        const int wdt = text_width(std::string_view(s).substr(at, next - at));
+        const int wdt = text_width(visible(*w, std::string_view(s).substr(at, next - at)));
         if (col + wdt > target)
             break;
         col += wdt;
         at = next;
     }
-    m.home();
-    while (m.cursor() < at)
-        m.right();
+    return at;
+}
+
+bool with_shift(MPARAM mp2) {
+    return (SHORT2FROMMP(mp2) & KC_SHIFT) != 0;
+}
+
+void press(HWND hwnd, EntryState& st, MPARAM mp1, MPARAM mp2) {
+    WinSetFocus(HWND_DESKTOP, hwnd);
+    // The owner hears of the focus change first: stop if it destroyed the field.
+    if (state_of<EntryState>(hwnd) != &st)
+        return;
+    st.model.move_to(offset_at(hwnd, st, mp1), with_shift(mp2));
+    st.dragging = WinSetCapture(HWND_DESKTOP, hwnd) != FALSE;
+    invalidate(hwnd);
+}
+
+void drag(HWND hwnd, EntryState& st, MPARAM mp1) {
+    if (!st.dragging || WinQueryCapture(HWND_DESKTOP, FALSE) != hwnd) {
+        st.dragging = false;
+        return;
+    }
+    const std::size_t before = st.model.cursor();
+    st.model.move_to(offset_at(hwnd, st, mp1), true);
+    if (st.model.cursor() != before)
+        invalidate(hwnd);
+}
+
+void release(HWND hwnd, EntryState& st) {
+    if (!st.dragging)
+        return;
+    st.dragging = false;
+    if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd)
+        WinSetCapture(HWND_DESKTOP, NULLHANDLE);
 }
 
 // Answers whether the key was the entry field's; keys it does not use go on
@@ -130,21 +175,29 @@ bool key(HWND hwnd, EntryState& st, MPARAM mp1, MPARAM mp2) {
     const bool editable = w && !(w->style & ES_READONLY);
     EntryModel& m = st.model;
     const std::size_t before = m.cursor();
+    const std::size_t anchor_before = m.anchor();
+    const bool shift = (fs & KC_SHIFT) != 0;
+    const bool ctrl = (fs & KC_CTRL) != 0;
     bool text_edit = false;
-    if ((fs & KC_VIRTUALKEY) && !(fs & (KC_CTRL | KC_ALT))) {
-        switch (CHARMSG_VKEY(mp2)) {
+    const USHORT vk = (fs & KC_VIRTUALKEY) && !(fs & KC_ALT) ? CHARMSG_VKEY(mp2) : 0;
+    // The moves, with Shift to select and Ctrl to go by word.
+    if (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_HOME || vk == VK_END) {
+        switch (vk) {
             case VK_LEFT:
-                m.left();
+                ctrl ? m.word_left(shift) : m.left(shift);
                 break;
             case VK_RIGHT:
-                m.right();
+                ctrl ? m.word_right(shift) : m.right(shift);
                 break;
             case VK_HOME:
-                m.home();
+                m.home(shift);
                 break;
-            case VK_END:
-                m.end();
+            default:
+                m.end(shift);
                 break;
+        }
+    } else if ((fs & KC_VIRTUALKEY) && !(fs & (KC_CTRL | KC_ALT))) {
+        switch (CHARMSG_VKEY(mp2)) {
             case VK_BACKSPACE:
                 text_edit = editable && m.backspace();
                 break;
@@ -174,7 +227,7 @@ bool key(HWND hwnd, EntryState& st, MPARAM mp1, MPARAM mp2) {
     }
     if (text_edit) {
         text_changed(hwnd, st);
-    } else if (m.cursor() != before) {
+    } else if (m.cursor() != before || m.anchor() != anchor_before) {
         invalidate(hwnd);
     }
     return true;
@@ -240,13 +293,31 @@ MRESULT EXPENTRY entry_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 return MRFROMSHORT(TRUE);
             break;
         case WM_BUTTON1DOWN:
+            if (st)
+                press(hwnd, *st, mp1, mp2);
+            return MRFROMSHORT(TRUE);
+        case WM_MOUSEMOVE:
+            if (st && st->dragging) {
+                drag(hwnd, *st, mp1);
+                return MRFROMSHORT(TRUE);
+            }
+            break;
+        case WM_BUTTON1UP:
+            if (st)
+                release(hwnd, *st);
+            return MRFROMSHORT(TRUE);
+        case WM_BUTTON1DBLCLK:
             if (st) {
                 WinSetFocus(HWND_DESKTOP, hwnd);
-                place_cursor(hwnd, *st, mp1);
-                invalidate(hwnd);
+                if (state_of<EntryState>(hwnd) == st) {
+                    st->model.select_word(offset_at(hwnd, *st, mp1));
+                    invalidate(hwnd);
+                }
             }
             return MRFROMSHORT(TRUE);
         case WM_SETFOCUS:
+            if (st && SHORT1FROMMP(mp2))
+                st->model.select_all();  // typing replaces the text
             invalidate(hwnd);
             notify_owner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);
             return nullptr;
@@ -278,17 +349,15 @@ MRESULT EXPENTRY entry_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMSHORT(was_insert);
         }
         case EM_QUERYSEL: {
-            const auto at = st ? static_cast<USHORT>(st->model.cursor()) : 0;
-            return MRFROM2SHORT(at, at);
+            if (!st)
+                return MRFROM2SHORT(0, 0);
+            return MRFROM2SHORT(static_cast<USHORT>(st->model.sel_start()),
+                                static_cast<USHORT>(st->model.sel_end()));
         }
         case EM_SETSEL:
             if (st) {
-                // No selection is kept: the cursor goes to the end of the range.
-                const std::size_t to = SHORT2FROMMP(mp1);
-                EntryModel& m = st->model;
-                m.home();
-                while (m.cursor() < std::min(to, m.text().size()))
-                    m.right();
+                // From the first offset to the second, where the cursor goes.
+                st->model.select(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
                 invalidate(hwnd);
             }
             return MRFROMSHORT(TRUE);

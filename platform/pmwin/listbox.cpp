@@ -6,11 +6,12 @@
 
 #include <algorithm>
 
+#include "core/heartbeat.h"
 #include "pmgpi/presentation_space.h"
+#include "pmwin/desktop_rows.h"
 #include "pmwin/listbox_model.h"
 #include "pmwin/window.h"
 #include "screen/painter.h"
-#include "screen/screen.h"
 
 namespace pm {
 
@@ -136,6 +137,15 @@ void paint(HWND hwnd) {
         if (focus && m.cursor() >= m.top() && m.cursor() < last) {
             p->cursor(0, (m.cursor() - m.top()) * st->item_rows);
         }
+        // The focused list's selected item, when cut off, shows whole on the
+        // desktop's bottom row (in a list of several, the one at the cursor).
+        if (focus) {
+            const int sel = m.selected(m.cursor()) ? m.cursor()
+                            : m.multiple()         ? LIT_NONE
+                                                   : m.next_selected(LIT_FIRST);
+            if (m.valid(sel) && text_width(m.text(sel)) > cols)
+                show_whole_item(m.text(sel));
+        }
     }
     WinEndPaint(hps);
 }
@@ -150,9 +160,11 @@ MRESULT insert_item(HWND hwnd, ListState& st, MPARAM mp1, MPARAM mp2) {
     const int answer = st.model.insert(where, text);
     if (answer >= 0)
         invalidate(hwnd);
-    // Long runs of insertions happen inside one message: let the screen
-    // show them arriving.
-    svc<Screen>().tick();
+    // Long runs of insertions happen inside one message: each is a beat of
+    // the long work, so the screen shows them arriving.
+    Heartbeat& heart = svc<Heartbeat>();
+    heart.note_lines(st.model.count());
+    heart.beat();
     return MRFROMSHORT(answer);
 }
 
@@ -434,6 +446,7 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         }
         case LM_DELETEALL:
             m.clear();
+            svc<Heartbeat>().note_lines(0);
             invalidate(hwnd);
             return MRFROMSHORT(TRUE);
         case LM_QUERYITEMCOUNT:

@@ -1,6 +1,7 @@
 // The pointer table: the system's shared pointers, pointers loaded from
 // icon resources, and the current pointer. While the wait pointer is the
-// current one the display shows its busy sign.
+// current one the display shows its busy sign, and the program is at long
+// work (pmwin/busy_input.h).
 #include "pmwin/pointer.h"
 
 #include <array>
@@ -8,6 +9,7 @@
 
 #include "core/handle_table.h"
 #include "core/platform.h"
+#include "pmwin/busy_input.h"
 #include "rc/resources.h"
 #include "screen/screen.h"
 
@@ -63,6 +65,11 @@ class PointerTable : public Service {
         const bool wait = p && p->system_id == SPTR_WAIT;
         if (wait != busy) {
             busy = wait;
+            if (wait) {
+                busy_began();
+            } else {
+                busy_ended();
+            }
             svc<Screen>().display().set_busy(wait);
         }
     }

@@ -1,9 +1,12 @@
 // Messages: sending, posting, the queue, the default window procedure, and
-// composing the desktop when the queue runs empty.
+// composing the desktop when the queue runs empty. Input held while the
+// program was busy comes before new input.
 #include <algorithm>
 
 #include "core/clock.h"
 #include "pmgpi/presentation_space.h"
+#include "pmwin/busy_input.h"
+#include "pmwin/desktop_rows.h"
 #include "pmwin/frame.h"
 #include "pmwin/wm.h"
 #include "screen/screen.h"
@@ -77,6 +80,7 @@ void compose_and_present() {
     const std::vector<HWND> tops = m.desktop.children;
     for (HWND h : tops)
         paint_tree(h);
+    paint_desktop_rows(m.frame);
     screen.display().present(m.frame);
     screen.display().set_cursor(m.frame.cursor());
     screen.refreshed();
@@ -147,12 +151,17 @@ BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilterF
     if (hwndFilter != NULLHANDLE && !real_window(hwndFilter))
         return FALSE;
     MessageQueue& q = mq();
+    const ReadingScope reading;
     for (;;) {
         if (take(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, true)) {
             return pqmsg->msg == WM_QUIT ? FALSE : TRUE;
         }
         if (wm().dirty) {
             compose_and_present();
+            continue;
+        }
+        if (const auto held = take_held_input()) {
+            post_input(*held);
             continue;
         }
         if (q.input_ended) {
@@ -174,9 +183,12 @@ BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilter
     const bool remove = (fsRemove & PM_REMOVE) != 0;
     if (take(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, remove))
         return TRUE;
+    const ReadingScope reading;
     if (wm().dirty)
         compose_and_present();
-    if (!mq().input_ended) {
+    if (const auto held = take_held_input()) {
+        post_input(*held);
+    } else if (!mq().input_ended) {
         const auto ev = svc<Screen>().display().wait_input(0);
         if (ev)
             post_input(*ev);
@@ -194,6 +206,7 @@ MRESULT APIENTRY WinDispatchMsg(HAB hab, PQMSG pqmsg) {
     MessageQueue& q = mq();
     const bool was = q.in_send;
     q.in_send = false;
+    const DispatchScope dispatching;
     const MRESULT r = w->proc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
     q.in_send = was;
     return r;

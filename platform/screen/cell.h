@@ -37,9 +37,10 @@ enum class Role : std::uint8_t {
     Busy,            // the busy sign while the wait pointer is up
     Replacement,     // a visible stand-in for a control character or bad UTF-8
     Shadow,          // drop shadow of a menu or message box
+    EntrySelected,   // selected text in the entry field with the focus
 };
 
-inline constexpr int kRoleCount = static_cast<int>(Role::Shadow) + 1;
+inline constexpr int kRoleCount = static_cast<int>(Role::EntrySelected) + 1;
 
 // Cell flags.
 inline constexpr std::uint8_t kCellUnderline = 0x01;  // a mnemonic letter

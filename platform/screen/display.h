@@ -56,6 +56,10 @@ struct EndOfInput {
 
 using InputEvent = std::variant<KeyEvent, MouseEvent, ResizeEvent, EndOfInput>;
 
+// A backend's busy sign fits in the last kBusySignCols cells of the top row;
+// the window manager leaves them free while it shows the work's progress.
+inline constexpr int kBusySignCols = 4;
+
 class Display {
   public:
     virtual ~Display() = default;
@@ -72,6 +76,9 @@ class Display {
         (void)timeout_ms;
         return EndOfInput{};
     }
+    // Input that has arrived while the program is busy, taken without
+    // waiting: long work looks here between its steps.
+    virtual std::optional<InputEvent> poll_input() { return wait_input(0); }
 };
 
 }  // namespace pm

@@ -35,4 +35,12 @@ std::optional<InputEvent> HeadlessDisplay::wait_input(int timeout_ms) {
     return EndOfInput{};
 }
 
+std::optional<InputEvent> HeadlessDisplay::poll_input() {
+    if (busy_input_.empty())
+        return std::nullopt;
+    InputEvent ev = std::move(busy_input_.front());
+    busy_input_.pop_front();
+    return ev;
+}
+
 }  // namespace pm

@@ -5,7 +5,9 @@
 // is used up, every wait answers EndOfInput, which ends all modal loops, so a
 // test cannot hang waiting for input; only a look without waiting
 // (timeout 0) answers "nothing yet", so a test can work through the script
-// step by step and keep the input open.
+// step by step and keep the input open. Input typed while the program is
+// busy inside one message goes in a queue of its own, which only the busy
+// program's look at the input (poll_input) takes.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +35,7 @@ class HeadlessDisplay : public Display {
     void set_cursor(std::optional<std::pair<int, int>> col_row) override { cursor_ = col_row; }
     void set_busy(bool busy) override;
     std::optional<InputEvent> wait_input(int timeout_ms) override;
+    std::optional<InputEvent> poll_input() override;
 
     // ---- The script --------------------------------------------------
     void push(InputEvent ev) { script_.emplace_back(std::move(ev)); }
@@ -42,6 +45,10 @@ class HeadlessDisplay : public Display {
     // goes on.
     void push_action(std::function<void()> fn) { script_.emplace_back(std::move(fn)); }
     std::size_t pending() const { return script_.size(); }
+    // Input that arrives while the program is busy: poll_input() takes it,
+    // in order; the script is not touched.
+    void push_while_busy(InputEvent ev) { busy_input_.push_back(std::move(ev)); }
+    std::size_t pending_while_busy() const { return busy_input_.size(); }
 
     // ---- What was shown ----------------------------------------------
     const Canvas& frame() const { return frame_; }
@@ -64,6 +71,7 @@ class HeadlessDisplay : public Display {
     int busy_count_ = 0;
     int presents_ = 0;
     std::deque<Step> script_;
+    std::deque<InputEvent> busy_input_;
 };
 
 }  // namespace pm

@@ -1,6 +1,7 @@
 // The screen service: owns the display backend and paces refreshes made from
 // inside long work (list box insertions, directory enumeration), so the user
-// sees results arrive while one message is being handled.
+// sees results arrive while one message is being handled. Long work beats
+// the core heartbeat; the screen listens to it.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +27,13 @@ class Screen : public Service {
 
     ScreenSize size() const { return display_->size(); }
 
-    // Called often during long work; at most every refresh_interval_ms it runs
-    // the refresh function (the window manager's compose-and-present).
+    // Runs the refresh function (the window manager's compose-and-present)
+    // when refresh_interval_ms have passed since the last full refresh (or
+    // since the first tick, when nothing was shown before). The heartbeat
+    // calls it during long work.
     void tick();
     void set_refresh(std::function<void()> fn) { refresh_ = std::move(fn); }
-    void set_refresh_interval_ms(std::uint64_t ms) { interval_ms_ = ms; }
+    void set_refresh_interval_ms(std::uint64_t ms);
     // Tells tick() that a full refresh just happened.
     void refreshed();
 
@@ -40,7 +43,8 @@ class Screen : public Service {
     std::function<void()> refresh_;
     std::uint64_t interval_ms_ = 66;
     std::uint64_t last_ms_ = 0;
-    unsigned ticks_ = 0;
+    bool paced_ = false;  // last_ms_ holds a time
+    int listener_ = 0;    // on the heartbeat
 };
 
 }  // namespace pm

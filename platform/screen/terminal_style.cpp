@@ -72,6 +72,8 @@ constexpr std::array<RoleLook, kRoleCount> kLooks = {{
     {Role::Busy, {kWhite, kRed, B}, {kPaper, kBusyRed, B}, R | B},
     {Role::Replacement, {kWhite, kRed, 0}, {kPaper, kDarkRed, 0}, R | U},
     {Role::Shadow, {kWhite, kBlack, D}, {kGreyText, kInk, 0}, D},
+    // Selected text stands out of the focused field's look in every mode.
+    {Role::EntrySelected, {kBlue, kWhite, 0}, {kPaper, kTitleBlue, 0}, R},
 }};
 
 constexpr bool looks_in_role_order() {

@@ -204,7 +204,9 @@ TEST_F(EntryTest, ChangeFromTypingAndFromSetText) {
 
     spy().clear();
     WinSetFocus(HWND_DESKTOP, e);
-    feed({chr(U'a'), vkey(VK_LEFT), vkey(VK_BACKSPACE), vkey(VK_HOME), vkey(VK_DELETE)});
+    // End: from the text the focus selected to its end.
+    feed({vkey(VK_END), chr(U'a'), vkey(VK_LEFT), vkey(VK_BACKSPACE), vkey(VK_HOME),
+          vkey(VK_DELETE)});
     EXPECT_TRUE(sequence_matches(notes(true), {"WM_CONTROL 100 EN_SETFOCUS",
                                                "WM_CONTROL 100 EN_CHANGE",     // a
                                                "WM_CONTROL 100 EN_CHANGE",     // backspace
@@ -290,7 +292,10 @@ TEST_F(EntryTest, PaintsMarginTextAndCursorAndScrolls) {
     const auto [col, row] = cell_of(e, 0, 0);
     Canvas f = frame();
     EXPECT_EQ(f.row_text(row).substr(col, 12), "[*.*       ]");
-    EXPECT_EQ(f.at(col + 1, row).role, Role::EntryFocus);
+    // The focus selected the text; the cursor is at its end.
+    EXPECT_EQ(f.at(col + 1, row).role, Role::EntrySelected);
+    EXPECT_EQ(f.at(col + 3, row).role, Role::EntrySelected);
+    EXPECT_EQ(f.at(col + 4, row).role, Role::EntryFocus);
     EXPECT_EQ(ui().cursor(), std::make_pair(col + 4, row));
 
     // Wider than the field: the text scrolls to keep the cursor in view.

@@ -40,9 +40,10 @@ th_wait_for "evil�]2;PWNED��[31m.TXT"
 [ "$(th_tmux display -p -t "$TH_TARGET" '#{pane_title}')" != PWNED ] || th_fail "title was set"
 if th_capture_attrs | grep -aF ".TXT" | grep -qF $'\e[31m'; then th_fail "colour leaked"; fi
 
-# Keys: typing goes into the entry field (it has the focus and the cursor).
+# Keys: typing goes into the entry field (it has the focus and the cursor;
+# End leaves the text it selected on getting the focus).
 [ "$(th_modes | cut -d' ' -f1)" = 1 ] || th_fail "no text cursor in the entry field"
-th_send x
+th_send End x
 th_wait_for "[*.*x"
 # Tab to the list, Down selects; Tab to Search, Tab to Quit (Run is
 # disabled), Shift+Tab back to Search.

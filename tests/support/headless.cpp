@@ -154,7 +154,7 @@ std::pair<int, int> Headless::cursor() const {
 }
 
 char role_letter(Role r) {
-    static constexpr char kLetters[] = ".wbBtTxdmpPfqeElLcsSrnNoiz?_";
+    static constexpr char kLetters[] = ".wbBtTxdmpPfqeElLcsSrnNoiz?_g";
     static_assert(sizeof(kLetters) - 1 == kRoleCount);
     const auto i = static_cast<int>(r);
     return i >= 0 && i < kRoleCount ? kLetters[i] : '#';

@@ -125,7 +125,7 @@ class Headless {
 // ButtonDefault, 'f' ButtonFocus, 'q' ButtonDisabled, 'e' Entry, 'E'
 // EntryFocus, 'l' List, 'L' ListSelected, 'c' ListCursor, 's' Scrollbar, 'S'
 // ScrollThumb, 'r' Rect, 'n' Menu, 'N' MenuSelected, 'o' MenuDisabled, 'i'
-// Icon, 'z' Busy, '?' Replacement, '_' Shadow.
+// Icon, 'z' Busy, '?' Replacement, '_' Shadow, 'g' EntrySelected.
 char role_letter(Role r);
 
 // A gtest fixture around Headless and a Watchdog. Override screen_size() in a

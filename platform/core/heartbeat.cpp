@@ -1,0 +1,88 @@
+#include "core/heartbeat.h"
+
+#include <algorithm>
+
+#include "core/clock.h"
+
+namespace pm {
+
+// The clock is made first, so it outlives the heartbeat.
+Heartbeat::Heartbeat() : clock_(svc<Clock>()) {}
+
+std::uint64_t Heartbeat::now() const {
+    return clock_.coarse_ms();
+}
+
+void Heartbeat::begin() {
+    working_ = true;
+    stopped_ = false;
+    lines_ = -1;
+    place_.clear();
+}
+
+void Heartbeat::end() {
+    working_ = false;
+    stopped_ = false;
+    lines_ = -1;
+    place_.clear();
+}
+
+int Heartbeat::listen(std::uint64_t interval_ms, Listener fn) {
+    const int id = next_id_++;
+    listeners_.push_back({id, interval_ms, 0, std::move(fn)});
+    plan();
+    return id;
+}
+
+void Heartbeat::set_interval(int id, std::uint64_t interval_ms) {
+    for (Entry& e : listeners_) {
+        if (e.id == id)
+            e.interval_ms = interval_ms;
+    }
+    plan();
+}
+
+void Heartbeat::forget(int id) {
+    std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+    plan();
+}
+
+// When the next listener is due.
+void Heartbeat::plan() {
+    next_due_ = UINT64_MAX;
+    for (const Entry& e : listeners_) {
+        const std::uint64_t due =
+            e.interval_ms > UINT64_MAX - e.last_ms ? UINT64_MAX : e.last_ms + e.interval_ms;
+        next_due_ = std::min(next_due_, due);
+    }
+}
+
+void Heartbeat::pulse() {
+    // A listener's work may beat again (a refresh paints lists): that beat
+    // finds nothing due.
+    if (pulsing_)
+        return;
+    pulsing_ = true;
+    const std::uint64_t t = now();
+    // By id, so a listener that adds or forgets listeners cannot invalidate
+    // the walk.
+    std::vector<int> due;
+    for (const Entry& e : listeners_) {
+        if (t - e.last_ms >= e.interval_ms || t < e.last_ms)
+            due.push_back(e.id);
+    }
+    for (const int id : due) {
+        auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                               [id](const Entry& e) { return e.id == id; });
+        if (it == listeners_.end())
+            continue;
+        it->last_ms = t;
+        // A copy: the listener may forget itself while it runs.
+        const Listener fn = it->fn;
+        fn();
+    }
+    pulsing_ = false;
+    plan();
+}
+
+}  // namespace pm

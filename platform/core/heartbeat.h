@@ -1,0 +1,92 @@
+// The heartbeat of long work. Work that runs inside one message for long
+// (a list filled line by line, a directory walk) beats it often; the layers
+// above listen: on a beat that is due, the screen refreshes and the input
+// that arrived is looked at. The heartbeat also keeps what the user is shown
+// of the work (the lines so far, the place being read) and whether the user
+// stopped it.
+//
+// The work runs from the moment the busy sign goes up to the moment it goes
+// down (begin() and end()). Once stop() is called, stopped() answers true
+// until the work ends: long work that asks gives up at once. Everything
+// here belongs to the one thread that runs the window manager.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/platform.h"
+
+namespace pm {
+
+class Clock;
+
+class Heartbeat : public Service {
+  public:
+    Heartbeat();
+
+    // ---- What long work calls ---------------------------------------------
+    // One beat; cheap enough for every entry read and every line added (one
+    // look at a coarse clock while nothing is due). Answers whether the work
+    // may go on: false once the user stopped it.
+    bool beat() {
+        if (now() >= next_due_)
+            pulse();
+        return !stopped_;
+    }
+    bool stopped() const { return stopped_; }
+    // The number of lines in the list being filled.
+    void note_lines(int lines) { lines_ = lines; }
+    // The place being read, in the caller's own spelling (kept while working).
+    void note_place(std::string_view place) {
+        if (working_)
+            place_.assign(place);
+    }
+
+    // ---- The work's start and end (the busy sign going up and down) -------
+    void begin();
+    // Forgets the stop and the progress.
+    void end();
+    bool working() const { return working_; }
+    // The user asked to stop the work: stopped() until it ends. No effect
+    // while no work runs.
+    void stop() { stopped_ = working_; }
+
+    // What has been noted since the work began: lines (-1 for none) and
+    // the place (empty for none).
+    int lines() const { return lines_; }
+    const std::string& place() const { return place_; }
+
+    // ---- Listeners --------------------------------------------------------
+    // fn runs on a beat when at least interval_ms have passed since it last
+    // ran. Answers an id for set_interval() and forget().
+    using Listener = std::function<void()>;
+    int listen(std::uint64_t interval_ms, Listener fn);
+    void set_interval(int id, std::uint64_t interval_ms);
+    void forget(int id);
+
+  private:
+    std::uint64_t now() const;
+    void pulse();
+    void plan();
+
+    struct Entry {
+        int id;
+        std::uint64_t interval_ms;
+        std::uint64_t last_ms;
+        Listener fn;
+    };
+    Clock& clock_;
+    std::vector<Entry> listeners_;
+    int next_id_ = 1;
+    std::uint64_t next_due_ = UINT64_MAX;
+    bool pulsing_ = false;
+    bool working_ = false;
+    bool stopped_ = false;
+    int lines_ = -1;
+    std::string place_;
+};
+
+}  // namespace pm

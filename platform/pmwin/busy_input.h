@@ -1,0 +1,56 @@
+// Input while the program is busy. From the moment the busy sign goes up to
+// the moment it goes down, the long work's heartbeat looks at the input every
+// kBusyInputMs: Esc, Ctrl+C and Ctrl+Break stop the work and are consumed;
+// every other key and every mouse action is held, in the order it came, and
+// handed to the message loop once the work is over, so a message box the
+// work ends with does not take what was typed for the work. The look
+// happens only in the work itself: a modal window opened meanwhile (a
+// message box) reads its input as always, so Esc closes it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "screen/display.h"
+
+namespace pm {
+
+inline constexpr std::uint64_t kBusyInputMs = 20;
+
+// The busy sign went up / down (the pointer table).
+void busy_began();
+void busy_ended();
+
+// The next held event, once the work that held it is over (WinGetMsg and
+// WinPeekMsg take these before new input).
+std::optional<InputEvent> take_held_input();
+
+// Whether the work itself runs: the busy sign shows and no message loop
+// opened since (a modal window) is reading input.
+bool long_work_runs();
+
+// Whether a key stops long work: Esc, Ctrl+C, and Ctrl+Break, which comes
+// as VK_BREAK where the terminal names it, and as the NUL byte of a line
+// break (the decoder's Ctrl+Space) on the Linux console.
+bool is_stop_key(const KeyEvent& k);
+
+// Marks a message being dispatched from the queue: input looked at from
+// inside it belongs to whatever runs at that depth.
+class DispatchScope {
+  public:
+    DispatchScope();
+    ~DispatchScope();
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+};
+
+// Marks a message loop reading input (WinGetMsg, WinPeekMsg).
+class ReadingScope {
+  public:
+    ReadingScope();
+    ~ReadingScope();
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+};
+
+}  // namespace pm

@@ -1,0 +1,372 @@
+// Long work as the user sees it: while the busy sign shows, the stop keys
+// stop the work and are consumed, other input is held for after it, the
+// top row shows the progress; and a list item wider than its list shows
+// whole on the bottom row.
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "control_fixture.h"
+#include "core/heartbeat.h"
+#include "pmwin/busy_input.h"
+#include "pmwin/desktop_rows.h"
+#include "screen/painter.h"
+#include "screen/screen.h"
+
+namespace pm::test {
+namespace {
+
+class LongWorkTest : public ControlTest {
+  protected:
+    void SetUp() override {
+        ControlTest::SetUp();
+        WinSetFocus(HWND_DESKTOP, owner);
+    }
+    Heartbeat& heart() { return svc<Heartbeat>(); }
+    // The wait pointer up or down: the work begins or ends.
+    void busy(bool on) {
+        WinSetPointer(HWND_DESKTOP,
+                      WinQuerySysPointer(HWND_DESKTOP, on ? SPTR_WAIT : SPTR_ARROW, FALSE));
+    }
+    // Time enough for the work's look at the input, and a beat.
+    void pulse() {
+        ui().advance_ms(kBusyInputMs);
+        heart().beat();
+    }
+    void type_while_busy(const InputEvent& ev) { ui().display().push_while_busy(ev); }
+    // The keys a window has had, as "vk/ch" (a system command as "sc").
+    std::vector<std::string> keys(HWND to) const {
+        std::vector<std::string> out;
+        for (const Msg& m : spy().log()) {
+            if (m.hwnd == to && m.msg == WM_CHAR) {
+                out.push_back(std::to_string(m.mp2 >> 16) + "/" + std::to_string(m.mp2 & 0xFFFF));
+            } else if (m.hwnd == to && m.msg == WM_SYSCOMMAND) {
+                out.push_back("sc");
+            }
+        }
+        return out;
+    }
+    std::vector<std::string> chars() const { return keys(owner); }
+};
+
+TEST_F(LongWorkTest, StopKeysStopTheWorkAndAreConsumed) {
+    const struct {
+        const char* name;
+        InputEvent ev;
+        bool stops;
+    } cases[] = {
+        {"Esc", KeyEvent{0, VK_ESC, 0}, true},
+        {"Ctrl+C", KeyEvent{U'c', 0, kModCtrl}, true},
+        {"Ctrl+Break", KeyEvent{0, VK_BREAK, kModCtrl}, true},
+        {"a line break (NUL)", KeyEvent{U' ', VK_SPACE, kModCtrl}, true},
+        {"Shift+Esc", KeyEvent{0, VK_ESC, kModShift}, false},
+        {"Alt+Esc", KeyEvent{0, VK_ESC, kModAlt}, false},
+        {"c", KeyEvent{U'c', 0, 0}, false},
+        {"Ctrl+D", KeyEvent{U'd', 0, kModCtrl}, false},
+        {"Alt+C", KeyEvent{U'c', 0, kModAlt}, false},
+        {"Enter", KeyEvent{0, VK_NEWLINE, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spy().clear();
+        busy(true);
+        type_while_busy(c.ev);
+        pulse();
+        EXPECT_EQ(heart().stopped(), c.stops);
+        EXPECT_EQ(heart().beat(), !c.stops) << "the work is told to give up";
+        EXPECT_EQ(ui().display().pending_while_busy(), 0u);
+        busy(false);
+        EXPECT_FALSE(heart().stopped()) << "the stop ends with the work";
+        ui().run_until_idle();
+        // A stop key does nothing else; any other key arrives once the work
+        // is over.
+        EXPECT_EQ(chars().size(), c.stops ? 0u : 1u);
+    }
+}
+
+TEST_F(LongWorkTest, InputIsLookedAtOnlyWhileTheWorkRunsAndPacedByTheClock) {
+    type_while_busy(KeyEvent{0, VK_ESC, 0});
+    pulse();  // no work: not looked at
+    EXPECT_EQ(ui().display().pending_while_busy(), 1u);
+    busy(true);
+    heart().beat();
+    // The first beat of the work looks; the next within the interval does not.
+    EXPECT_TRUE(heart().stopped());
+    type_while_busy(KeyEvent{U'x', 0, 0});
+    ui().advance_ms(kBusyInputMs - 1);
+    heart().beat();
+    EXPECT_EQ(ui().display().pending_while_busy(), 1u);
+    ui().advance_ms(1);
+    heart().beat();
+    EXPECT_EQ(ui().display().pending_while_busy(), 0u);
+    busy(false);
+    ui().run_until_idle();
+    EXPECT_EQ(chars(), (std::vector<std::string>{"0/120"}));
+}
+
+TEST_F(LongWorkTest, TheEndOfTheInputEndsTheLookingAndComesAfterTheWork) {
+    busy(true);
+    type_while_busy(KeyEvent{U'a', 0, 0});
+    type_while_busy(EndOfInput{});
+    type_while_busy(KeyEvent{U'b', 0, 0});
+    pulse();
+    pulse();
+    EXPECT_EQ(ui().display().pending_while_busy(), 1u) << "nothing is read after the end";
+    EXPECT_FALSE(input_ended()) << "not before the work is over";
+    busy(false);
+    QMSG q;
+    EXPECT_TRUE(WinGetMsg(ui().hab(), &q, NULLHANDLE, 0, 0));
+    EXPECT_EQ(q.msg, WM_CHAR);
+    EXPECT_FALSE(WinGetMsg(ui().hab(), &q, NULLHANDLE, 0, 0));
+    EXPECT_TRUE(input_ended());
+}
+
+TEST_F(LongWorkTest, HeldInputWaitsUntilTheWorkIsOverEvenThroughAMessageBox) {
+    // Keys and a click typed during the work; the work then ends with a
+    // message box, which must not take them: it waits for its own answer.
+    HWND list = make(WC_LISTBOX, "", WS_VISIBLE, 2, 2, 20, 5, 102);
+    for (const char* item : {"zero", "one", "two"})
+        WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
+    spy().attach(list);
+    const auto [lc, lr] = cell_of(list, 1, 2);
+    busy(true);
+    type_while_busy(KeyEvent{0, VK_NEWLINE, 0});  // would close the box
+    type_while_busy(MouseEvent{MouseAction::Press, 1, lc, lr, 0});
+    type_while_busy(MouseEvent{MouseAction::Release, 1, lc, lr, 0});
+    type_while_busy(KeyEvent{U'q', 0, 0});
+    pulse();
+    EXPECT_EQ(ui().display().pending_while_busy(), 0u);
+    bool box_waited = false;
+    ui().then([&] { box_waited = true; });
+    ui().key(VK_ESC);  // the box's own answer, typed while it shows
+    WinMessageBox(HWND_DESKTOP, owner, "Nothing found", "Test", 0, MB_OK);
+    EXPECT_TRUE(box_waited) << "the box took what was typed for the work";
+    EXPECT_EQ(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr),
+              MRFROMSHORT(LIT_NONE));
+    busy(false);
+    ui().run_until_idle();
+    // Keys and the click arrive alike, in order, where they were aimed.
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr)),
+              2);
+    // Enter went to the owner (the focus then), q to the list the click focused.
+    EXPECT_EQ(keys(owner).front(), std::to_string(VK_NEWLINE) + "/0");
+    EXPECT_EQ(keys(list), (std::vector<std::string>{"0/113"}));
+}
+
+TEST_F(LongWorkTest, AModalWindowOpenedByTheWorkReadsItsOwnKeys) {
+    // A message dispatched inside the box's loop beats the heart (it fills a
+    // list): the input there is the box's, not the work's.
+    HWND list = make(WC_LISTBOX, "", WS_VISIBLE, 2, 2, 20, 5, 102);
+    constexpr USHORT kFill = WM_USER + 1;
+    spy().on(owner, [&](HWND, USHORT msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+        if (msg != kFill)
+            return std::nullopt;
+        ui().advance_ms(kBusyInputMs);
+        WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("line"));
+        return MRFROMSHORT(0);
+    });
+    busy(true);
+    WinPostMsg(owner, kFill, nullptr, nullptr);
+    type_while_busy(KeyEvent{0, VK_ESC, 0});
+    // The top row while the box waits: the progress, but not the keys, which
+    // are the box's now.
+    std::string top_in_box;
+    ui().then([&] { top_in_box = ui().row(0); });
+    ui().key(VK_NEWLINE);
+    WinMessageBox(HWND_DESKTOP, owner, "Inside the work", "Test", 0, MB_OK);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, nullptr, nullptr)), 1);
+    EXPECT_FALSE(heart().stopped());
+    EXPECT_EQ(ui().display().pending_while_busy(), 1u);
+    EXPECT_EQ(top_in_box.substr(0, 8), " 1 line ");
+    EXPECT_EQ(top_in_box.find(kStopKeysText), std::string::npos);
+    EXPECT_NE(frame().row_text(0).find(kStopKeysText), std::string::npos);
+    // Back in the work itself, the key stops it.
+    pulse();
+    EXPECT_TRUE(heart().stopped());
+    busy(false);
+}
+
+TEST_F(LongWorkTest, TheTopRowShowsTheProgressBesideTheBusySign) {
+    const std::string place = "C:\\USR\\LIB\\LLVM-14";
+    const std::string keys(kStopKeysText);
+    // The busy sign keeps the last kBusySignCols cells and a blank before them.
+    const std::string sign(kBusySignCols + 1, ' ');
+    auto pad = [](std::string s, std::size_t n) {
+        s.resize(n, ' ');
+        return s;
+    };
+    const struct {
+        int cols;
+        std::string row;
+    } cases[] = {
+        {80, pad(" 1234 lines  " + place, 57) + keys + " " + sign},
+        {40, " 1234 lines  \u202614 " + keys + " " + sign},
+        {24, " 1234 lines  \u2026VM-14" + sign},
+        {12, " \u2026VM-14" + sign},
+        {6, std::string(6, ' ')},
+    };
+    busy(true);
+    heart().note_lines(1234);
+    heart().note_place(place);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cols);
+        ui().display().set_size({c.cols, 24}, false);
+        const Canvas& f = frame();
+        EXPECT_EQ(f.row_text(0), c.row);
+        for (int col = 0; col < c.cols; ++col)
+            EXPECT_EQ(f.at(col, 0).role, Role::Desktop) << col;
+    }
+    // Too narrow for anything beside the sign: the row is left as it is.
+    ui().display().set_size({5, 24}, false);
+    EXPECT_EQ(frame().at(0, 0).role, Role::Window);
+    ui().display().set_size({80, 24}, false);
+    busy(false);
+    const Canvas& f = frame();
+    EXPECT_EQ(f.row_text(0), std::string(80, ' '));
+    EXPECT_EQ(f.at(1, 0).role, Role::Window) << "the row is cleared when the work ends";
+}
+
+TEST_F(LongWorkTest, TheProgressFollowsTheListAsItFills) {
+    // Each insertion beats the heart; the paced refresh shows the count.
+    HWND list = make(WC_LISTBOX, "", WS_VISIBLE, 2, 2, 20, 5, 102);
+    busy(true);
+    WinSendMsg(list, LM_DELETEALL, nullptr, nullptr);
+    ui().compose();
+    auto shown = [&] { return ui().display().row_text(0).substr(0, 12); };
+    EXPECT_EQ(shown(), " 0 lines    ");
+    for (int i = 1; i <= 3; ++i) {
+        ui().advance_ms(66);
+        WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("item"));
+        std::string want = " " + std::to_string(i) + (i == 1 ? " line" : " lines");
+        want.resize(12, ' ');
+        EXPECT_EQ(shown(), want);
+    }
+    busy(false);
+}
+
+TEST_F(LongWorkTest, OutsideTextInTheTopRowIsShownHarmlessly) {
+    busy(true);
+    heart().note_place("C:\\\x1b]2;PWNED\x07\\\xff");
+    const Canvas& f = frame();
+    int replaced = 0;
+    for (int col = 0; col < f.cols(); ++col) {
+        EXPECT_NE(f.at(col, 0).ch, U'\x1b');
+        EXPECT_NE(f.at(col, 0).ch, U'\x07');
+        if (f.at(col, 0).role == Role::Replacement) {
+            EXPECT_EQ(f.at(col, 0).ch, kReplacementGlyph);
+            ++replaced;
+        }
+    }
+    EXPECT_EQ(replaced, 3);  // ESC, BEL and the invalid byte
+    busy(false);
+}
+
+class CutOffLineTest : public LongWorkTest {
+  protected:
+    void SetUp() override {
+        LongWorkTest::SetUp();
+        list = make(WC_LISTBOX, "", WS_VISIBLE, 2, 2, 12, 4, 102);
+        for (const char* item : {"short", "C:\\A\\LONGER\\PATH\\THAN\\THE\\LIST", "mid"})
+            WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
+        WinSetFocus(HWND_DESKTOP, list);
+    }
+    void select(int i) { WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(TRUE)); }
+    std::string bottom() { return frame().row_text(23); }
+    HWND list = NULLHANDLE;
+};
+
+TEST_F(CutOffLineTest, TheSelectedItemShowsWholeWhileTheListHasTheFocus) {
+    const std::string whole = "C:\\A\\LONGER\\PATH\\THAN\\THE\\LIST";
+    EXPECT_EQ(bottom(), std::string(80, ' ')) << "nothing selected";
+    select(0);
+    EXPECT_EQ(bottom(), std::string(80, ' ')) << "an item that fits";
+    select(1);
+    EXPECT_EQ(bottom().substr(0, whole.size()), whole);
+    EXPECT_EQ(frame().at(0, 23).role, Role::Desktop);
+    select(2);
+    EXPECT_EQ(bottom(), std::string(80, ' ')) << "the selection moved on";
+    select(1);
+    WinSetFocus(HWND_DESKTOP, owner);
+    EXPECT_EQ(bottom(), std::string(80, ' ')) << "the focus moved on";
+    EXPECT_EQ(frame().at(0, 23).role, Role::Window);
+    // Cut at its left end when even the row is too narrow.
+    WinSetFocus(HWND_DESKTOP, list);
+    ui().display().set_size({12, 24}, false);
+    EXPECT_EQ(bottom(), "\u2026AN\\THE\\LIST");
+}
+
+TEST_F(CutOffLineTest, InAListOfSeveralTheItemAtTheCursorShows) {
+    HWND multi = make(WC_LISTBOX, "", WS_VISIBLE | LS_MULTIPLESEL, 30, 2, 8, 4, 103);
+    for (const char* item : {"[-C-]", "a long drive entry"})
+        WinSendMsg(multi, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
+    WinSendMsg(multi, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+    WinSetFocus(HWND_DESKTOP, multi);
+    // The cursor on the selected long item: shown; on the unselected one: not.
+    const auto [c, r] = cell_of(multi, 1, 1);
+    ui().press(c, r);
+    ui().release(c, r);
+    ui().run_until_idle();  // the click toggles it off
+    EXPECT_EQ(bottom(), std::string(80, ' '));
+    ui().advance_ms(5000);
+    ui().press(c, r);
+    ui().release(c, r);
+    ui().run_until_idle();
+    EXPECT_EQ(bottom().substr(0, 18), "a long drive entry");
+}
+
+TEST_F(CutOffLineTest, OutsideTextInTheBottomRowIsShownHarmlessly) {
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END),
+               MPFROMP("  evil\x1b]2;PWNED\x07\x1b[31m.TXT  and more"));
+    select(3);
+    const Canvas& f = frame();
+    int replaced = 0;
+    for (int col = 0; col < f.cols(); ++col) {
+        EXPECT_NE(f.at(col, 23).ch, U'\x1b');
+        replaced += f.at(col, 23).role == Role::Replacement ? 1 : 0;
+    }
+    EXPECT_EQ(replaced, 3);
+    EXPECT_NE(f.row_text(23).find("]2;PWNED"), std::string::npos);
+}
+
+TEST(CutAtLeft, KeepsTheLongestEndThatFits) {
+    const struct {
+        const char* text;
+        int cols;
+        const char* want;
+    } cases[] = {
+        {"C:\\USR\\LIB", 20, "C:\\USR\\LIB"},
+        {"C:\\USR\\LIB", 10, "C:\\USR\\LIB"},
+        {"C:\\USR\\LIB", 9, "\u2026\\USR\\LIB"},
+        {"C:\\USR\\LIB", 2, "\u2026B"},
+        {"C:\\USR\\LIB", 1, "\u2026"},
+        {"C:\\USR\\LIB", 0, ""},
+        {"", 5, ""},
+        // An invalid byte is one cell, as the painter draws it.
+        {"abc\xff"
+         "de",
+         4,
+         "\u2026\xff"
+         "de"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.cols));
+        const std::string got = cut_at_left(c.text, c.cols);
+        EXPECT_EQ(got, c.want);
+        EXPECT_LE(text_width(got), std::max(c.cols, 0));
+    }
+}
+
+TEST(CutAtLeft, NeverSplitsAWideCharacter) {
+    // Widths come from the locale, as the painter takes them.
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    EXPECT_EQ(text_width("ab\u4e2d\u6587"), 6);
+    EXPECT_EQ(cut_at_left("ab\u4e2d\u6587", 4), "\u2026\u6587");  // 3 of 4 cells
+    EXPECT_EQ(cut_at_left("ab\u4e2d\u6587", 5), "\u2026\u4e2d\u6587");
+    EXPECT_EQ(cut_at_left("ab\u4e2d\u6587", 2), "\u2026");
+    std::setlocale(LC_CTYPE, before.c_str());
+}
+
+}  // namespace
+}  // namespace pm::test

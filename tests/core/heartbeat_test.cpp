@@ -1,0 +1,133 @@
+// The heartbeat of long work: listeners paced by their intervals, the work's
+// start and end, the stop, and what is noted for the progress.
+#include "core/heartbeat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/platform.h"
+
+namespace pm {
+namespace {
+
+class HeartbeatTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Platform::get().reset();
+        svc<Clock>().set_manual(1'000'000);
+    }
+    void TearDown() override { Platform::get().reset(); }
+    Heartbeat& heart() { return svc<Heartbeat>(); }
+    void advance(std::uint64_t ms) { svc<Clock>().advance(ms); }
+};
+
+TEST_F(HeartbeatTest, ListenersRunAtMostOncePerInterval) {
+    // Time steps between beats, and how often each listener (every 20 ms and
+    // every 66 ms) has run after them.
+    const struct {
+        std::uint64_t step_ms;
+        int beats;
+        int fast, slow;
+    } steps[] = {
+        {0, 1, 1, 1},    // the first beat finds both due
+        {0, 100, 1, 1},  // no time passes: nothing more
+        {19, 1, 1, 1},   // at 19 ms
+        {1, 1, 2, 1},    // at 20 ms: the fast one
+        {20, 2, 4, 1},   // at 40 and 60 ms
+        {10, 1, 4, 2},   // at 70 ms: the slow one, 70 ms after its last run
+        {500, 1, 5, 3},  // a long step runs each once, not once per interval
+    };
+    int fast = 0, slow = 0;
+    heart().listen(20, [&] { ++fast; });
+    heart().listen(66, [&] { ++slow; });
+    for (const auto& s : steps) {
+        for (int i = 0; i < s.beats; ++i) {
+            advance(s.step_ms);
+            heart().beat();
+        }
+        EXPECT_EQ(fast, s.fast) << "after steps of " << s.step_ms;
+        EXPECT_EQ(slow, s.slow) << "after steps of " << s.step_ms;
+    }
+}
+
+TEST_F(HeartbeatTest, IntervalsChangeAndListenersGo) {
+    int runs = 0;
+    const int id = heart().listen(1000, [&] { ++runs; });
+    heart().beat();
+    EXPECT_EQ(runs, 1);
+    advance(10);
+    heart().beat();
+    EXPECT_EQ(runs, 1);
+    heart().set_interval(id, 0);  // every beat
+    heart().beat();
+    heart().beat();
+    EXPECT_EQ(runs, 3);
+    heart().forget(id);
+    advance(5000);
+    heart().beat();
+    EXPECT_EQ(runs, 3);
+}
+
+TEST_F(HeartbeatTest, AListenerThatBeatsOrForgetsItselfIsSafe) {
+    int outer = 0, inner = 0, once = 0;
+    // A refresh that paints a list beats again: no second run inside the first.
+    heart().listen(0, [&] {
+        ++outer;
+        heart().beat();
+    });
+    heart().listen(0, [&] { ++inner; });
+    int self = 0;
+    self = heart().listen(0, [&] {
+        ++once;
+        heart().forget(self);
+    });
+    heart().beat();
+    heart().beat();
+    EXPECT_EQ(outer, 2);
+    EXPECT_EQ(inner, 2);
+    EXPECT_EQ(once, 1);
+}
+
+TEST_F(HeartbeatTest, AStopHoldsFromTheKeyToTheEndOfTheWork) {
+    EXPECT_FALSE(heart().working());
+    heart().stop();  // no work: nothing to stop
+    EXPECT_FALSE(heart().stopped());
+    EXPECT_TRUE(heart().beat());
+
+    heart().begin();
+    EXPECT_TRUE(heart().working());
+    EXPECT_TRUE(heart().beat());
+    heart().stop();
+    EXPECT_TRUE(heart().stopped());
+    EXPECT_FALSE(heart().beat());
+    EXPECT_FALSE(heart().beat()) << "it stays stopped";
+    heart().end();
+    EXPECT_FALSE(heart().stopped());
+    EXPECT_TRUE(heart().beat());
+
+    // The next work starts afresh.
+    heart().begin();
+    EXPECT_FALSE(heart().stopped());
+    heart().end();
+}
+
+TEST_F(HeartbeatTest, ProgressIsWhatWasNotedDuringTheWork) {
+    heart().note_place("C:\\BEFORE");  // outside the work: not kept
+    heart().begin();
+    EXPECT_EQ(heart().lines(), -1);
+    EXPECT_EQ(heart().place(), "");
+    heart().note_lines(0);
+    heart().note_lines(17);
+    heart().note_place("C:\\USR\\LIB");
+    EXPECT_EQ(heart().lines(), 17);
+    EXPECT_EQ(heart().place(), "C:\\USR\\LIB");
+    heart().end();
+    EXPECT_EQ(heart().lines(), -1);
+    EXPECT_EQ(heart().place(), "");
+}
+
+}  // namespace
+}  // namespace pm

@@ -1,0 +1,77 @@
+# long_work_harness.sh: a search that takes a while, for the tests of long
+# work: one large generated tree mapped as many drives.
+#
+#   . "$(dirname "$0")/long_work_harness.sh"
+#   pg_setup "$@"
+#   lw_make_tree             # $LW_TREE: 3,000 directories, HIT.TXT in every tenth
+#   lw_start C D E           # the program at 80 x 24, those drives on $LW_TREE
+#   lw_top                   # the top row of the screen
+#   lw_count                 # the line count the top row shows (empty if none)
+. "$(dirname "${BASH_SOURCE[0]}")/program_harness.sh"
+
+LW_DRIVES=(C D E F G H I J K L M N O P Q R S T U V)
+
+lw_make_tree() {
+    LW_TREE="$PG_TREES/big"
+    python3 - "$LW_TREE" <<'PY' || th_fail "could not make the tree"
+import os, sys
+root = sys.argv[1]
+for a in range(30):
+    for b in range(10):
+        for c in range(10):
+            d = os.path.join(root, "D%02d" % a, "E%d" % b, "F%d" % c)
+            os.makedirs(d)
+            for n in ("N1.DAT", "N2.DAT", "N3.DAT"):
+                open(os.path.join(d, n), "w").close()
+            if c == 0:
+                open(os.path.join(d, "HIT.TXT"), "w").close()
+PY
+}
+
+lw_start() {
+    local map="" l
+    for l in "$@"; do map="$map;$l=$LW_TREE"; done
+    th_start 80 24 -- env "OS2_DRIVES=${map#;}" "$PG_TROVIK"
+    trap 'th_cleanup; rm -rf "$PG_TREES"' EXIT
+    th_wait_for "[-$1-]"
+}
+
+lw_top() { th_capture | sed -n 1p; }
+lw_count() { lw_top | grep -oE '^ [0-9]+ lines?' | grep -oE '[0-9]+'; }
+
+# lw_progress_shown: the top row shows the count, a directory of the tree,
+# the keys and the busy sign.
+lw_progress_shown() {
+    local top
+    top=$(lw_top)
+    [[ "$top" =~ ^\ [0-9]+\ lines?\ \ [C-V]:\\D[0-9][0-9] ]] &&
+        [[ "$top" == *"Esc, Ctrl+C: stop  Wait" ]]
+}
+
+# lw_count_above N: the count shown is greater than N.
+lw_count_above() {
+    local n
+    n=$(lw_count)
+    [ -n "$n" ] && [ "$n" -gt "$1" ]
+}
+
+# lw_at_list_end: the result list's scroll bar thumb touches its lower arrow
+# (the list shows its last lines).
+lw_at_list_end() {
+    th_capture | python3 -c '
+import sys
+rows = sys.stdin.read().split("\n")
+for r, line in enumerate(rows):
+    c = line.find("\u25b2")
+    if c < 0 or "[" in line[c - 1:c]:
+        continue
+    for below in range(r + 1, len(rows)):
+        if len(rows[below]) > c and rows[below][c] == "\u25bc":
+            sys.exit(0 if rows[below - 1][c] == "\u2588" else 1)
+    sys.exit(1)
+sys.exit(1)
+'
+}
+
+# lw_idle: the busy sign and the progress have gone: the top row is blank.
+lw_idle() { [ -z "$(lw_top | tr -d ' ')" ]; }
