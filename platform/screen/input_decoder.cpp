@@ -1,6 +1,7 @@
 #include "screen/input_decoder.h"
 
 #include <array>
+#include <iterator>
 
 #include "os2.h"
 
@@ -186,8 +187,37 @@ std::uint16_t letter_key(unsigned char f) {
     }
 }
 
+// The kitty keyboard protocol names keys without a character by numbers in
+// the Private Use Area: the keypad 57399 (0) to 57427 (Begin), and others
+// (locks, F13 on, media and modifier keys) that this platform has no use for.
+constexpr int kFunctionalFirst = 0xE000;
+constexpr int kFunctionalLast = 0xF8FF;
+constexpr int kKeypadFirst = 57399;
+
+DecodeResult keypad_key(std::size_t n, int code, std::uint8_t mods) {
+    // Keypad keys, in the protocol's order from 0: ten digits, then these.
+    static constexpr char32_t kChars[] = U"0123456789./*-+";
+    static constexpr std::uint16_t kKeys[] = {VK_ENTER, 0,         0,         VK_LEFT,     VK_RIGHT,
+                                              VK_UP,    VK_DOWN,   VK_PAGEUP, VK_PAGEDOWN, VK_HOME,
+                                              VK_END,   VK_INSERT, VK_DELETE};
+    const int i = code - kKeypadFirst;
+    constexpr int kCharCount = static_cast<int>(std::size(kChars)) - 1;
+    if (i >= 0 && i < kCharCount)
+        return event(n, KeyEvent{kChars[i], 0, mods});
+    const int k = i - kCharCount;
+    if (k == 1)
+        return event(n, KeyEvent{U'=', 0, mods});
+    if (k == 2)
+        return event(n, KeyEvent{U',', 0, mods});
+    if (k >= 0 && k < static_cast<int>(std::size(kKeys)) && kKeys[k] != 0)
+        return vkey(n, kKeys[k], mods);
+    return skip(n);  // Begin, and anything else of the protocol's own
+}
+
 // A key named by its character code with modifiers (modifyOtherKeys, CSI u).
 DecodeResult coded_key(std::size_t n, int code, std::uint8_t mods) {
+    if (code >= kFunctionalFirst && code <= kFunctionalLast)
+        return keypad_key(n, code, mods);
     switch (code) {
         case 27:
             return vkey(n, VK_ESC, mods);
@@ -251,8 +281,10 @@ Params parse_params(std::string_view p) {
 
 // An SGR mouse report "CSI < b;x;y M" (press, motion) or "... m" (release).
 DecodeResult sgr_mouse(std::size_t n, const Params& p, unsigned char fb) {
-    if (p.overflow || p.count != 3 || p.v[0] < 0 || p.v[1] < 1 || p.v[2] < 1)
+    if (p.overflow || p.count != 3 || p.v[0] < 0 || p.v[1] < 1 || p.v[2] < 1 ||
+        p.v[1] > kMaxMouseCells || p.v[2] > kMaxMouseCells) {
         return skip(n);
+    }
     const int b = p.v[0];
     MouseEvent m;
     m.col = p.v[1] - 1;
