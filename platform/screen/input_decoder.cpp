@@ -1,5 +1,6 @@
 #include "screen/input_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -53,7 +54,8 @@ std::uint8_t mods_from_param(int p) {
 
 // One UTF-8 character at the start of s, or garbage. Overlong forms,
 // surrogates and code points past U+10FFFF are garbage (one byte skipped, so
-// decoding resynchronises at the next byte).
+// decoding resynchronises at the next byte); a C1 control character is
+// dropped whole.
 DecodeResult decode_utf8(std::string_view s, bool more_may_follow) {
     const unsigned char b0 = byte_at(s, 0);
     std::size_t len = 0;
@@ -90,6 +92,9 @@ DecodeResult decode_utf8(std::string_view s, bool more_may_follow) {
             return skip(i);
         cp = (cp << 6) | (b & 0x3F);
     }
+    // A C1 control character is a whole character, but no key of text.
+    if (cp < 0xA0)
+        return skip(len);
     return event(len, KeyEvent{cp, 0, 0});
 }
 
@@ -352,19 +357,22 @@ DecodeResult decode_csi(std::string_view s, bool more_may_follow) {
             return vkey(4, static_cast<std::uint16_t>(VK_F1 + (f - 'A')));
         return skip(4);
     }
+    // No further than the longest sequence we wait for, whatever has
+    // arrived: a sequence is cut at the same byte however it was read.
+    const std::size_t end = std::min(s.size(), kMaxSequence);
     std::size_t i = 2;
     const std::size_t params_begin = i;
-    while (i < s.size() && byte_at(s, i) >= 0x30 && byte_at(s, i) <= 0x3F)
+    while (i < end && byte_at(s, i) >= 0x30 && byte_at(s, i) <= 0x3F)
         ++i;
     const std::size_t params_end = i;
     // rxvt ends modified keys with '$' (Shift), which is an intermediate byte
     // in the general syntax; a '$' right after digits ends the sequence.
-    const bool rxvt_dollar = i < s.size() && s[i] == '$' && params_end > params_begin;
+    const bool rxvt_dollar = i < end && s[i] == '$' && params_end > params_begin;
     if (!rxvt_dollar) {
-        while (i < s.size() && byte_at(s, i) >= 0x20 && byte_at(s, i) <= 0x2F)
+        while (i < end && byte_at(s, i) >= 0x20 && byte_at(s, i) <= 0x2F)
             ++i;
     }
-    if (i >= s.size()) {
+    if (i >= end) {
         if (i >= kMaxSequence)
             return skip(i);
         return more_may_follow ? need_more() : skip(s.size());

@@ -86,8 +86,12 @@ struct Description {
 
 std::optional<Description> read_description(int fd) {
     int err = 0;
-    if (::setupterm(nullptr, fd, &err) != OK)
+    if (::setupterm(nullptr, fd, &err) != OK) {
+        // The library may keep what it read of a description it refused.
+        if (cur_term != nullptr)
+            ::del_curterm(cur_term);
         return std::nullopt;
+    }
     Description d;
     d.places_cursor = !terminfo_string("cup").empty();
     d.width = ::tigetnum(const_cast<char*>("cols"));
@@ -334,8 +338,8 @@ void TerminalDisplay::refuse() {
     std::_Exit(1);
 }
 
-// Raw input, except that the terminal's suspend key (Ctrl+Z) still stops the
-// program; Ctrl+C and Ctrl+\ arrive as keys.
+// Raw input, except that the terminal's suspend key (Ctrl+Z, as the user has
+// it) still stops the program; Ctrl+C and Ctrl+\ arrive as keys.
 void TerminalDisplay::take_line() {
     ::raw();
     ::noecho();
@@ -345,8 +349,6 @@ void TerminalDisplay::take_line() {
         t.c_lflag |= ISIG;
         t.c_cc[VINTR] = _POSIX_VDISABLE;
         t.c_cc[VQUIT] = _POSIX_VDISABLE;
-        if (t.c_cc[VSUSP] == _POSIX_VDISABLE)
-            t.c_cc[VSUSP] = 0x1A;
         ::tcsetattr(fd_, TCSADRAIN, &t);
         // The library's own record of the program's line settings.
         ::def_prog_mode();

@@ -264,9 +264,11 @@ void TerminalSignalGuard::arm_block(int tty_fd, const termios& saved, std::strin
     if (program != nullptr)
         g_restore.program = *program;
     g_restore.reset_len = reset.size() < kMaxReset ? reset.size() : kMaxReset;
-    std::memcpy(g_restore.reset, reset.data(), g_restore.reset_len);
+    if (g_restore.reset_len > 0)
+        std::memcpy(g_restore.reset, reset.data(), g_restore.reset_len);
     g_restore.resume_len = resume.size() < kMaxReset ? resume.size() : kMaxReset;
-    std::memcpy(g_restore.resume, resume.data(), g_restore.resume_len);
+    if (g_restore.resume_len > 0)
+        std::memcpy(g_restore.resume, resume.data(), g_restore.resume_len);
     g_restore.suspended = 0;
     g_restore.resumed = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);

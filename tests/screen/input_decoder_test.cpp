@@ -190,6 +190,10 @@ const Case kCases[] = {
      "\xED\xA0\x80\xF4\x90\x80\x80\xF5\xFF"
      "c",
      {ch(U'c')}},
+    {"c1 controls in utf8 dropped whole",
+     "\xC2\x80\xC2\x9F\xC2\xA0"
+     "e",
+     {ch(U'\u00A0'), ch(U'e')}},
     {"truncated utf8 then ascii",
      "\xE2\x82"
      "d",
@@ -208,6 +212,11 @@ const Case kCases[] = {
          "A"
          "h",
      {ch(U'h')}},
+    // Beyond the longest sequence waited for, the bytes are cut off at the
+    // same place however they were read, and what follows counts afresh.
+    {"sequence cut at its longest length",
+     "\x1b[" + std::string(254, '/') + "//A",
+     {ch(U'/'), ch(U'/'), ch(U'A')}},
     {"mixed stream",
      "ab\x1b[Ac\x1b[<0;2;2M\r",
      {ch(U'a'), ch(U'b'), vk(VK_UP), ch(U'c'), mouse(MouseAction::Press, 1, 1, 1), vk(VK_NEWLINE)}},

@@ -60,8 +60,12 @@ std::string string_cap(const char* cap) {
 
 std::optional<Description> read(const std::string& name, int fd) {
     int err = 0;
-    if (::setupterm(const_cast<char*>(name.c_str()), fd, &err) != OK)
+    if (::setupterm(const_cast<char*>(name.c_str()), fd, &err) != OK) {
+        // The library may keep what it read of a description it refused.
+        if (cur_term != nullptr)
+            ::del_curterm(cur_term);
         return std::nullopt;
+    }
     Description d;
     d.places_cursor = !string_cap("cup").empty();
     d.colors = ::tigetnum(const_cast<char*>("colors"));
