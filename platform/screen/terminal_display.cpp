@@ -327,8 +327,9 @@ void TerminalDisplay::fail(const char* what) {
     std::exit(1);
 }
 
-// Ends the program at once, before anything was sent to the terminal or
-// changed on it.
+// Ends the program at once: the type is refused before the library sets up
+// a screen, so nothing was sent to the terminal or changed on it, and
+// nothing of ours needs ending.
 void TerminalDisplay::refuse() {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "%s: cannot use the terminal type \"%s\"\n", program_name(),
