@@ -48,8 +48,8 @@ def seen(ch, attrs):
         return a
     back = a.get("fg", "default") if "a7" in a else a.get("bg", "default")
     return {"back": back, **({"a4": 1} if "a4" in a else {})}
-for spec in sys.argv[1:]:
-    c, r = map(int, spec.split(","))
+for where in sys.argv[1:]:
+    c, r = map(int, where.split(","))
     ch, attrs = rows[r][c]
     print(",".join("%s=%s" % kv for kv in sorted(seen(ch, attrs).items())) or "plain")
 ' "$@"

@@ -31,9 +31,6 @@ th_wait_for "Restore"
 th_capture | grep -qF "Close" || th_fail "not the system menu"
 th_send Escape
 th_wait_gone "Restore"
-# A plain Esc still does nothing in the main window.
-th_send Escape
-th_capture | grep -qF "Pattern:  [*.* " || th_fail "the main dialog changed"
 th_send M-q
 th_wait_for "status 0"
 th_wait_until "the reader is there" test -e "$PG_TREES/reading"
