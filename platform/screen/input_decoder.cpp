@@ -1,6 +1,8 @@
 #include "screen/input_decoder.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "os2.h"
 
@@ -52,7 +54,8 @@ std::uint8_t mods_from_param(int p) {
 
 // One UTF-8 character at the start of s, or garbage. Overlong forms,
 // surrogates and code points past U+10FFFF are garbage (one byte skipped, so
-// decoding resynchronises at the next byte).
+// decoding resynchronises at the next byte); a C1 control character is
+// dropped whole.
 DecodeResult decode_utf8(std::string_view s, bool more_may_follow) {
     const unsigned char b0 = byte_at(s, 0);
     std::size_t len = 0;
@@ -89,6 +92,9 @@ DecodeResult decode_utf8(std::string_view s, bool more_may_follow) {
             return skip(i);
         cp = (cp << 6) | (b & 0x3F);
     }
+    // A C1 control character is a whole character, but no key of text.
+    if (cp < 0xA0)
+        return skip(len);
     return event(len, KeyEvent{cp, 0, 0});
 }
 
@@ -186,8 +192,37 @@ std::uint16_t letter_key(unsigned char f) {
     }
 }
 
+// The kitty keyboard protocol names keys without a character by numbers in
+// the Private Use Area: the keypad 57399 (0) to 57427 (Begin), and others
+// (locks, F13 on, media and modifier keys) that this platform has no use for.
+constexpr int kFunctionalFirst = 0xE000;
+constexpr int kFunctionalLast = 0xF8FF;
+constexpr int kKeypadFirst = 57399;
+
+DecodeResult keypad_key(std::size_t n, int code, std::uint8_t mods) {
+    // Keypad keys, in the protocol's order from 0: ten digits, then these.
+    static constexpr char32_t kChars[] = U"0123456789./*-+";
+    static constexpr std::uint16_t kKeys[] = {VK_ENTER, 0,         0,         VK_LEFT,     VK_RIGHT,
+                                              VK_UP,    VK_DOWN,   VK_PAGEUP, VK_PAGEDOWN, VK_HOME,
+                                              VK_END,   VK_INSERT, VK_DELETE};
+    const int i = code - kKeypadFirst;
+    constexpr int kCharCount = static_cast<int>(std::size(kChars)) - 1;
+    if (i >= 0 && i < kCharCount)
+        return event(n, KeyEvent{kChars[i], 0, mods});
+    const int k = i - kCharCount;
+    if (k == 1)
+        return event(n, KeyEvent{U'=', 0, mods});
+    if (k == 2)
+        return event(n, KeyEvent{U',', 0, mods});
+    if (k >= 0 && k < static_cast<int>(std::size(kKeys)) && kKeys[k] != 0)
+        return vkey(n, kKeys[k], mods);
+    return skip(n);  // Begin, and anything else of the protocol's own
+}
+
 // A key named by its character code with modifiers (modifyOtherKeys, CSI u).
 DecodeResult coded_key(std::size_t n, int code, std::uint8_t mods) {
+    if (code >= kFunctionalFirst && code <= kFunctionalLast)
+        return keypad_key(n, code, mods);
     switch (code) {
         case 27:
             return vkey(n, VK_ESC, mods);
@@ -251,8 +286,10 @@ Params parse_params(std::string_view p) {
 
 // An SGR mouse report "CSI < b;x;y M" (press, motion) or "... m" (release).
 DecodeResult sgr_mouse(std::size_t n, const Params& p, unsigned char fb) {
-    if (p.overflow || p.count != 3 || p.v[0] < 0 || p.v[1] < 1 || p.v[2] < 1)
+    if (p.overflow || p.count != 3 || p.v[0] < 0 || p.v[1] < 1 || p.v[2] < 1 ||
+        p.v[1] > kMaxMouseCells || p.v[2] > kMaxMouseCells) {
         return skip(n);
+    }
     const int b = p.v[0];
     MouseEvent m;
     m.col = p.v[1] - 1;
@@ -320,19 +357,22 @@ DecodeResult decode_csi(std::string_view s, bool more_may_follow) {
             return vkey(4, static_cast<std::uint16_t>(VK_F1 + (f - 'A')));
         return skip(4);
     }
+    // No further than the longest sequence we wait for, whatever has
+    // arrived: a sequence is cut at the same byte however it was read.
+    const std::size_t end = std::min(s.size(), kMaxSequence);
     std::size_t i = 2;
     const std::size_t params_begin = i;
-    while (i < s.size() && byte_at(s, i) >= 0x30 && byte_at(s, i) <= 0x3F)
+    while (i < end && byte_at(s, i) >= 0x30 && byte_at(s, i) <= 0x3F)
         ++i;
     const std::size_t params_end = i;
     // rxvt ends modified keys with '$' (Shift), which is an intermediate byte
     // in the general syntax; a '$' right after digits ends the sequence.
-    const bool rxvt_dollar = i < s.size() && s[i] == '$' && params_end > params_begin;
+    const bool rxvt_dollar = i < end && s[i] == '$' && params_end > params_begin;
     if (!rxvt_dollar) {
-        while (i < s.size() && byte_at(s, i) >= 0x20 && byte_at(s, i) <= 0x2F)
+        while (i < end && byte_at(s, i) >= 0x20 && byte_at(s, i) <= 0x2F)
             ++i;
     }
-    if (i >= s.size()) {
+    if (i >= end) {
         if (i >= kMaxSequence)
             return skip(i);
         return more_may_follow ? need_more() : skip(s.size());

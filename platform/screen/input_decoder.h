@@ -14,9 +14,18 @@
 // (";2" Shift, ";3" Alt, ";5" Ctrl and their sums), the vt220 "CSI n ~" keys,
 // rxvt's "$" / "^" / "@" suffixes and lower-case shifted arrows, the Linux
 // console's "CSI [ A".."E" for F1-F5, Shift+Esc as "CSI 27;2;27~" (xterm's
-// modifyOtherKeys) or "CSI 27;2u" (CSI u), SGR mouse reports
-// "CSI < b;x;y M/m" and, for terminals without SGR, the legacy "CSI M bxy".
+// modifyOtherKeys) or "CSI 27;2u" (CSI u), and any key so named ("CSI 27;m;k~",
+// "CSI k;m u", the kitty keyboard protocol's keypad keys among them), SGR
+// mouse reports "CSI < b;x;y M/m" and, for terminals without SGR, the legacy
+// "CSI M bxy".
 // Anything else that looks like a sequence is swallowed, never shown.
+//
+// What comes out is sane: a key's ch is a Unicode scalar value that may be
+// shown (never a control character or a surrogate), its vk one of the VK_
+// codes, its mods only kModShift, kModCtrl and kModAlt; a mouse report names
+// a cell with both coordinates below kMaxMouseCells. Every byte is consumed
+// eventually: with more_may_follow false nothing is left waiting, and with
+// it true the decoder waits only for what could still complete a sequence.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +36,9 @@
 #include "screen/display.h"
 
 namespace pm {
+
+// Mouse reports naming a cell this far out, or farther, are dropped.
+inline constexpr int kMaxMouseCells = 10000;
 
 struct DecodeResult {
     enum class Kind : std::uint8_t {

@@ -3,6 +3,7 @@
 // ncurses with wide characters: cchar_t, setcchar, wadd_wch.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <term.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -72,6 +73,40 @@ std::string terminfo_string(const char* cap) {
     return s;
 }
 
+const char* env_lookup(const char* name) {
+    return std::getenv(name);
+}
+
+// What the terminal's description says, read before the library sets up a
+// screen, so that a terminal type the backend refuses leaves nothing behind.
+struct Description {
+    bool places_cursor = false;
+    int width = -1;  // the description's cols and lines (-1: not given)
+    int height = -1;
+};
+
+std::optional<Description> read_description(int fd) {
+    int err = 0;
+    if (::setupterm(nullptr, fd, &err) != OK) {
+        // The library may keep what it read of a description it refused.
+        if (cur_term != nullptr)
+            ::del_curterm(cur_term);
+        return std::nullopt;
+    }
+    Description d;
+    d.places_cursor = !terminfo_string("cup").empty();
+    d.width = ::tigetnum(const_cast<char*>("cols"));
+    d.height = ::tigetnum(const_cast<char*>("lines"));
+    ::del_curterm(cur_term);
+    return d;
+}
+
+// The attributes the terminal shows in the colour mode at hand.
+std::uint8_t shown_attrs(ColorMode mode) {
+    return shown_attributes([](const char* cap) { return terminfo_string(cap); },
+                            ::tigetnum(const_cast<char*>("ncv")), mode != ColorMode::Mono);
+}
+
 attr_t curses_attrs(std::uint8_t a) {
     attr_t out = A_NORMAL;
     if (a & kAttrBold)
@@ -82,6 +117,8 @@ attr_t curses_attrs(std::uint8_t a) {
         out |= A_UNDERLINE;
     if (a & kAttrDim)
         out |= A_DIM;
+    if (a & kAttrStandout)
+        out |= A_STANDOUT;
     return out;
 }
 
@@ -148,23 +185,32 @@ class TerminalDisplay final : public Display {
 
   private:
     [[noreturn]] void fail(const char* what);
+    [[noreturn]] void refuse();
+    void take_line();
     void sync_size();
+    void after_resume();
     void draw_cell(const Canvas& frame, int col, int row);
     void place_cursor();
     void overlay(Canvas& frame) const;
     std::string reset_string() const;
+    std::string leave_screen() const;
+    std::string resume_string() const;
+    std::string modes_on() const;
+    InputEvent on_screen(InputEvent e) const;
 
     int fd_ = -1;  // the terminal, read and written directly
     int wake_[2] = {-1, -1};
-    termios saved_{};
+    termios saved_{};    // the line settings as found
+    termios program_{};  // the line settings while the screen is ours
     std::optional<TerminalSignalGuard> guard_;
     FILE* out_fp_ = nullptr;
     FILE* in_fp_ = nullptr;
     SCREEN* screen_ = nullptr;
 
-    ColorMode mode_ = ColorMode::Mono;
+    Palette palette_{TerminalLooks{}};
     GlyphSet glyphs_ = GlyphSet::Ascii;
     bool pointer_shapes_ = false;
+    KeyReporting keys_ = KeyReporting::Legacy;
 
     Canvas base_;   // the last frame given to present()
     Canvas shown_;  // what is on the terminal (base_ with the busy sign)
@@ -189,39 +235,43 @@ TerminalDisplay::TerminalDisplay() {
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
         fail("cannot make a pipe");
     // Handlers go in before the terminal library starts, so that it leaves
-    // SIGINT, SIGTERM and SIGWINCH to us.
+    // the signals to us.
     guard_.emplace(wake_[1]);
+
+    // A terminal that cannot place the cursor cannot show a screen. Its
+    // size comes from the terminal itself; LINES, COLUMNS and the
+    // description only stand in where the terminal does not say.
+    const std::optional<Description> description = read_description(fd_);
+    if (!description || !description->places_cursor)
+        refuse();
+    SizeSources sources;
+    sources.terminfo_cols = description->width;
+    sources.terminfo_lines = description->height;
+    if (winsize ws{}; ::ioctl(fd_, TIOCGWINSZ, &ws) == 0) {
+        sources.window_cols = ws.ws_col;
+        sources.window_rows = ws.ws_row;
+    }
+    const ScreenSize want = choose_screen_size(sources, env_lookup);
 
     out_fp_ = ::fdopen(::fcntl(fd_, F_DUPFD_CLOEXEC, 3), "w");
     in_fp_ = ::fdopen(::fcntl(fd_, F_DUPFD_CLOEXEC, 3), "r");
     if (out_fp_ == nullptr || in_fp_ == nullptr)
         fail("cannot open the terminal");
-    pointer_shapes_ = pointer_shapes_supported([](const char* name) { return std::getenv(name); });
-    // The size comes from the terminal, never from LINES and COLUMNS.
+    pointer_shapes_ = pointer_shapes_supported(env_lookup);
+    keys_ = key_reporting(env_lookup);
+    // The library asks the terminal too and keeps out of the environment;
+    // where it cannot tell, the size chosen above is set below.
     ::use_env(FALSE);
+    ::use_tioctl(TRUE);
     screen_ = ::newterm(nullptr, out_fp_, in_fp_);
-    // A terminal that cannot place the cursor cannot show a screen.
-    if (screen_ != nullptr)
-        ::set_term(screen_);
-    if (screen_ == nullptr || terminfo_string("cup").empty()) {
-        if (screen_ != nullptr) {
-            ::endwin();
-            ::delscreen(screen_);
-        }
-        const char* term = std::getenv("TERM");
-        std::fprintf(stderr, "%s: cannot use the terminal type \"%s\"\n", program_name(),
-                     term != nullptr ? term : "");
-        guard_.reset();
-        // The library keeps what it allocated for a terminal it could not
-        // set up, and nothing of ours needs ending yet: leave at once.
-        std::fflush(nullptr);
-        std::_Exit(1);
-    }
+    if (screen_ == nullptr)
+        refuse();
+    ::set_term(screen_);
     // From here on the terminal is ours: a signal gives it back.
     guard_->arm(fd_, saved_, reset_string());
-    ::raw();
-    ::noecho();
-    ::nonl();
+    if (COLS != want.cols || LINES != want.rows)
+        ::resizeterm(want.rows, want.cols);
+    take_line();
     ::keypad(stdscr, FALSE);
     ::meta(stdscr, TRUE);
     ::intrflush(stdscr, FALSE);
@@ -230,16 +280,18 @@ TerminalDisplay::TerminalDisplay() {
     ::curs_set(0);
     cursor_visible_ = 0;
 
+    ColorMode mode = ColorMode::Mono;
     const char* no_color = std::getenv("NO_COLOR");
     if (::has_colors() && !(no_color != nullptr && *no_color != '\0')) {
         ::start_color();
-        mode_ = pick_color_mode(COLORS, COLOR_PAIRS, nullptr);
-        if (mode_ != ColorMode::Mono) {
-            for (int i = 0; i < kRoleCount; ++i) {
-                const Style s = role_style(static_cast<Role>(i), mode_);
-                ::init_pair(static_cast<short>(i + 1), static_cast<short>(s.fg),
-                            static_cast<short>(s.bg));
-            }
+        mode = pick_color_mode(COLORS, COLOR_PAIRS, nullptr);
+    }
+    palette_ = Palette(TerminalLooks{mode, shown_attrs(mode)});
+    if (mode != ColorMode::Mono) {
+        for (int i = 0; i < kRoleCount; ++i) {
+            const Style s = palette_.role(static_cast<Role>(i));
+            ::init_pair(static_cast<short>(i + 1), static_cast<short>(s.fg),
+                        static_cast<short>(s.bg));
         }
     }
     const char* codeset = ::nl_langinfo(CODESET);
@@ -247,16 +299,20 @@ TerminalDisplay::TerminalDisplay() {
                                                                        : GlyphSet::Ascii;
 
     ::refresh();
-    write_all(fd_, kMouseOn);
+    write_all(fd_, modes_on());
+    guard_->arm(fd_, saved_, reset_string(), program_, resume_string());
 }
 
 TerminalDisplay::~TerminalDisplay() {
     guard_->disarm();
     if (busy_ && pointer_shapes_)
         write_all(fd_, kPointerDefault);
+    write_all(fd_, key_reporting_off(keys_));
     write_all(fd_, kMouseOff);
     ::curs_set(1);
     ::endwin();
+    if (terminfo_string("rmcup").empty())
+        write_all(fd_, leave_screen());
     ::delscreen(screen_);
     std::fclose(out_fp_);
     std::fclose(in_fp_);
@@ -272,12 +328,43 @@ void TerminalDisplay::fail(const char* what) {
     std::exit(1);
 }
 
+// Ends the program at once: the type is refused before the library sets up
+// a screen, so nothing was sent to the terminal or changed on it, and
+// nothing of ours needs ending.
+void TerminalDisplay::refuse() {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr, "%s: cannot use the terminal type \"%s\"\n", program_name(),
+                 term != nullptr ? term : "");
+    guard_.reset();
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+// Raw input, except that the terminal's suspend key (Ctrl+Z, as the user has
+// it) still stops the program; Ctrl+C and Ctrl+\ arrive as keys.
+void TerminalDisplay::take_line() {
+    ::raw();
+    ::noecho();
+    ::nonl();
+    termios t{};
+    if (::tcgetattr(fd_, &t) == 0) {
+        t.c_lflag |= ISIG;
+        t.c_cc[VINTR] = _POSIX_VDISABLE;
+        t.c_cc[VQUIT] = _POSIX_VDISABLE;
+        ::tcsetattr(fd_, TCSADRAIN, &t);
+        // The library's own record of the program's line settings.
+        ::def_prog_mode();
+    }
+    ::tcgetattr(fd_, &program_);
+}
+
 // What a signal handler writes to give the terminal back: the same as the
 // destructor does through the library, precomputed from terminfo.
 std::string TerminalDisplay::reset_string() const {
     // CAN first: it cancels a sequence the library may have been halfway
     // through writing when the signal came.
     std::string s = "\x18";
+    s += key_reporting_off(keys_);
     s += kMouseOff;
     if (pointer_shapes_)
         s += kPointerDefault;
@@ -285,9 +372,35 @@ std::string TerminalDisplay::reset_string() const {
     s += terminfo_string("sgr0");
     s += terminfo_string("cnorm");
     s += terminfo_string("rmkx");
-    const std::string rmcup = terminfo_string("rmcup");
-    // Without an alternate screen, leave the cursor on a fresh line.
-    s += rmcup.empty() ? std::string("\r\n") : rmcup;
+    s += leave_screen();
+    return s;
+}
+
+// Back from the alternate screen; a terminal without one is cleared, so
+// that the program's screen does not stay behind (or, unable even to clear,
+// the cursor goes to a fresh line).
+std::string TerminalDisplay::leave_screen() const {
+    std::string s = terminfo_string("rmcup");
+    if (s.empty())
+        s = terminfo_string("clear");
+    return s.empty() ? std::string("\r\n") : s;
+}
+
+// The modes the backend sets beyond the library's: mouse reporting, and the
+// key reporting asked of the terminal (on the alternate screen, where the
+// terminals that keep key flags per screen keep them apart from the shell's).
+std::string TerminalDisplay::modes_on() const {
+    std::string s = kMouseOn;
+    s += key_reporting_on(keys_);
+    return s;
+}
+
+// What a signal handler writes to take the terminal again after a stop; the
+// backend then draws the whole screen.
+std::string TerminalDisplay::resume_string() const {
+    std::string s = terminfo_string("smcup");
+    s += terminfo_string("enacs");
+    s += modes_on();
     return s;
 }
 
@@ -314,6 +427,16 @@ void TerminalDisplay::sync_size() {
     }
 }
 
+// The terminal was taken again after a stop: what the handler could not
+// know (the cursor, the pointer) is set again, and all is drawn afresh.
+void TerminalDisplay::after_resume() {
+    full_redraw_ = true;
+    if (cursor_visible_ >= 0)
+        write_all(fd_, terminfo_string(cursor_visible_ ? "cnorm" : "civis"));
+    if (busy_ && pointer_shapes_)
+        write_all(fd_, kPointerWait);
+}
+
 void TerminalDisplay::overlay(Canvas& frame) const {
     if (!busy_)
         return;
@@ -333,10 +456,11 @@ void TerminalDisplay::draw_cell(const Canvas& frame, int col, int row) {
     }
     const Cell& cell = frame.at(col, row);
     const Role role = g.replaced ? Role::Replacement : cell.role;
-    const Style style = cell_style(role, cell.flags, mode_);
+    const Style style = palette_.cell(role, cell.flags);
     const attr_t attrs = curses_attrs(style.attrs);
-    const short pair =
-        mode_ == ColorMode::Mono ? 0 : static_cast<short>(static_cast<int>(role) + 1);
+    const short pair = palette_.looks().mode == ColorMode::Mono
+                           ? 0
+                           : static_cast<short>(static_cast<int>(role) + 1);
     if (g.acs != Acs::None) {
         ::wmove(stdscr, row, col);
         ::waddch(stdscr, acs_char(g.acs) | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
@@ -379,9 +503,17 @@ void TerminalDisplay::place_cursor() {
 }
 
 void TerminalDisplay::present(const Canvas& frame) {
-    sync_size();
     if (&frame != &base_)
         base_ = frame;
+    if (guard_->take_resumed())
+        after_resume();
+    // Stopped and given back (or put in the background): draw nothing now,
+    // all of it once the terminal is ours again.
+    if (guard_->suspended()) {
+        full_redraw_ = true;
+        return;
+    }
+    sync_size();
     Canvas next = frame;
     resolve_mnemonics(next);
     overlay(next);
@@ -411,7 +543,7 @@ void TerminalDisplay::set_cursor(std::optional<std::pair<int, int>> col_row) {
     if (cursor_ == col_row)
         return;
     cursor_ = col_row;
-    if (!presented_)
+    if (!presented_ || guard_->suspended())
         return;
     place_cursor();
     ::wnoutrefresh(stdscr);
@@ -422,7 +554,7 @@ void TerminalDisplay::set_busy(bool busy) {
     if (busy_ == busy)
         return;
     busy_ = busy;
-    if (pointer_shapes_)
+    if (pointer_shapes_ && !guard_->suspended())
         write_all(fd_, busy ? kPointerWait : kPointerDefault);
     if (presented_)
         present(base_);
@@ -436,13 +568,13 @@ std::optional<InputEvent> TerminalDisplay::wait_input(int timeout_ms) {
     const auto deadline = SteadyClock::now() + milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
     for (;;) {
         if (auto e = decoder_.next(false))
-            return e;
+            return on_screen(*e);
         const auto now = SteadyClock::now();
         const auto settle_at = last_input_ + milliseconds(kEscDelayMs);
         if (decoder_.pending() && now >= settle_at) {
             // The rest of a sequence did not come: settle what is there.
             if (auto e = decoder_.next(true))
-                return e;
+                return on_screen(*e);
             continue;
         }
         long wait_ms = -1;
@@ -454,7 +586,8 @@ std::optional<InputEvent> TerminalDisplay::wait_input(int timeout_ms) {
             if (wait_ms < 0 || settle_ms < wait_ms)
                 wait_ms = settle_ms;
         }
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        // While the terminal is given back, its input is the shell's.
+        pollfd fds[2] = {{guard_->suspended() ? -1 : fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         const int n = ::poll(fds, 2, static_cast<int>(wait_ms));
         if (n < 0) {
             if (errno == EINTR)
@@ -466,6 +599,12 @@ std::optional<InputEvent> TerminalDisplay::wait_input(int timeout_ms) {
             char drain[64];
             while (::read(wake_[0], drain, sizeof drain) > 0) {
             }
+            // A resize, or the terminal taken again after a stop: either
+            // way the screen is laid out and drawn afresh.
+            if (guard_->take_resumed())
+                after_resume();
+            if (guard_->suspended())
+                continue;
             sync_size();
             full_redraw_ = true;
             return ResizeEvent{};
@@ -486,6 +625,16 @@ std::optional<InputEvent> TerminalDisplay::wait_input(int timeout_ms) {
         if (timeout_ms >= 0 && SteadyClock::now() >= deadline)
             return std::nullopt;
     }
+}
+
+// Keeps a mouse report on the screen: a terminal may report a drag past its
+// edge, and nothing lies there.
+InputEvent TerminalDisplay::on_screen(InputEvent e) const {
+    if (auto* m = std::get_if<MouseEvent>(&e)) {
+        m->col = std::clamp(m->col, 0, std::max(COLS - 1, 0));
+        m->row = std::clamp(m->row, 0, std::max(LINES - 1, 0));
+    }
+    return e;
 }
 
 }  // namespace

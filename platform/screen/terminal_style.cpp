@@ -1,6 +1,9 @@
 #include "screen/terminal_style.h"
 
 #include <array>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 namespace pm {
 
@@ -33,6 +36,7 @@ constexpr std::uint8_t B = kAttrBold;
 constexpr std::uint8_t R = kAttrReverse;
 constexpr std::uint8_t U = kAttrUnderline;
 constexpr std::uint8_t D = kAttrDim;
+constexpr std::uint8_t S = kAttrStandout;
 
 struct RoleLook {
     Role role;
@@ -41,7 +45,7 @@ struct RoleLook {
     std::uint8_t mono;
 };
 
-// One row per role, in the order of the Role enumeration.
+// The preferred look of each role, in the order of the Role enumeration.
 constexpr std::array<RoleLook, kRoleCount> kLooks = {{
     {Role::Desktop, {kBlack, kCyan, 0}, {kPaper, kTeal, 0}, 0},
     {Role::Window, {kBlack, kWhite, 0}, {kInk, kDialog, 0}, 0},
@@ -57,11 +61,13 @@ constexpr std::array<RoleLook, kRoleCount> kLooks = {{
     {Role::ButtonDefault, {kBlue, kWhite, B}, {kNavy, kDialog, B}, B},
     {Role::ButtonFocus, {kBlack, kCyan, 0}, {kInk, kSkyBlue, 0}, R},
     {Role::ButtonDisabled, {kBlack, kWhite, D}, {kGreyText, kDialog, 0}, D},
-    {Role::Entry, {kBlack, kCyan, 0}, {kInk, kPaper, 0}, U},
+    // Entry fields and lists are wells: white in 256 colours, dark in 8
+    // (where the dialog's grey is the lightest background there is).
+    {Role::Entry, {kWhite, kBlack, 0}, {kInk, kPaper, 0}, U},
     {Role::EntryFocus, {kWhite, kBlue, B}, {kInk, kPaper, B}, U | B},
-    {Role::List, {kBlack, kWhite, 0}, {kInk, kPaper, 0}, 0},
+    {Role::List, {kWhite, kBlack, 0}, {kInk, kPaper, 0}, U},
     {Role::ListSelected, {kWhite, kBlue, B}, {kPaper, kTitleBlue, 0}, R},
-    {Role::ListCursor, {kBlack, kCyan, 0}, {kInk, kSkyBlue, 0}, U},
+    {Role::ListCursor, {kBlack, kCyan, 0}, {kInk, kSkyBlue, 0}, U | B},
     {Role::Scrollbar, {kBlack, kWhite, 0}, {kDarkGrey, kFace, 0}, 0},
     {Role::ScrollThumb, {kWhite, kBlack, 0}, {kInk, kGreyText, 0}, R},
     {Role::Rect, {kWhite, kBlack, 0}, {kPaper, kDarkGrey, 0}, R},
@@ -85,6 +91,86 @@ constexpr bool looks_in_role_order() {
 }
 static_assert(looks_in_role_order(), "kLooks must list the roles in enumeration order");
 
+// Other looks of a role, tried in this order when the terminal cannot show
+// the preferred one, or when it would look like a role it must differ from.
+struct Alternative {
+    Role role;
+    ColorMode mode;
+    Style style;
+};
+constexpr Style mono(std::uint8_t attrs) {
+    return {-1, -1, attrs};
+}
+// Greyed text without dim, on the dialog's grey: the lightest colour there.
+constexpr Style kGreyed8 = {kCyan, kWhite, 0};
+
+constexpr Alternative kAlternatives[] = {
+    {Role::TextDisabled, ColorMode::Colors8, kGreyed8},
+    {Role::ButtonDisabled, ColorMode::Colors8, kGreyed8},
+    {Role::MenuDisabled, ColorMode::Colors8, kGreyed8},
+
+    {Role::TitleActive, ColorMode::Mono, mono(R)},
+    {Role::TitleActive, ColorMode::Mono, mono(S | B)},
+    {Role::TitleActive, ColorMode::Mono, mono(S)},
+    {Role::TitleActive, ColorMode::Mono, mono(B)},
+    {Role::TitleActive, ColorMode::Mono, mono(U)},
+    // Without dim, what is greyed out is underlined.
+    {Role::TextDisabled, ColorMode::Mono, mono(U)},
+    {Role::Mnemonic, ColorMode::Mono, mono(B)},
+    {Role::ButtonDefault, ColorMode::Mono, mono(U)},
+    {Role::ButtonFocus, ColorMode::Mono, mono(S)},
+    {Role::ButtonFocus, ColorMode::Mono, mono(B | U)},
+    {Role::ButtonDisabled, ColorMode::Mono, mono(U)},
+    {Role::ButtonDisabled, ColorMode::Mono, mono(B | U)},
+    {Role::Entry, ColorMode::Mono, mono(R)},
+    {Role::Entry, ColorMode::Mono, mono(S)},
+    {Role::Entry, ColorMode::Mono, mono(B)},
+    {Role::EntryFocus, ColorMode::Mono, mono(R | B)},
+    {Role::EntryFocus, ColorMode::Mono, mono(S | B)},
+    {Role::EntryFocus, ColorMode::Mono, mono(B)},
+    {Role::EntryFocus, ColorMode::Mono, mono(R)},
+    {Role::List, ColorMode::Mono, mono(R)},
+    {Role::List, ColorMode::Mono, mono(S)},
+    {Role::List, ColorMode::Mono, mono(B)},
+    {Role::ListSelected, ColorMode::Mono, mono(S)},
+    {Role::ListSelected, ColorMode::Mono, mono(B)},
+    {Role::ListSelected, ColorMode::Mono, mono(U)},
+    {Role::ListCursor, ColorMode::Mono, mono(B)},
+    {Role::ListCursor, ColorMode::Mono, mono(R | U)},
+    {Role::ListCursor, ColorMode::Mono, mono(S | U)},
+    {Role::ListCursor, ColorMode::Mono, mono(U)},
+    {Role::ScrollThumb, ColorMode::Mono, mono(S)},
+    {Role::ScrollThumb, ColorMode::Mono, mono(B)},
+    {Role::Rect, ColorMode::Mono, mono(S)},
+    {Role::Rect, ColorMode::Mono, mono(B)},
+    {Role::MenuSelected, ColorMode::Mono, mono(S)},
+    {Role::MenuSelected, ColorMode::Mono, mono(B)},
+    {Role::MenuSelected, ColorMode::Mono, mono(U)},
+    {Role::MenuDisabled, ColorMode::Mono, mono(U)},
+    {Role::MenuDisabled, ColorMode::Mono, mono(B | U)},
+    {Role::Busy, ColorMode::Mono, mono(R)},
+    {Role::Busy, ColorMode::Mono, mono(S)},
+    {Role::Busy, ColorMode::Mono, mono(B)},
+    {Role::Replacement, ColorMode::Mono, mono(S | U)},
+    {Role::Replacement, ColorMode::Mono, mono(R)},
+    {Role::Replacement, ColorMode::Mono, mono(S)},
+    {Role::Replacement, ColorMode::Mono, mono(U)},
+    {Role::Replacement, ColorMode::Mono, mono(B)},
+};
+
+Style preferred(Role role, ColorMode mode) {
+    const RoleLook& look = kLooks[static_cast<std::size_t>(role)];
+    switch (mode) {
+        case ColorMode::Colors8:
+            return look.c8;
+        case ColorMode::Colors256:
+            return look.c256;
+        case ColorMode::Mono:
+            break;
+    }
+    return mono(look.mono);
+}
+
 }  // namespace
 
 ColorMode pick_color_mode(int colors, int pairs, const char* no_color) {
@@ -100,20 +186,74 @@ ColorMode pick_color_mode(int colors, int pairs, const char* no_color) {
     return ColorMode::Mono;
 }
 
-Style role_style(Role role, ColorMode mode) {
-    const auto i = static_cast<std::size_t>(role);
-    if (i >= kLooks.size())
-        return {};
-    const RoleLook& look = kLooks[i];
-    switch (mode) {
-        case ColorMode::Colors8:
-            return look.c8;
-        case ColorMode::Colors256:
-            return look.c256;
-        case ColorMode::Mono:
-            break;
+Palette::Palette(TerminalLooks looks) : looks_(looks) {
+    // The roles are settled in enumeration order. Each takes the first of its
+    // looks that the terminal shows whole and that differs from every
+    // settled role it must differ from; failing that, the first that differs
+    // as far as the terminal shows it; failing that, any other attributes
+    // the terminal has (fewest first) on the preferred colours; and only then
+    // the preferred look, as far as it is shown.
+    std::array<bool, kRoleCount> settled{};
+    auto shown = [&](Style s) {
+        s.attrs &= looks_.attrs;
+        return s;
+    };
+    auto clashes = [&](Role role, const Style& s) {
+        for (const RolePair& p : kMustDiffer) {
+            const Role other = p.a == role ? p.b : p.b == role ? p.a : role;
+            if (other != role && settled[static_cast<std::size_t>(other)] &&
+                styles_[static_cast<std::size_t>(other)] == s) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int i = 0; i < kRoleCount; ++i) {
+        const Role role = static_cast<Role>(i);
+        std::vector<Style> listed = {preferred(role, looks_.mode)};
+        for (const Alternative& a : kAlternatives) {
+            if (a.role == role && a.mode == looks_.mode)
+                listed.push_back(a.style);
+        }
+        std::optional<Style> pick;
+        for (const Style& c : listed) {
+            if (!pick && shown(c) == c && !clashes(role, c))
+                pick = c;
+        }
+        for (const Style& c : listed) {
+            if (!pick && !clashes(role, shown(c)))
+                pick = shown(c);
+        }
+        for (int count = 1; count <= 5 && !pick; ++count) {
+            for (int set = 1; set < 32 && !pick; ++set) {
+                const Style c = {listed[0].fg, listed[0].bg, static_cast<std::uint8_t>(set)};
+                if (__builtin_popcount(static_cast<unsigned>(set)) == count && shown(c) == c &&
+                    !clashes(role, c)) {
+                    pick = c;
+                }
+            }
+        }
+        styles_[static_cast<std::size_t>(i)] = pick ? *pick : shown(listed[0]);
+        settled[static_cast<std::size_t>(i)] = true;
     }
-    return {-1, -1, look.mono};
+}
+
+Style Palette::role(Role role) const {
+    const auto i = static_cast<std::size_t>(role);
+    return i < styles_.size() ? styles_[i] : Style{};
+}
+
+Style Palette::cell(Role role, std::uint8_t cell_flags) const {
+    Style s = this->role(role);
+    if (cell_flags & kCellUnderline)
+        s.attrs |= kAttrUnderline & looks_.attrs;
+    return s;
+}
+
+Style role_style(Role role, ColorMode mode) {
+    if (static_cast<std::size_t>(role) >= kLooks.size())
+        return {};
+    return Palette({mode, kAllAttrs}).role(role);
 }
 
 Style cell_style(Role role, std::uint8_t cell_flags, ColorMode mode) {

@@ -2,33 +2,43 @@
 # On a terminal type without a description, or one that cannot place the
 # cursor, and with only one of standard input and output on the terminal,
 # the program says so in one line and ends with status 1, leaving the
-# terminal as it was.
+# terminal exactly as it was: line settings, modes, nothing drawn, and the
+# next character typed reaches whatever reads the terminal next.
 . "$(dirname "$0")/tmux_harness.sh"
 th_require_tmux
 demo=$1
-err=$(mktemp)
-for term in no-such-terminal dumb; do
-    TH_TERM=$term th_start 80 24 -- sh -c '"$0" echo 2>"$1"' "$demo" "$err"
-    trap 'th_cleanup; rm -f "$err"' EXIT
-    [ "$(th_wait_exit)" = 1 ] || th_fail "$term: want exit status 1"
+scratch=$(mktemp -d)
+err=$scratch/err
+
+# refused TERM REDIRECT WHAT: runs the program with REDIRECT (or none), then
+# a reader of one raw character; types "x" once the reader is there, and
+# checks the message holds WHAT.
+refused() {
+    local term=$1 redirect=$2 what=$3
+    local case="$term${redirect:+ $redirect}"
+    rm -f "$scratch"/*
+    : >"$err"
+    TH_TERM=$term th_start 80 24 -- sh -c "\"\$0\" echo $redirect 2>\"\$1\"; s=\$?; t=\$(stty -g)
+        stty raw -echo; : >\"\$2/reading\"; dd bs=1 count=1 of=\"\$2/typed\" 2>/dev/null
+        stty \"\$t\"; exit \$s" "$demo" "$err" "$scratch"
+    trap 'th_cleanup; rm -rf "$scratch"' EXIT
+    th_wait_until "$case: the reader is there" test -e "$scratch/reading"
+    th_send_text x
+    [ "$(th_wait_exit)" = 1 ] || th_fail "$case: want exit status 1"
+    [ "$(cat "$scratch/typed" 2>/dev/null)" = x ] ||
+        th_fail "$case: the typed character did not arrive: '$(cat "$scratch/typed" 2>/dev/null)'"
     th_check_restored
-    [ "$(wc -l <"$err")" = 1 ] && grep -qF "\"$term\"" "$err" ||
-        th_fail "$term: message: $(cat "$err")"
-    th_capture | grep -q . && th_fail "$term: something was drawn"
+    [ "$(wc -l <"$err")" = 1 ] && grep -qF -- "$what" "$err" || th_fail "$case: message: $(cat "$err")"
+    th_capture | grep -q . && th_fail "$case: something was drawn"
     th_cleanup
     trap - EXIT
+}
+
+for term in no-such-terminal dumb glasstty; do
+    refused "$term" "" "\"$term\""
 done
 # Inside a terminal, with standard output, then standard input, elsewhere.
-for redirect in '>/dev/null' '</dev/null'; do
-    th_start 80 24 -- sh -c "\"\$0\" echo $redirect 2>\"\$1\"" "$demo" "$err"
-    trap 'th_cleanup; rm -f "$err"' EXIT
-    [ "$(th_wait_exit)" = 1 ] || th_fail "$redirect: want exit status 1"
-    th_check_restored
-    [ "$(wc -l <"$err")" = 1 ] && grep -qF "terminal" "$err" ||
-        th_fail "$redirect: message: $(cat "$err")"
-    th_capture | grep -q . && th_fail "$redirect: something was drawn"
-    th_cleanup
-    trap - EXIT
-done
-rm -f "$err"
+refused tmux-256color '>/dev/null' terminal
+refused tmux-256color '</dev/null' terminal
+rm -rf "$scratch"
 echo "ok"

@@ -121,6 +121,35 @@ const Case kCases[] = {
      "\x1b[1;3P\x1b[1;3S\x1b[15;3~\x1b[24;3~",
      {vk(VK_F1, kModAlt), vk(VK_F4, kModAlt), vk(VK_F5, kModAlt), vk(VK_F12, kModAlt)}},
     {"alt f-keys esc prefix", "\x1b\x1bOS\x1b\x1b[18~", {vk(VK_F4, kModAlt), vk(VK_F7, kModAlt)}},
+    // Keys named by code, as terminals report them once asked (tmux forwards
+    // "CSI k;m u"; the kitty keyboard protocol sends them for Esc, Alt and Ctrl
+    // combinations, and for every keypad key).
+    {"shift esc by code",
+     "\x1b[27;2u\x1b[27;2;27~",
+     {vk(VK_ESC, kModShift), vk(VK_ESC, kModShift)}},
+    {"esc by code", "\x1b[27u", {vk(VK_ESC)}},
+    {"alt and ctrl letters by code",
+     "\x1b[120;3u\x1b[113;5u\x1b[97;6u",
+     {ch(U'x', kModAlt), ch(U'q', kModCtrl), ch(U'a', kModCtrl | kModShift)}},
+    {"editing keys by code",
+     "\x1b[13;3u\x1b[9;2u\x1b[127;5u\x1b[32;5u",
+     {vk(VK_NEWLINE, kModAlt), vk(VK_BACKTAB, kModShift), vk(VK_BACKSPACE, kModCtrl),
+      KeyEvent{U' ', VK_SPACE, kModCtrl}}},
+    {"kitty keypad digits and operators",
+     "\x1b[57399u\x1b[57408u\x1b[57409u\x1b[57413u\x1b[57415u\x1b[57416u",
+     {ch(U'0'), ch(U'9'), ch(U'.'), ch(U'+'), ch(U'='), ch(U',')}},
+    {"kitty keypad keys",
+     "\x1b[57414u\x1b[57417;5u\x1b[57420u\x1b[57422u\x1b[57423u\x1b[57426u",
+     {vk(VK_ENTER), vk(VK_LEFT, kModCtrl), vk(VK_DOWN), vk(VK_PAGEDOWN), vk(VK_HOME),
+      vk(VK_DELETE)}},
+    {"kitty keys without a use dropped",
+     "\x1b[57427u\x1b[57358u\x1b[57376u\x1b[57441;2u\x1b[63743u"
+     "x",
+     {ch(U'x')}},
+    {"codes that are no character dropped",
+     "\x1b[1u\x1b[31;5u\x1b[150u\x1b[55296u\x1b[1114112u"
+     "y",
+     {ch(U'y')}},
     // Mouse.
     {"sgr press release left",
      "\x1b[<0;10;5M\x1b[<0;10;5m",
@@ -138,6 +167,9 @@ const Case kCases[] = {
      {mouse(MouseAction::Press, 1, 0, 0, kModShift),
       mouse(MouseAction::Press, 1, 0, 0, kModAlt | kModCtrl)}},
     {"sgr large coordinates", "\x1b[<0;300;200M", {mouse(MouseAction::Press, 1, 299, 199)}},
+    {"sgr coordinates at the limit",
+     "\x1b[<0;10000;10000M\x1b[<0;10001;1M\x1b[<0;1;10001M\x1b[<0;99999;1M",
+     {mouse(MouseAction::Press, 1, 9999, 9999)}},
     {"legacy mouse",
      "\x1b[M \x2a\x25\x1b[M#\x2a\x25",
      {mouse(MouseAction::Press, 1, 9, 4), mouse(MouseAction::Release, 1, 9, 4)}},
@@ -158,6 +190,10 @@ const Case kCases[] = {
      "\xED\xA0\x80\xF4\x90\x80\x80\xF5\xFF"
      "c",
      {ch(U'c')}},
+    {"c1 controls in utf8 dropped whole",
+     "\xC2\x80\xC2\x9F\xC2\xA0"
+     "e",
+     {ch(U'\u00A0'), ch(U'e')}},
     {"truncated utf8 then ascii",
      "\xE2\x82"
      "d",
@@ -176,6 +212,11 @@ const Case kCases[] = {
          "A"
          "h",
      {ch(U'h')}},
+    // Beyond the longest sequence waited for, the bytes are cut off at the
+    // same place however they were read, and what follows counts afresh.
+    {"sequence cut at its longest length",
+     "\x1b[" + std::string(254, '/') + "//A",
+     {ch(U'/'), ch(U'/'), ch(U'A')}},
     {"mixed stream",
      "ab\x1b[Ac\x1b[<0;2;2M\r",
      {ch(U'a'), ch(U'b'), vk(VK_UP), ch(U'c'), mouse(MouseAction::Press, 1, 1, 1), vk(VK_NEWLINE)}},

@@ -1,4 +1,5 @@
-// Pointer shapes only where the terminal is known to have them.
+// What the terminal can do: pointer shapes and key reporting only where the
+// terminal is known to have them; the size from the terminal first.
 #include "screen/terminal_caps.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,16 @@
 namespace pm {
 namespace {
 
+using Env = std::map<std::string, std::string>;
+
+EnvLookup lookup(const Env& env) {
+    return [&env](const char* name) -> const char* {
+        const auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    };
+}
+
 TEST(TerminalCaps, PointerShapesFromEnvironment) {
-    using Env = std::map<std::string, std::string>;
     struct {
         const char* name;
         Env env;
@@ -30,13 +39,90 @@ TEST(TerminalCaps, PointerShapesFromEnvironment) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Env& env = c.env;
-        const bool got = pointer_shapes_supported([&env](const char* name) -> const char* {
-            const auto it = env.find(name);
-            return it == env.end() ? nullptr : it->second.c_str();
-        });
-        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(pointer_shapes_supported(lookup(c.env)), c.want);
     }
+}
+
+// Each of the two sizes from the first source that gives one: the terminal,
+// LINES and COLUMNS, the description, 80 x 24.
+TEST(TerminalCaps, ScreenSizeFromTheTerminalFirst) {
+    struct {
+        const char* name;
+        SizeSources from;
+        Env env;
+        ScreenSize want;
+    } const cases[] = {
+        {"the terminal says", {132, 43, 80, 24}, {{"LINES", "10"}, {"COLUMNS", "10"}}, {132, 43}},
+        {"no description size (linux, putty)", {100, 30, -1, -1}, {}, {100, 30}},
+        {"terminal silent: the environment",
+         {0, 0, 80, 24},
+         {{"LINES", "33"}, {"COLUMNS", "99"}},
+         {99, 33}},
+        {"terminal silent, no environment: the description", {0, 0, 80, 25}, {}, {80, 25}},
+        {"nothing at all", {0, 0, -1, -1}, {}, {80, 24}},
+        {"one of the two from each", {120, 0, -1, 50}, {{"COLUMNS", "90"}}, {120, 50}},
+        {"garbage in the environment",
+         {0, 0, -1, -1},
+         {{"LINES", "3x"}, {"COLUMNS", "-5"}},
+         {80, 24}},
+        {"empty and zero in the environment",
+         {0, 0, 70, 20},
+         {{"LINES", ""}, {"COLUMNS", "0"}},
+         {70, 20}},
+        {"absurd environment",
+         {0, 0, -1, -1},
+         {{"LINES", "99999999999"}, {"COLUMNS", "10001"}},
+         {80, 24}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(choose_screen_size(c.from, lookup(c.env)), c.want);
+    }
+}
+
+// Shift+Esc is asked for where the terminal can report it: tmux forwards it
+// to a program that asks with modifyOtherKeys; the kitty protocol's
+// terminals send it once asked. Nothing is asked of others (xterm never
+// reports it) nor through GNU screen.
+TEST(TerminalCaps, KeyReportingWhereTheTerminalHasIt) {
+    struct {
+        const char* name;
+        Env env;
+        KeyReporting want;
+    } const cases[] = {
+        {"plain xterm",
+         {{"TERM", "xterm-256color"}, {"XTERM_VERSION", "XTerm(390)"}},
+         KeyReporting::Legacy},
+        {"linux console", {{"TERM", "linux"}}, KeyReporting::Legacy},
+        {"nothing known", {}, KeyReporting::Legacy},
+        {"tmux by its variable",
+         {{"TERM", "screen-256color"}, {"TMUX", "/tmp/t,1,0"}},
+         KeyReporting::ModifyOtherKeys},
+        {"tmux by its type", {{"TERM", "tmux-256color"}}, KeyReporting::ModifyOtherKeys},
+        {"kitty inside tmux",
+         {{"TMUX", "/tmp/t,1,0"}, {"KITTY_WINDOW_ID", "1"}},
+         KeyReporting::ModifyOtherKeys},
+        {"kitty", {{"TERM", "xterm-kitty"}, {"KITTY_WINDOW_ID", "3"}}, KeyReporting::KittyKeyboard},
+        {"foot", {{"TERM", "foot"}}, KeyReporting::KittyKeyboard},
+        {"ghostty", {{"TERM", "xterm-ghostty"}}, KeyReporting::KittyKeyboard},
+        {"wezterm",
+         {{"TERM", "xterm-256color"}, {"TERM_PROGRAM", "WezTerm"}},
+         KeyReporting::KittyKeyboard},
+        {"screen", {{"TERM", "screen"}, {"STY", "1.pts-0"}}, KeyReporting::Legacy},
+        {"tmux inside screen",
+         {{"TERM", "tmux-256color"}, {"STY", "1.pts-0"}},
+         KeyReporting::Legacy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(key_reporting(lookup(c.env)), c.want);
+    }
+    EXPECT_EQ(key_reporting_on(KeyReporting::ModifyOtherKeys), "\x1b[>4;1m");
+    EXPECT_EQ(key_reporting_off(KeyReporting::ModifyOtherKeys), "\x1b[>4m");
+    EXPECT_EQ(key_reporting_on(KeyReporting::KittyKeyboard), "\x1b[>1u");
+    EXPECT_EQ(key_reporting_off(KeyReporting::KittyKeyboard), "\x1b[<u");
+    EXPECT_EQ(key_reporting_on(KeyReporting::Legacy), "");
+    EXPECT_EQ(key_reporting_off(KeyReporting::Legacy), "");
 }
 
 }  // namespace

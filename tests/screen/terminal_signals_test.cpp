@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TROVIK_ASAN 1
@@ -75,7 +76,30 @@ struct Pty {
             ADD_FAILURE() << "the end mark did not come through; got: " << out;
         return out.substr(0, end);
     }
+    bool read_until(std::string_view text) const;
 };
+
+// Reads what the child writes until `text` has come (true), or ten seconds
+// passed without it.
+bool Pty::read_until(std::string_view text) const {
+    std::string out;
+    char buf[256];
+    pollfd p{master, POLLIN, 0};
+    for (int waited = 0; out.find(text) == std::string::npos && waited < 100;) {
+        const int ready = ::poll(&p, 1, 100);
+        if (ready == 0) {
+            ++waited;
+            continue;
+        }
+        if (ready < 0 || !(p.revents & POLLIN))
+            return false;
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0)
+            return false;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    return out.find(text) != std::string::npos;
+}
 
 enum class Death { Raise, NullWrite, Abort };
 
@@ -113,6 +137,21 @@ TEST(TerminalSignals, RestoresTheTerminalAndEndsByTheSameSignal) {
         {"SIGINT", Death::Raise, SIGINT},
         {"SIGHUP", Death::Raise, SIGHUP},
         {"SIGQUIT", Death::Raise, SIGQUIT},
+        {"SIGUSR1", Death::Raise, SIGUSR1},
+        {"SIGUSR2", Death::Raise, SIGUSR2},
+        {"SIGALRM", Death::Raise, SIGALRM},
+        {"SIGVTALRM", Death::Raise, SIGVTALRM},
+        {"SIGPROF", Death::Raise, SIGPROF},
+        {"SIGXCPU", Death::Raise, SIGXCPU},
+        {"SIGXFSZ", Death::Raise, SIGXFSZ},
+        {"SIGPIPE", Death::Raise, SIGPIPE},
+        {"SIGIO", Death::Raise, SIGIO},
+        {"SIGPWR", Death::Raise, SIGPWR},
+        {"SIGSYS", Death::Raise, SIGSYS},
+        {"SIGTRAP", Death::Raise, SIGTRAP},
+        {"SIGSTKFLT", Death::Raise, SIGSTKFLT},
+        {"SIGRTMIN", Death::Raise, SIGRTMIN},
+        {"SIGRTMAX", Death::Raise, SIGRTMAX},
         {"SIGABRT", Death::Abort, SIGABRT},
 #ifndef TROVIK_ASAN  // the sanitizer reports faults itself and exits
         {"SIGSEGV fault", Death::NullWrite, SIGSEGV},
@@ -143,6 +182,98 @@ TEST(TerminalSignals, RestoresTheTerminalAndEndsByTheSameSignal) {
         EXPECT_EQ(after.c_oflag, before.c_oflag);
         EXPECT_NE(pty.drain().find(kReset), std::string::npos);
     }
+}
+
+constexpr char kResume[] = "<resume: screen again, modes on>";
+
+// Ctrl+Z: the terminal is given back before the program stops (the line as
+// it was, the reset string), and taken again when it is continued (the
+// program's line, the resume string, a byte on the wake-up pipe).
+TEST(TerminalSignals, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+    Pty pty;
+    ASSERT_GE(pty.slave, 0);
+    termios before{};
+    ASSERT_EQ(::tcgetattr(pty.slave, &before), 0);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // A process group of its own, with its parent outside: a stop is not
+        // dropped as it is for a group nobody controls.
+        ::setpgid(0, 0);
+        int wake[2];
+        if (::pipe(wake) != 0)
+            ::_exit(90);
+        termios saved{};
+        ::tcgetattr(pty.slave, &saved);
+        termios raw = saved;
+        ::cfmakeraw(&raw);
+        TerminalSignalGuard guard(wake[1]);
+        guard.arm(pty.slave, saved, kReset, raw, kResume);
+        ::tcsetattr(pty.slave, TCSANOW, &raw);
+        ::raise(SIGTSTP);
+        // Continued: wait for the parent's look at the terminal.
+        char b = 0;
+        if (::read(go[0], &b, 1) != 1)
+            ::_exit(91);
+        char w = 0;
+        const bool woken = ::read(wake[0], &w, 1) == 1;
+        const bool resumed = guard.take_resumed();
+        const bool again = guard.take_resumed();
+        ::_exit(woken && resumed && !again && !guard.suspended() ? 0 : 92);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+    EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
+    termios stopped{};
+    ASSERT_EQ(::tcgetattr(pty.slave, &stopped), 0);
+    EXPECT_EQ(stopped.c_lflag, before.c_lflag);
+    EXPECT_EQ(stopped.c_iflag, before.c_iflag);
+    const std::string at_stop = pty.drain();
+    EXPECT_NE(at_stop.find(kReset), std::string::npos);
+    EXPECT_EQ(at_stop.find(kResume), std::string::npos);
+
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    // The resume string comes once the child has set its line again.
+    EXPECT_TRUE(pty.read_until(kResume));
+    termios continued{};
+    ASSERT_EQ(::tcgetattr(pty.slave, &continued), 0);
+    EXPECT_EQ(continued.c_lflag & (ICANON | ECHO), 0u) << "the program's line settings";
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "90s: the child's own checks failed";
+    ::close(go[0]);
+    ::close(go[1]);
+}
+
+// Disarmed, a stop only stops: nothing is written.
+TEST(TerminalSignals, DisarmedStopOnlyStops) {
+    Pty pty;
+    ASSERT_GE(pty.slave, 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        termios saved{};
+        ::tcgetattr(pty.slave, &saved);
+        TerminalSignalGuard guard(-1);
+        guard.arm(pty.slave, saved, kReset, saved, kResume);
+        guard.disarm();
+        ::raise(SIGTSTP);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string out = pty.drain();
+    EXPECT_EQ(out.find(kReset), std::string::npos);
+    EXPECT_EQ(out.find(kResume), std::string::npos);
 }
 
 // A disarmed guard writes nothing; the signal still ends the program.

@@ -32,48 +32,92 @@ TEST(TerminalStyle, ColorModeFromTerminalAndNoColor) {
     }
 }
 
-// States of one control, or neighbours on the screen, that must never look
-// alike.
-struct Distinct {
-    Role a;
-    Role b;
+constexpr std::uint8_t B = kAttrBold;
+constexpr std::uint8_t R = kAttrReverse;
+constexpr std::uint8_t U = kAttrUnderline;
+constexpr std::uint8_t D = kAttrDim;
+constexpr std::uint8_t S = kAttrStandout;
+
+// Terminals as the backend sees them: a colour mode and the attributes
+// shown in it.
+struct Terminal {
+    const char* name;
+    TerminalLooks looks;
 };
-constexpr Distinct kMustDiffer[] = {
-    {Role::TitleActive, Role::Title},
-    {Role::BorderActive, Role::Border},
-    {Role::ButtonDefault, Role::Button},
-    {Role::ButtonFocus, Role::Button},
-    {Role::ButtonFocus, Role::ButtonDefault},
-    {Role::ButtonDisabled, Role::Button},
-    {Role::TextDisabled, Role::Text},
-    {Role::Mnemonic, Role::Text},
-    {Role::Entry, Role::Window},
-    {Role::EntryFocus, Role::Entry},
-    {Role::ListSelected, Role::List},
-    {Role::ListCursor, Role::List},
-    {Role::ListSelected, Role::ListCursor},
-    {Role::ScrollThumb, Role::Scrollbar},
-    {Role::MenuSelected, Role::Menu},
-    {Role::MenuDisabled, Role::Menu},
-    {Role::Replacement, Role::Text},
-    {Role::Replacement, Role::List},
-    {Role::Replacement, Role::ListSelected},
-    {Role::Busy, Role::Desktop},
-    {Role::Rect, Role::Window},
+const Terminal kTerminals[] = {
+    {"256 colours (xterm-256color, tmux)", {ColorMode::Colors256, B | R | U | D}},
+    {"256 colours, bold alone", {ColorMode::Colors256, B}},
+    {"8 colours (xterm, screen)", {ColorMode::Colors8, B | R | U | D}},
+    {"8 colours, no dim or underline with colour (linux)", {ColorMode::Colors8, B | R}},
+    {"8 colours, bold alone with colour (putty)", {ColorMode::Colors8, B}},
+    {"NO_COLOR on a terminal with dim", {ColorMode::Mono, B | R | U | D}},
+    {"no dim (vt100, xterm-mono)", {ColorMode::Mono, B | R | U}},
+    {"standout and underline only", {ColorMode::Mono, S | U}},
+    {"reverse and bold only", {ColorMode::Mono, R | B}},
+    {"dim and underline only", {ColorMode::Mono, D | U}},
 };
 
-TEST(TerminalStyle, DistinctionsHoldInEveryMode) {
-    for (ColorMode mode : {ColorMode::Mono, ColorMode::Colors8, ColorMode::Colors256}) {
-        for (const Distinct& d : kMustDiffer) {
+TEST(TerminalStyle, DistinctionsHoldOnEveryTerminal) {
+    for (const Terminal& t : kTerminals) {
+        SCOPED_TRACE(t.name);
+        const Palette p(t.looks);
+        for (const RolePair& d : kMustDiffer) {
             SCOPED_TRACE(testing::Message()
-                         << "mode " << static_cast<int>(mode) << ", roles " << static_cast<int>(d.a)
-                         << " and " << static_cast<int>(d.b));
-            EXPECT_NE(role_style(d.a, mode), role_style(d.b, mode));
+                         << "roles " << static_cast<int>(d.a) << " and " << static_cast<int>(d.b));
+            EXPECT_NE(p.role(d.a), p.role(d.b));
+        }
+        for (int i = 0; i < kRoleCount; ++i) {
+            EXPECT_EQ(p.role(static_cast<Role>(i)).attrs & ~t.looks.attrs, 0)
+                << "role " << i << " uses an attribute the terminal does not show";
         }
     }
     // With colours, windows also stand out from the desktop.
     for (ColorMode mode : {ColorMode::Colors8, ColorMode::Colors256}) {
         EXPECT_NE(role_style(Role::Window, mode), role_style(Role::Desktop, mode));
+    }
+}
+
+// Where the terminal shows every attribute, each role keeps its preferred
+// look; only what a terminal lacks changes.
+TEST(TerminalStyle, PreferredLooksWhereTheTerminalHasThem) {
+    for (ColorMode mode : {ColorMode::Mono, ColorMode::Colors8, ColorMode::Colors256}) {
+        const Palette p({mode, kAllAttrs});
+        for (int i = 0; i < kRoleCount; ++i)
+            EXPECT_EQ(p.role(static_cast<Role>(i)), role_style(static_cast<Role>(i), mode));
+    }
+    EXPECT_EQ(role_style(Role::ButtonDisabled, ColorMode::Mono).attrs, D);
+    EXPECT_EQ(role_style(Role::MenuDisabled, ColorMode::Colors8).attrs, D);
+}
+
+TEST(TerminalStyle, WhatIsGreyedOutShowsWithoutDim) {
+    // Without dim, greyed-out text is underlined, apart from the mnemonic's
+    // single underlined letter on enabled items.
+    const Palette mono({ColorMode::Mono, B | R | U});
+    for (Role r : {Role::TextDisabled, Role::ButtonDisabled, Role::MenuDisabled})
+        EXPECT_EQ(mono.role(r).attrs, U) << static_cast<int>(r);
+    // With 8 colours and no dim next to colour, it takes the lightest
+    // colour on the dialog's grey.
+    const Palette linux8({ColorMode::Colors8, B | R});
+    for (Role r : {Role::TextDisabled, Role::ButtonDisabled, Role::MenuDisabled}) {
+        const Style s = linux8.role(r);
+        EXPECT_NE(s.fg, linux8.role(Role::Text).fg) << static_cast<int>(r);
+        EXPECT_EQ(s.bg, linux8.role(Role::Window).bg) << static_cast<int>(r);
+    }
+}
+
+TEST(TerminalStyle, ListsAndEntryFieldsAreWellsOfTheirOwn) {
+    for (ColorMode mode : {ColorMode::Colors8, ColorMode::Colors256}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const Palette p({mode, kAllAttrs});
+        for (Role r : {Role::List, Role::Entry}) {
+            EXPECT_NE(p.role(r).bg, p.role(Role::Window).bg) << "the dialog's colour";
+            EXPECT_NE(p.role(r).bg, p.role(Role::Desktop).bg) << "the desktop's colour";
+        }
+    }
+    // Without colour the list's area is marked too.
+    for (std::uint8_t attrs : {std::uint8_t(B | R | U | D), std::uint8_t(B | R | U)}) {
+        const Palette p({ColorMode::Mono, attrs});
+        EXPECT_NE(p.role(Role::List), p.role(Role::Window));
     }
 }
 
@@ -91,6 +135,14 @@ TEST(TerminalStyle, ColoursStayInTheirModeAndTextIsReadable) {
         EXPECT_TRUE(c256.fg >= 0 && c256.fg < 256 && c256.bg >= 0 && c256.bg < 256);
         EXPECT_NE(c256.fg, c256.bg);
     }
+}
+
+// A mnemonic's underline shows only where the terminal can underline.
+TEST(TerminalStyle, PaletteUnderlinesWhereShown) {
+    const Palette with({ColorMode::Colors8, B | R | U});
+    const Palette without({ColorMode::Colors8, B | R});
+    EXPECT_EQ(with.cell(Role::Text, kCellUnderline).attrs, with.role(Role::Text).attrs | U);
+    EXPECT_EQ(without.cell(Role::Text, kCellUnderline), without.role(Role::Text));
 }
 
 TEST(TerminalStyle, UnderlineFlagAddsToAnyRole) {

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Ctrl+Z stops the program in a shell with job control and gives the shell
+# its terminal: no mouse reports, the normal screen, the cursor shown. fg
+# brings the program back as it was, modes on, and it goes on working.
+. "$(dirname "$0")/program_harness.sh"
+pg_setup "$@"
+echo readme >"$PG_C/README.TXT"
+th_start 80 24 -- bash --norc --noprofile -i
+trap 'th_cleanup; rm -rf "$PG_TREES"' EXIT
+modes_are() { [ "$(th_modes)" = "$1" ]; }
+th_send_text "PS1='shell> '; stty -g >$PG_TREES/before"
+th_send Enter
+th_wait_for "shell> "
+th_send_text "OS2_DRIVES='C=$PG_C;D=$PG_D' $PG_TROVIK"
+th_send Enter
+th_wait_for "[-C-]"
+# The pattern field has the focus: the cursor is shown there.
+modes=$(th_modes)
+[ "$modes" = "1 1 1 0 0" ] || th_fail "modes while running: $modes (want 1 1 1 0 0)"
+
+th_send C-z
+th_wait_for "Stopped"
+modes=$(th_modes)
+[ "$modes" = "1 0 0 0 0" ] || th_fail "modes while stopped: $modes (want 1 0 0 0 0)"
+th_send_text "stty -g >$PG_TREES/stopped"
+th_send Enter
+th_wait_until "the shell read the line settings" test -s "$PG_TREES/stopped"
+cmp -s "$PG_TREES/before" "$PG_TREES/stopped" || th_fail "line settings while stopped"
+
+th_send_text fg
+th_send Enter
+th_wait_for "[-C-]"
+th_wait_until "continued, modes on" modes_are "1 1 1 0 0"
+th_capture | grep -q "Stopped" && th_fail "the screen was not drawn afresh"
+pg_replace_pattern 'README.*'
+th_send Enter
+th_wait_for "README.TXT"
+th_send M-q
+th_wait_gone "Pattern:"
+modes=$(th_modes)
+[ "$modes" = "1 0 0 0 0" ] || th_fail "modes after the end: $modes"
+th_send_text exit
+th_send Enter
+th_wait_exit >/dev/null
+echo "ok"
