@@ -17,9 +17,14 @@ ULONG frame_flags(HWND frame);
 // The text its title bar shows: the window text, or for FCF_TASKLIST and no
 // text the program's title.
 std::string frame_title(HWND frame);
-// Whether the frame is being moved with the keyboard (SC_MOVE): it takes
-// the arrow keys, Enter and Esc for itself until the move ends.
+// Whether the frame is being moved (SC_MOVE) or sized (SC_SIZE) from the
+// keyboard. While it is, the window manager hands it every key instead of
+// giving them to the focus window (frame_track_key: arrows move or size,
+// Enter keeps, Esc puts the frame back, the rest are swallowed), and a mouse
+// press ends it where it is (frame_end_track).
 bool frame_moving(HWND frame);
+void frame_track_key(HWND frame, USHORT vk);
+void frame_end_track(HWND frame, bool keep);
 // The program's title: its module name (else its process name), with a
 // capital first letter.
 std::string program_title();

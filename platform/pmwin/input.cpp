@@ -1,6 +1,7 @@
 // Input: turns display events into queue messages for the focus window, the
 // window under the pointer or the capture window.
 #include "core/clock.h"
+#include "pmwin/frame.h"
 #include "pmwin/wm.h"
 
 namespace pm {
@@ -64,8 +65,21 @@ USHORT accelerator(const KeyEvent& k) {
     return 0;
 }
 
+// The frame moved or sized from the keyboard, if one is.
+HWND tracking_frame() {
+    WindowManager& m = wm();
+    if (m.tracking && !frame_moving(m.tracking))
+        m.tracking = NULLHANDLE;
+    return m.tracking;
+}
+
 void post_key(const KeyEvent& k) {
     WindowManager& m = wm();
+    // A keyboard move or size owns the keyboard: no key reaches any window.
+    if (const HWND frame = tracking_frame()) {
+        frame_track_key(frame, k.mods ? 0 : k.vk);
+        return;
+    }
     HWND target = real_window(m.focus) ? m.focus : (real_window(m.active) ? m.active : NULLHANDLE);
     if (!target)
         return;
@@ -110,10 +124,21 @@ void post_mouse(const MouseEvent& e) {
                 MPFROM2SHORT(0, e.action == MouseAction::WheelUp ? SB_LINEUP : SB_LINEDOWN));
         return;
     }
+    const int b = e.button >= 1 && e.button <= 3 ? e.button : 1;
+    // A press ends a keyboard move where the frame is; neither it nor its
+    // release goes anywhere else.
+    if (const HWND frame = tracking_frame(); frame && e.action == MouseAction::Press) {
+        frame_end_track(frame, true);
+        m.swallow_release[b] = true;
+        return;
+    }
+    if (e.action == MouseAction::Release && m.swallow_release[b]) {
+        m.swallow_release[b] = false;
+        return;
+    }
     const HWND target = captured ? m.capture : under;
     if (!target || (!captured && !accepts_input(target)))
         return;
-    const int b = e.button >= 1 && e.button <= 3 ? e.button : 1;
     const MPARAM mp1 = mouse_mp1(target, e.col, e.row);
     const MPARAM mp2 = MPFROM2SHORT(0, kc_mods(e.mods));
     const USHORT base = static_cast<USHORT>(WM_BUTTON1DOWN + (b - 1) * 3);

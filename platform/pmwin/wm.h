@@ -42,6 +42,10 @@ class WindowManager : public Service {
     HWND focus = NULLHANDLE;
     HWND capture = NULLHANDLE;
     HWND active = NULLHANDLE;
+    // The frame being moved or sized from the keyboard: it takes every key.
+    HWND tracking = NULLHANDLE;
+    // A mouse press that ended a keyboard move: its release is swallowed too.
+    bool swallow_release[4] = {false, false, false, false};
 
     // The composed desktop.
     Canvas frame;

@@ -8,6 +8,8 @@
 #                            # "top bottom left right" of the frame titled so
 #   pg_quit                  # Alt+Q; checks status 0 and the terminal restored
 #
+#   pg_click COL ROW         # a mouse click at a cell (pg_mouse for single actions)
+#
 # The marker program, started from the result list, appends a line to
 # $PG_MARKER.
 . "$(dirname "${BASH_SOURCE[0]}")/../e2e/tmux_harness.sh"
@@ -98,6 +100,28 @@ pg_replace_pattern() {
     for i in $(seq 1 32); do th_send BSpace; done
     th_send_text "$1"
     th_wait_for "[$1 "
+}
+
+# pg_mouse ACTION COL ROW: the left button's press, release or drag to a
+# cell, or a wheel notch up or down there (0-based cells), as a terminal
+# reports it with SGR mouse reports.
+pg_mouse() {
+    local code end=M
+    case $1 in
+        press) code=0 ;;
+        release) code=0 end=m ;;
+        drag) code=32 ;;
+        wheelup) code=64 ;;
+        wheeldown) code=65 ;;
+        *) th_fail "pg_mouse: no action $1" ;;
+    esac
+    th_send_hex $(printf '\033[<%d;%d;%d%s' "$code" $(($2 + 1)) $(($3 + 1)) "$end" | od -An -tx1)
+}
+
+# pg_click COL ROW: a press and a release there.
+pg_click() {
+    pg_mouse press "$1" "$2"
+    pg_mouse release "$1" "$2"
 }
 
 pg_quit() {
