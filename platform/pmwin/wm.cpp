@@ -115,6 +115,14 @@ CellRect window_cells(HWND hwnd) {
     const LONG cy = std::max<LONG>(w->cy, 0);
     long l = snap(w->x, 8), r = snap(static_cast<long>(w->x) + cx, 8);
     long b = snap(w->y, 16), t = snap(static_cast<long>(w->y) + cy, 16);
+    // A frame, and any top-level window, keeps its size in cells wherever it
+    // stands: its far edges are snapped in its own grid, the one its children
+    // are snapped in, so its title bar is its top row and what it holds stays
+    // inside its edges, whatever fraction of a cell its place is.
+    if (w->parent == HWND_DESKTOP || w->class_number == 1) {
+        r = l + snap(cx, 8);
+        t = b + snap(cy, 16);
+    }
     if (cx > 0 && r <= l)
         r = l + 1;
     if (cy > 0 && t <= b)

@@ -5,6 +5,7 @@
 #include "pmwin/frame.h"
 #include "pmwin/window.h"
 #include "support/dialog_builder.h"
+#include "support/frame_check.h"
 #include "support/headless.h"
 #include "support/spy.h"
 
@@ -404,6 +405,48 @@ TEST_F(KeyboardTrackTest, SizeWithTheKeyboard) {
     ui().key(VK_F8, kModAlt);
     ui().run_until_idle();
     EXPECT_FALSE(frame_moving(fixed));
+}
+
+// A frame is drawn whole, its title in its top edge, whatever fraction of a
+// cell its size and its place are; it keeps its size in cells wherever it
+// stands, and what it holds (a control filling its interior, a divider the
+// interior's height) stays inside its edges.
+TEST_F(FrameTest, WholeAtEveryFractionOfACell) {
+    FRAMECDATA fcd{};
+    fcd.cb = sizeof fcd;
+    fcd.flCreateFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON;
+    for (int fh = 0; fh < 16; ++fh) {
+        for (int fy = 0; fy < 16; ++fy) {
+            for (int fx : {0, 3, 4, 7}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "height 96+" << fh << ", y 48+" << fy << ", x 80+" << fx);
+                const SHORT x = static_cast<SHORT>(80 + fx), y = static_cast<SHORT>(48 + fy);
+                const SHORT cx = static_cast<SHORT>(200 + fh / 2), cy = static_cast<SHORT>(96 + fh);
+                const HWND frame =
+                    WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Frame", WS_VISIBLE, x, y, cx, cy,
+                                    NULLHANDLE, HWND_TOP, 1, &fcd, nullptr);
+                ASSERT_NE(frame, NULLHANDLE);
+                WinCreateWindow(frame, kSpyClass, "", WS_VISIBLE, 8, 16,
+                                static_cast<SHORT>(cx - 16), static_cast<SHORT>(cy - 32), frame,
+                                HWND_TOP, 10, nullptr, nullptr);
+                WinCreateWindow(frame, WC_STATIC, "", SS_FGNDRECT | WS_VISIBLE,
+                                static_cast<SHORT>(cx / 2), 16, 2, static_cast<SHORT>(cy - 32),
+                                frame, HWND_TOP, 11, nullptr, nullptr);
+                WinSetActiveWindow(HWND_DESKTOP, frame);
+                ui().compose();
+                const auto box = test::find_frame(ui().display().frame(), "Frame");
+                ASSERT_TRUE(box) << ui().screen();
+                EXPECT_TRUE(test::frame_is_whole(ui().display().frame(), *box, "Frame"));
+                EXPECT_EQ(box->rows, (cy + 8) / 16);
+                EXPECT_EQ(box->cols, (cx + 4) / 8);
+                EXPECT_EQ(box->col, (x + 4) / 8);
+                EXPECT_EQ(box->row + box->rows, 24 - (y + 8) / 16);
+                // The divider shows, inside.
+                EXPECT_EQ(ui().role(box->col + (cx / 2 + 4) / 8, box->row + 1), Role::Rect);
+                WinDestroyWindow(frame);
+            }
+        }
+    }
 }
 
 TEST_F(FrameTest, DragTheTitleBar) {
