@@ -423,6 +423,34 @@ std::string frame_title(HWND frame) {
     return w->text;
 }
 
+void frame_keep_icon_on_screen(HWND frame) {
+    Window* w = real_window(frame);
+    FrameState* st = frame_state(frame);
+    if (!w || !st || !(w->style & WS_MINIMIZED))
+        return;
+    const POINTL back = reachable_origin(st->rx, st->ry, st->rcx, st->rcy);
+    st->rx = back.x;
+    st->ry = back.y;
+    const LONG scx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    const LONG scy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    const LONG x = std::max<LONG>(0, std::min(w->x, scx - w->cx));
+    const LONG y = std::max<LONG>(0, std::min(w->y, scy - w->cy));
+    if (x != w->x || y != w->y) {
+        w->x = x;
+        w->y = y;
+        invalidate(frame);
+    }
+}
+
+void frame_keep_track_on_screen(HWND frame) {
+    FrameState* st = frame_state(frame);
+    if (!st || st->track == Track::None)
+        return;
+    const POINTL back = reachable_origin(st->tx, st->ty, st->tcx, st->tcy);
+    st->tx = back.x;
+    st->ty = back.y;
+}
+
 void frame_minimize(HWND frame) {
     Window* w = real_window(frame);
     FrameState* st = frame_state(frame);

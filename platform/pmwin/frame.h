@@ -25,6 +25,13 @@ std::string frame_title(HWND frame);
 bool frame_moving(HWND frame);
 void frame_track_key(HWND frame, USHORT vk);
 void frame_end_track(HWND frame, bool keep);
+// After a resize, for a minimised frame: its icon back on the screen (its
+// title row kept on it when the screen is lower than the icon), and the
+// place it is restored to kept reachable as reachable_origin() says.
+void frame_keep_icon_on_screen(HWND frame);
+// After a resize, during a keyboard move: the place Esc puts the frame back
+// to is kept reachable too.
+void frame_keep_track_on_screen(HWND frame);
 // The program's title: its module name (else its process name), with a
 // capital first letter.
 std::string program_title();

@@ -102,6 +102,20 @@ ScreenSize screen_size() {
 
 }  // namespace
 
+CellRect top_level_cells(LONG x, LONG y, LONG cx, LONG cy) {
+    const ScreenSize s = screen_size();
+    cx = std::max<LONG>(cx, 0);
+    cy = std::max<LONG>(cy, 0);
+    const long l = snap(x, 8), b = snap(y, 16);
+    long cols = snap(cx, 8), rows = snap(cy, 16);
+    if (cx > 0 && cols <= 0)
+        cols = 1;
+    if (cy > 0 && rows <= 0)
+        rows = 1;
+    return {static_cast<int>(l), static_cast<int>(s.rows - (b + rows)), static_cast<int>(cols),
+            static_cast<int>(rows)};
+}
+
 CellRect window_cells(HWND hwnd) {
     if (hwnd == HWND_DESKTOP) {
         const ScreenSize s = screen_size();
@@ -724,7 +738,11 @@ BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
         w->style &= ~WS_VISIBLE;
     }
     invalidate(hwnd);
-    WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(now ? TRUE : FALSE), nullptr);
+    // A top-level window appears with its title bar and left edge on the screen.
+    if (now && w->parent == HWND_DESKTOP)
+        keep_on_screen(hwnd);
+    if (real_window(hwnd))
+        WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(now ? TRUE : FALSE), nullptr);
     return TRUE;
 }
 

@@ -4,7 +4,7 @@
 #   pg_setup "$@"            # trovik and the marker program from the arguments
 #   mkdir -p "$PG_C/BIN"     # fill the trees: $PG_C is drive C:, $PG_D drive D:
 #   pg_start [ARGS...]       # 80 x 24 (PG_COLS x PG_ROWS), OS2_DRIVES=C=$PG_C;D=$PG_D,
-#                            # ARGS on the command line
+#                            # ARGS on the command line; waits for "[-C-]" (PG_READY)
 #   box=$(pg_frame_box "Trovik") || exit 1
 #                            # "top bottom left right" of the frame titled so
 #   pg_quit                  # Alt+Q; checks status 0 and the terminal restored
@@ -31,7 +31,7 @@ pg_start() {
     th_start "${PG_COLS:-80}" "${PG_ROWS:-24}" -- env "OS2_DRIVES=C=$PG_C;D=$PG_D" "TROVIK_MARKER=$PG_MARKER" "$PG_TROVIK" "$@"
     # th_start's trap removes the tmux server and its own directory; the trees go too.
     trap 'th_cleanup; rm -rf "$PG_TREES"' EXIT
-    th_wait_for "[-C-]"
+    th_wait_for "${PG_READY:-[-C-]}"
 }
 
 # pg_frame_box TITLE: the rows and columns (0-based) of the corners of the

@@ -13,7 +13,7 @@ top_edge_whole() {
     th_capture | python3 -c '
 import sys
 title = sys.argv[1]
-rows = sys.stdin.read().split("\n")
+rows = sys.stdin.read().splitlines()
 for top, line in enumerate(rows):
     if title not in line:
         continue
