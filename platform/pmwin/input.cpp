@@ -8,6 +8,8 @@ namespace pm {
 
 namespace {
 
+constexpr int kWheelLines = 3;
+
 USHORT kc_mods(std::uint8_t mods) {
     USHORT fs = 0;
     if (mods & kModShift)
@@ -120,8 +122,11 @@ void post_mouse(const MouseEvent& e) {
     if (e.action == MouseAction::WheelUp || e.action == MouseAction::WheelDown) {
         if (!under || !accepts_input(under))
             return;
-        enqueue(under, WM_VSCROLL, nullptr,
-                MPFROM2SHORT(0, e.action == MouseAction::WheelUp ? SB_LINEUP : SB_LINEDOWN));
+        // A notch of the wheel scrolls three lines, as in terminal programs.
+        for (int i = 0; i < kWheelLines; ++i) {
+            enqueue(under, WM_VSCROLL, nullptr,
+                    MPFROM2SHORT(0, e.action == MouseAction::WheelUp ? SB_LINEUP : SB_LINEDOWN));
+        }
         return;
     }
     const int b = e.button >= 1 && e.button <= 3 ? e.button : 1;

@@ -144,13 +144,17 @@ TEST_F(GeometryTest, CaptureWheelDisabledAndDoubleClick) {
                                      }));
     WinSetCapture(HWND_DESKTOP, NULLHANDLE);
 
-    // The wheel scrolls the window under the pointer.
+    // The wheel scrolls the window under the pointer, three lines a notch.
     spy().clear();
     ui().wheel(21, 22, true);
     ui().wheel(1, 22, false);
     ui().run_until_idle();
     EXPECT_TRUE(matches(mouse_log(), {
                                          Expect(b, WM_VSCROLL).mp2(MAKEULONG(0, SB_LINEUP)),
+                                         Expect(b, WM_VSCROLL).mp2(MAKEULONG(0, SB_LINEUP)),
+                                         Expect(b, WM_VSCROLL).mp2(MAKEULONG(0, SB_LINEUP)),
+                                         Expect(a, WM_VSCROLL).mp2(MAKEULONG(0, SB_LINEDOWN)),
+                                         Expect(a, WM_VSCROLL).mp2(MAKEULONG(0, SB_LINEDOWN)),
                                          Expect(a, WM_VSCROLL).mp2(MAKEULONG(0, SB_LINEDOWN)),
                                      }));
 
