@@ -141,6 +141,8 @@ void post_mouse(const MouseEvent& e) {
         m.swallow_release[b] = false;
         return;
     }
+    if (e.action == MouseAction::Press)
+        m.swallow_release[b] = false;  // that release never came
     const HWND target = captured ? m.capture : under;
     if (!target || (!captured && !accepts_input(target)))
         return;

@@ -471,8 +471,11 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 return MRFROMSHORT(TRUE);
             break;
         case WM_BUTTON1DOWN:
-            if (st)
+            if (st) {
+                if (st->dragging)
+                    end_drag(hwnd, *st);  // its release never came
                 click(hwnd, *st, mp1);
+            }
             return MRFROMSHORT(TRUE);
         case WM_BUTTON1DBLCLK:
             if (st)
