@@ -33,8 +33,8 @@ int TrovikMain(void);
 namespace {
 
 // More events than this are not read: long inputs find nothing short ones
-// do not, and each event may start a search.
-constexpr std::size_t kMaxEvents = 3000;
+// do not, and each event may start a search (a few milliseconds here).
+constexpr std::size_t kMaxEvents = 400;
 
 std::filesystem::path g_tree;
 
