@@ -1,5 +1,6 @@
 // WC_FRAME: the border, its frame controls (title bar, system menu, min
-// button), the icon, system commands, minimising to an icon and moving.
+// button), the icon, system commands, minimising to an icon, and moving and
+// sizing from the keyboard.
 #include "pmwin/frame.h"
 
 #include <algorithm>
@@ -197,16 +198,16 @@ void track_key(HWND hwnd, FrameState& st, USHORT vk) {
         default:
             return;
     }
+    // Positions and sizes stay 16-bit, as the window's are.
+    const auto px = [](LONG v) { return static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32767)); };
     if (st.track == Track::Move) {
-        WinSetWindowPos(hwnd, NULLHANDLE, static_cast<SHORT>(w->x + dx),
-                        static_cast<SHORT>(w->y + dy), 0, 0, SWP_MOVE);
+        WinSetWindowPos(hwnd, NULLHANDLE, px(w->x + dx), px(w->y + dy), 0, 0, SWP_MOVE);
         return;
     }
-    const LONG cx = std::max(w->cx + dx, std::min(kMinTrackCx, st.tcx));
-    const LONG cy = std::max(w->cy - dy, std::min(kMinTrackCy, st.tcy));
+    const LONG cx = std::clamp<LONG>(w->cx + dx, std::min(kMinTrackCx, st.tcx), 32767);
+    const LONG cy = std::clamp<LONG>(w->cy - dy, std::min(kMinTrackCy, st.tcy), 32767);
     const LONG top = w->y + w->cy;
-    WinSetWindowPos(hwnd, NULLHANDLE, static_cast<SHORT>(w->x), static_cast<SHORT>(top - cy),
-                    static_cast<SHORT>(cx), static_cast<SHORT>(cy), SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(hwnd, NULLHANDLE, px(w->x), px(top - cy), px(cx), px(cy), SWP_MOVE | SWP_SIZE);
 }
 
 MRESULT syscommand(HWND hwnd, USHORT cmd) {
