@@ -1,8 +1,11 @@
 // WC_FRAME: the border, its frame controls (title bar, system menu, min
-// button), the icon, system commands, minimising to an icon and moving.
+// button), the icon, system commands, minimising to an icon, and moving and
+// sizing from the keyboard.
 #include "pmwin/frame.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 
 #include "pmgpi/presentation_space.h"
@@ -19,14 +22,21 @@ constexpr const char* kMinMaxClass = "PM_FrameMinMax";
 constexpr int kSlotCols = 12;
 constexpr int kSlotRows = 5;
 
+// A keyboard move or size in progress.
+enum class Track : std::uint8_t { None, Move, Size };
+
+// The smallest a frame is sized from the keyboard: room for its corners and
+// a few cells of title bar, and its top and bottom edges.
+constexpr LONG kMinTrackCx = 64;
+constexpr LONG kMinTrackCy = 32;
+
 struct FrameState : ControlState {
     ULONG fcf = 0;
     HPOINTER icon = NULLHANDLE;
     LONG rx = 0, ry = 0, rcx = 0, rcy = 0;  // the rectangle to restore
     HWND restore_focus = NULLHANDLE;
-    bool moving = false;
-    LONG move_x = 0, move_y = 0;  // where a keyboard move started
-    HWND move_focus = NULLHANDLE;
+    Track track = Track::None;
+    LONG tx = 0, ty = 0, tcx = 0, tcy = 0;  // where a keyboard move or size started
 };
 
 FrameState* frame_state(HWND hwnd) {
@@ -126,25 +136,46 @@ MRESULT create(HWND hwnd, MPARAM mp1) {
     return MRFROMSHORT(FALSE);
 }
 
-void end_move(HWND hwnd, FrameState& st, bool keep) {
-    st.moving = false;
-    if (!keep) {
-        WinSetWindowPos(hwnd, NULLHANDLE, static_cast<SHORT>(st.move_x),
-                        static_cast<SHORT>(st.move_y), 0, 0, SWP_MOVE);
-    }
-    if (real_window(st.move_focus) && st.move_focus != hwnd) {
-        WinSetFocus(HWND_DESKTOP, st.move_focus);
+bool sizeable(HWND hwnd, const FrameState& st) {
+    const Window* w = real_window(hwnd);
+    return (st.fcf & FCF_SIZEBORDER) || (w && (w->style & FS_SIZEBORDER));
+}
+
+// Starts a keyboard move or size: from now on the frame takes every key
+// (the window manager hands them here, not to the focus window) until Enter,
+// Esc or a mouse click ends it. The focus stays where it is.
+void start_track(HWND hwnd, FrameState& st, Track kind) {
+    Window* w = real_window(hwnd);
+    if (!w || st.track != Track::None)
+        return;
+    if (HWND other = wm().tracking; other != hwnd && frame_moving(other))
+        frame_end_track(other, true);
+    st.track = kind;
+    st.tx = w->x, st.ty = w->y, st.tcx = w->cx, st.tcy = w->cy;
+    wm().tracking = hwnd;
+}
+
+void end_track(HWND hwnd, FrameState& st, bool keep) {
+    const Track kind = st.track;
+    st.track = Track::None;
+    if (wm().tracking == hwnd)
+        wm().tracking = NULLHANDLE;
+    if (!keep && kind != Track::None) {
+        WinSetWindowPos(hwnd, NULLHANDLE, static_cast<SHORT>(st.tx), static_cast<SHORT>(st.ty),
+                        static_cast<SHORT>(st.tcx), static_cast<SHORT>(st.tcy),
+                        static_cast<USHORT>(kind == Track::Size ? SWP_MOVE | SWP_SIZE : SWP_MOVE));
     }
 }
 
-// Arrow keys move the frame a cell at a time; Enter keeps, Esc undoes.
-bool move_key(HWND hwnd, FrameState& st, MPARAM mp1, MPARAM mp2) {
-    const USHORT fs = CHARMSG_FS(mp1);
-    if (fs & KC_KEYUP)
-        return true;
+// Arrows move the frame a cell at a time, or move its right and bottom edges
+// when sizing (the top left corner stays); Enter keeps, Esc undoes; every
+// other key is swallowed.
+void track_key(HWND hwnd, FrameState& st, USHORT vk) {
     Window* w = real_window(hwnd);
+    if (!w)
+        return;
     LONG dx = 0, dy = 0;
-    switch ((fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(mp2) : 0) {
+    switch (vk) {
         case VK_LEFT:
             dx = -8;
             break;
@@ -159,17 +190,24 @@ bool move_key(HWND hwnd, FrameState& st, MPARAM mp1, MPARAM mp2) {
             break;
         case VK_NEWLINE:
         case VK_ENTER:
-            end_move(hwnd, st, true);
-            return true;
+            end_track(hwnd, st, true);
+            return;
         case VK_ESC:
-            end_move(hwnd, st, false);
-            return true;
+            end_track(hwnd, st, false);
+            return;
         default:
-            return true;  // nothing else happens while moving
+            return;
     }
-    WinSetWindowPos(hwnd, NULLHANDLE, static_cast<SHORT>(w->x + dx), static_cast<SHORT>(w->y + dy),
-                    0, 0, SWP_MOVE);
-    return true;
+    // Positions and sizes stay 16-bit, as the window's are.
+    const auto px = [](LONG v) { return static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32767)); };
+    if (st.track == Track::Move) {
+        WinSetWindowPos(hwnd, NULLHANDLE, px(w->x + dx), px(w->y + dy), 0, 0, SWP_MOVE);
+        return;
+    }
+    const LONG cx = std::clamp<LONG>(w->cx + dx, std::min(kMinTrackCx, st.tcx), 32767);
+    const LONG cy = std::clamp<LONG>(w->cy - dy, std::min(kMinTrackCy, st.tcy), 32767);
+    const LONG top = w->y + w->cy;
+    WinSetWindowPos(hwnd, NULLHANDLE, px(w->x), px(top - cy), px(cx), px(cy), SWP_MOVE | SWP_SIZE);
 }
 
 MRESULT syscommand(HWND hwnd, USHORT cmd) {
@@ -189,13 +227,12 @@ MRESULT syscommand(HWND hwnd, USHORT cmd) {
                 WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
             break;
         case SC_MOVE:
-            if (!minimized && !st->moving) {
-                st->moving = true;
-                st->move_x = w->x;
-                st->move_y = w->y;
-                st->move_focus = WinQueryFocus(HWND_DESKTOP, FALSE);
-                WinSetFocus(HWND_DESKTOP, hwnd);
-            }
+            if (!minimized)
+                start_track(hwnd, *st, Track::Move);
+            break;
+        case SC_SIZE:
+            if (!minimized && sizeable(hwnd, *st))
+                start_track(hwnd, *st, Track::Size);
             break;
         case SC_CLOSE:
             WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
@@ -205,7 +242,7 @@ MRESULT syscommand(HWND hwnd, USHORT cmd) {
                 open_system_menu(hwnd);
             break;
         default:
-            break;  // Size and Maximize do not apply to these frames
+            break;  // Maximize does not apply to these frames
     }
     return nullptr;
 }
@@ -250,10 +287,7 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 return WinSendMsg(client, msg, mp1, mp2);
             return nullptr;
         case WM_CHAR: {
-            FrameState* st = frame_state(hwnd);
             Window* w = real_window(hwnd);
-            if (st && st->moving)
-                return MRFROMSHORT(move_key(hwnd, *st, mp1, mp2));
             const USHORT fs = CHARMSG_FS(mp1);
             const USHORT vk = (fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(mp2) : 0;
             if (w && (w->style & WS_MINIMIZED) && !(fs & KC_KEYUP) &&
@@ -281,8 +315,7 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_SETFOCUS: {
             // Given the focus, a frame hands it on to its last focused child.
             Window* w = real_window(hwnd);
-            if (w && SHORT1FROMMP(mp2) && !(w->style & WS_MINIMIZED) &&
-                !(frame_state(hwnd) && frame_state(hwnd)->moving) && w->saved_focus &&
+            if (w && SHORT1FROMMP(mp2) && !(w->style & WS_MINIMIZED) && w->saved_focus &&
                 w->saved_focus != hwnd && real_window(w->saved_focus) &&
                 is_descendant_or_self(w->saved_focus, hwnd)) {
                 WinSetFocus(HWND_DESKTOP, w->saved_focus);
@@ -339,7 +372,19 @@ ULONG frame_flags(HWND frame) {
 
 bool frame_moving(HWND frame) {
     FrameState* st = frame_state(frame);
-    return st && st->moving;
+    return st && st->track != Track::None;
+}
+
+void frame_track_key(HWND frame, USHORT vk) {
+    if (FrameState* st = frame_state(frame); st && st->track != Track::None)
+        track_key(frame, *st, vk);
+}
+
+void frame_end_track(HWND frame, bool keep) {
+    if (FrameState* st = frame_state(frame); st && st->track != Track::None)
+        end_track(frame, *st, keep);
+    else if (wm().tracking == frame)
+        wm().tracking = NULLHANDLE;
 }
 
 std::string program_title() {
@@ -379,13 +424,41 @@ std::string frame_title(HWND frame) {
     return w->text;
 }
 
+void frame_keep_icon_on_screen(HWND frame) {
+    Window* w = real_window(frame);
+    FrameState* st = frame_state(frame);
+    if (!w || !st || !(w->style & WS_MINIMIZED))
+        return;
+    const POINTL back = reachable_origin(st->rx, st->ry, st->rcx, st->rcy);
+    st->rx = back.x;
+    st->ry = back.y;
+    const LONG scx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    const LONG scy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    const LONG x = std::max<LONG>(0, std::min(w->x, scx - w->cx));
+    const LONG y = std::max<LONG>(0, std::min(w->y, scy - w->cy));
+    if (x != w->x || y != w->y) {
+        w->x = x;
+        w->y = y;
+        invalidate(frame);
+    }
+}
+
+void frame_keep_track_on_screen(HWND frame) {
+    FrameState* st = frame_state(frame);
+    if (!st || st->track == Track::None)
+        return;
+    const POINTL back = reachable_origin(st->tx, st->ty, st->tcx, st->tcy);
+    st->tx = back.x;
+    st->ty = back.y;
+}
+
 void frame_minimize(HWND frame) {
     Window* w = real_window(frame);
     FrameState* st = frame_state(frame);
     if (!w || !st || (w->style & WS_MINIMIZED))
         return;
-    if (st->moving)
-        end_move(frame, *st, true);
+    if (st->track != Track::None)
+        end_track(frame, *st, true);
     st->rx = w->x, st->ry = w->y, st->rcx = w->cx, st->rcy = w->cy;
     const HWND focus = WinQueryFocus(HWND_DESKTOP, FALSE);
     const bool had_focus = focus && is_descendant_or_self(focus, frame);

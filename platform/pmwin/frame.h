@@ -17,9 +17,21 @@ ULONG frame_flags(HWND frame);
 // The text its title bar shows: the window text, or for FCF_TASKLIST and no
 // text the program's title.
 std::string frame_title(HWND frame);
-// Whether the frame is being moved with the keyboard (SC_MOVE): it takes
-// the arrow keys, Enter and Esc for itself until the move ends.
+// Whether the frame is being moved (SC_MOVE) or sized (SC_SIZE) from the
+// keyboard. While it is, the window manager hands it every key instead of
+// giving them to the focus window (frame_track_key: arrows move or size,
+// Enter keeps, Esc puts the frame back, the rest are swallowed), and a mouse
+// press ends it where it is (frame_end_track).
 bool frame_moving(HWND frame);
+void frame_track_key(HWND frame, USHORT vk);
+void frame_end_track(HWND frame, bool keep);
+// After a resize, for a minimised frame: its icon back on the screen (its
+// title row kept on it when the screen is lower than the icon), and the
+// place it is restored to kept reachable as reachable_origin() says.
+void frame_keep_icon_on_screen(HWND frame);
+// After a resize, during a keyboard move: the place Esc puts the frame back
+// to is kept reachable too.
+void frame_keep_track_on_screen(HWND frame);
 // The program's title: its module name (else its process name), with a
 // capital first letter.
 std::string program_title();

@@ -1,11 +1,14 @@
 // Input: turns display events into queue messages for the focus window, the
 // window under the pointer or the capture window.
 #include "core/clock.h"
+#include "pmwin/frame.h"
 #include "pmwin/wm.h"
 
 namespace pm {
 
 namespace {
+
+constexpr int kWheelLines = 3;
 
 USHORT kc_mods(std::uint8_t mods) {
     USHORT fs = 0;
@@ -64,8 +67,21 @@ USHORT accelerator(const KeyEvent& k) {
     return 0;
 }
 
+// The frame moved or sized from the keyboard, if one is.
+HWND tracking_frame() {
+    WindowManager& m = wm();
+    if (m.tracking && !frame_moving(m.tracking))
+        m.tracking = NULLHANDLE;
+    return m.tracking;
+}
+
 void post_key(const KeyEvent& k) {
     WindowManager& m = wm();
+    // A keyboard move or size owns the keyboard: no key reaches any window.
+    if (const HWND frame = tracking_frame()) {
+        frame_track_key(frame, k.mods ? 0 : k.vk);
+        return;
+    }
     HWND target = real_window(m.focus) ? m.focus : (real_window(m.active) ? m.active : NULLHANDLE);
     if (!target)
         return;
@@ -106,14 +122,30 @@ void post_mouse(const MouseEvent& e) {
     if (e.action == MouseAction::WheelUp || e.action == MouseAction::WheelDown) {
         if (!under || !accepts_input(under))
             return;
-        enqueue(under, WM_VSCROLL, nullptr,
-                MPFROM2SHORT(0, e.action == MouseAction::WheelUp ? SB_LINEUP : SB_LINEDOWN));
+        // A notch of the wheel scrolls three lines, as in terminal programs.
+        for (int i = 0; i < kWheelLines; ++i) {
+            enqueue(under, WM_VSCROLL, nullptr,
+                    MPFROM2SHORT(0, e.action == MouseAction::WheelUp ? SB_LINEUP : SB_LINEDOWN));
+        }
         return;
     }
+    const int b = e.button >= 1 && e.button <= 3 ? e.button : 1;
+    // A press ends a keyboard move where the frame is; neither it nor its
+    // release goes anywhere else.
+    if (const HWND frame = tracking_frame(); frame && e.action == MouseAction::Press) {
+        frame_end_track(frame, true);
+        m.swallow_release[b] = true;
+        return;
+    }
+    if (e.action == MouseAction::Release && m.swallow_release[b]) {
+        m.swallow_release[b] = false;
+        return;
+    }
+    if (e.action == MouseAction::Press)
+        m.swallow_release[b] = false;  // that release never came
     const HWND target = captured ? m.capture : under;
     if (!target || (!captured && !accepts_input(target)))
         return;
-    const int b = e.button >= 1 && e.button <= 3 ? e.button : 1;
     const MPARAM mp1 = mouse_mp1(target, e.col, e.row);
     const MPARAM mp2 = MPFROM2SHORT(0, kc_mods(e.mods));
     const USHORT base = static_cast<USHORT>(WM_BUTTON1DOWN + (b - 1) * 3);
@@ -171,6 +203,11 @@ void post_input(const InputEvent& ev) {
     } else if (std::holds_alternative<ResizeEvent>(ev)) {
         const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
         const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+        // Windows keep their place from the lower left, unless the new size
+        // cuts one off at the top or the right.
+        const std::vector<HWND> tops = wm().desktop.children;
+        for (HWND h : tops)
+            keep_on_screen(h);
         for (HWND h : wm().desktop.children) {
             enqueue(h, WM_SCREENSIZE, MPFROM2SHORT(cx, cy), nullptr);
         }

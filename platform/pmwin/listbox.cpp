@@ -24,6 +24,9 @@ struct ListState : ControlState {
     explicit ListState(bool multiple) : model(multiple) {}
     ListModel model;
     int item_rows = 1;  // rows each item takes (owner draw may ask for more)
+    // A drag of the scroll bar's thumb: which of its rows the pointer holds.
+    bool dragging = false;
+    int grab = 0;
 };
 
 bool owner_draw(const Window& w) {
@@ -52,24 +55,54 @@ bool needs_scrollbar(const ListState& st) {
     return st.model.count() > st.model.rows();
 }
 
+// The scroll bar of a list h rows high: its arrows at the ends (when there
+// is room), the track between, and the thumb in the track, as long as the
+// page is to the list and placed as the top item is in it.
+struct ScrollBar {
+    int track_top = 0;  // first row of the track
+    int track = 0;      // rows of the track
+    int thumb = 0;      // rows of the thumb
+    int pos = 0;        // the thumb's first row, from the track's
+    int last_top = 1;   // the top item when the thumb is at the end
+    bool arrows = false;
+};
+
+ScrollBar scroll_bar(const ListState& st, int h) {
+    ScrollBar b;
+    b.arrows = h >= 3;
+    b.track_top = b.arrows ? 1 : 0;
+    b.track = b.arrows ? h - 2 : h;
+    const int count = st.model.count();
+    const int page = st.model.rows();
+    if (b.track <= 0 || count <= 0)
+        return b;
+    b.last_top = std::max(count - page, 1);
+    b.thumb = std::clamp(b.track * page / count, 1, b.track);
+    b.pos = (b.track - b.thumb) * st.model.top() / b.last_top;
+    return b;
+}
+
+// The top item that puts the thumb's first row at pos: the first one that
+// draws it there.
+int top_for_thumb(const ScrollBar& b, int pos) {
+    const int room = b.track - b.thumb;
+    if (room <= 0)
+        return 0;
+    pos = std::clamp(pos, 0, room);
+    return (pos * b.last_top + room - 1) / room;
+}
+
 void paint_scrollbar(Painter& p, const ListState& st) {
     const int col = p.cols() - 1;
     const int h = p.rows();
     p.fill({col, 0, 1, h}, U'░', Role::Scrollbar);
-    if (h >= 3) {
+    const ScrollBar b = scroll_bar(st, h);
+    if (b.arrows) {
         p.put(col, 0, U'▲', Role::Scrollbar);
         p.put(col, h - 1, U'▼', Role::Scrollbar);
     }
-    const int track_top = h >= 3 ? 1 : 0;
-    const int track = h >= 3 ? h - 2 : h;
-    const int count = st.model.count();
-    const int page = st.model.rows();
-    if (track <= 0 || count <= 0)
-        return;
-    const int last_top = std::max(count - page, 1);
-    const int thumb = std::clamp(track * page / count, 1, track);
-    const int pos = (track - thumb) * st.model.top() / last_top;
-    p.fill({col, track_top + pos, 1, thumb}, U'█', Role::ScrollThumb);
+    if (b.thumb > 0)
+        p.fill({col, b.track_top + b.pos, 1, b.thumb}, U'█', Role::ScrollThumb);
 }
 
 // Draws one item itself: the highlight over the whole item, the text on its
@@ -289,26 +322,58 @@ bool key(HWND hwnd, ListState& st, MPARAM mp1, MPARAM mp2) {
     return false;
 }
 
+// A press on the scroll bar: an arrow scrolls a line, the track above or
+// below the thumb a page, and the thumb itself is grabbed to be dragged.
+void scroll_bar_press(HWND hwnd, ListState& st, int row, int rows) {
+    ListModel& m = st.model;
+    const ScrollBar b = scroll_bar(st, rows);
+    int delta = 0;
+    if (b.arrows && row == 0) {
+        delta = -1;
+    } else if (b.arrows && row == rows - 1) {
+        delta = 1;
+    } else if (b.thumb > 0 && row >= b.track_top + b.pos && row < b.track_top + b.pos + b.thumb) {
+        st.dragging = true;
+        st.grab = row - (b.track_top + b.pos);
+        WinSetCapture(HWND_DESKTOP, hwnd);
+        return;
+    } else {
+        delta = row < b.track_top + b.pos ? -m.rows() : m.rows();
+    }
+    if (m.scroll(delta))
+        invalidate(hwnd);
+}
+
+// The pointer moved while the thumb is held: the list follows the thumb.
+void drag_thumb(HWND hwnd, ListState& st, MPARAM mp1) {
+    if (WinQueryCapture(HWND_DESKTOP, FALSE) != hwnd) {
+        st.dragging = false;  // someone else took the pointer
+        return;
+    }
+    const int rows = sync_rows(hwnd, st);
+    const ScrollBar b = scroll_bar(st, rows);
+    const int row = mouse_cell(hwnd, mp1).second;
+    const int top = top_for_thumb(b, row - st.grab - b.track_top);
+    if (st.model.scroll(top - st.model.top()))
+        invalidate(hwnd);
+}
+
+void end_drag(HWND hwnd, ListState& st) {
+    st.dragging = false;
+    if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd)
+        WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+}
+
 // The item under a click, or LIT_NONE; the scroll bar column answers LIT_NONE
-// and scrolls.
+// and acts as a scroll bar.
 int item_at(HWND hwnd, ListState& st, MPARAM mp1, bool scroll_bar_acts) {
     const int rows = sync_rows(hwnd, st);
     const CellRect cells = window_cells(hwnd);
     const auto [col, row] = mouse_cell(hwnd, mp1);
     ListModel& m = st.model;
     if (needs_scrollbar(st) && cells.cols > 1 && col == cells.cols - 1) {
-        if (scroll_bar_acts) {
-            int delta;
-            if (rows >= 3 && row == 0) {
-                delta = -1;
-            } else if (rows >= 3 && row == rows - 1) {
-                delta = 1;
-            } else {
-                delta = row < rows / 2 ? -m.rows() : m.rows();
-            }
-            if (m.scroll(delta))
-                invalidate(hwnd);
-        }
+        if (scroll_bar_acts)
+            scroll_bar_press(hwnd, st, row, rows);
         return LIT_NONE;
     }
     if (row < 0 || col < 0 || col >= cells.cols)
@@ -418,13 +483,29 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 return MRFROMSHORT(TRUE);
             break;
         case WM_BUTTON1DOWN:
-            if (st)
+            if (st) {
+                if (st->dragging)
+                    end_drag(hwnd, *st);  // its release never came
                 click(hwnd, *st, mp1);
+            }
             return MRFROMSHORT(TRUE);
         case WM_BUTTON1DBLCLK:
             if (st)
                 double_click(hwnd, *st, mp1);
             return MRFROMSHORT(TRUE);
+        case WM_MOUSEMOVE:
+            if (st && st->dragging) {
+                drag_thumb(hwnd, *st, mp1);
+                return MRFROMSHORT(TRUE);
+            }
+            break;
+        case WM_BUTTON1UP:
+            if (st && st->dragging) {
+                drag_thumb(hwnd, *st, mp1);
+                end_drag(hwnd, *st);
+                return MRFROMSHORT(TRUE);
+            }
+            break;
         case WM_VSCROLL:
             if (st)
                 vscroll(hwnd, *st, mp2);

@@ -1,7 +1,43 @@
 // WinSetWindowPos: moving, sizing, z-order, showing, activating, minimising
-// and restoring.
+// and restoring; keeping top-level windows reachable on the screen.
+#include <algorithm>
+
 #include "pmwin/frame.h"
 #include "pmwin/wm.h"
+#include "screen/screen.h"
+
+namespace pm {
+
+POINTL reachable_origin(LONG x, LONG y, LONG cx, LONG cy) {
+    const ScreenSize screen = svc<Screen>().size();
+    if (screen.cols <= 0 || screen.rows <= 0)
+        return {x, y};
+    const CellRect c = top_level_cells(x, y, cx, cy);
+    LONG dcols = 0, drows = 0;
+    if (c.col + c.cols > screen.cols)
+        dcols = std::max(0, screen.cols - c.cols) - c.col;
+    if (c.row < 0)
+        drows = -c.row;
+    return {x + dcols * 8, y - drows * 16};
+}
+
+void keep_on_screen(HWND top) {
+    Window* w = real_window(top);
+    if (!w || w->parent != HWND_DESKTOP)
+        return;
+    if (w->style & WS_MINIMIZED) {
+        frame_keep_icon_on_screen(top);
+        return;
+    }
+    const POINTL to = reachable_origin(w->x, w->y, w->cx, w->cy);
+    if (to.x != w->x || to.y != w->y) {
+        WinSetWindowPos(top, NULLHANDLE, static_cast<SHORT>(to.x), static_cast<SHORT>(to.y), 0, 0,
+                        SWP_MOVE);
+    }
+    frame_keep_track_on_screen(top);
+}
+
+}  // namespace pm
 
 using namespace pm;
 

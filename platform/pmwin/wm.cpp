@@ -103,6 +103,20 @@ ScreenSize screen_size() {
 
 }  // namespace
 
+CellRect top_level_cells(LONG x, LONG y, LONG cx, LONG cy) {
+    const ScreenSize s = screen_size();
+    cx = std::max<LONG>(cx, 0);
+    cy = std::max<LONG>(cy, 0);
+    const long l = snap(x, 8), b = snap(y, 16);
+    long cols = snap(cx, 8), rows = snap(cy, 16);
+    if (cx > 0 && cols <= 0)
+        cols = 1;
+    if (cy > 0 && rows <= 0)
+        rows = 1;
+    return {static_cast<int>(l), static_cast<int>(s.rows - (b + rows)), static_cast<int>(cols),
+            static_cast<int>(rows)};
+}
+
 CellRect window_cells(HWND hwnd) {
     if (hwnd == HWND_DESKTOP) {
         const ScreenSize s = screen_size();
@@ -116,6 +130,14 @@ CellRect window_cells(HWND hwnd) {
     const LONG cy = std::max<LONG>(w->cy, 0);
     long l = snap(w->x, 8), r = snap(static_cast<long>(w->x) + cx, 8);
     long b = snap(w->y, 16), t = snap(static_cast<long>(w->y) + cy, 16);
+    // A frame, and any top-level window, keeps its size in cells wherever it
+    // stands: its far edges are snapped in its own grid, the one its children
+    // are snapped in, so its title bar is its top row and what it holds stays
+    // inside its edges, whatever fraction of a cell its place is.
+    if (w->parent == HWND_DESKTOP || w->class_number == 1) {
+        r = l + snap(cx, 8);
+        t = b + snap(cy, 16);
+    }
     if (cx > 0 && r <= l)
         r = l + 1;
     if (cy > 0 && t <= b)
@@ -721,7 +743,11 @@ BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
         w->style &= ~WS_VISIBLE;
     }
     invalidate(hwnd);
-    WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(now ? TRUE : FALSE), nullptr);
+    // A top-level window appears with its title bar and left edge on the screen.
+    if (now && w->parent == HWND_DESKTOP)
+        keep_on_screen(hwnd);
+    if (real_window(hwnd))
+        WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(now ? TRUE : FALSE), nullptr);
     return TRUE;
 }
 

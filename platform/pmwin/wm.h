@@ -42,6 +42,10 @@ class WindowManager : public Service {
     HWND focus = NULLHANDLE;
     HWND capture = NULLHANDLE;
     HWND active = NULLHANDLE;
+    // The frame being moved or sized from the keyboard: it takes every key.
+    HWND tracking = NULLHANDLE;
+    // A mouse press that ended a keyboard move: its release is swallowed too.
+    bool swallow_release[4] = {false, false, false, false};
 
     // The composed desktop.
     Canvas frame;
@@ -84,6 +88,20 @@ Window* parent_record(HWND hwnd);
 bool is_descendant_or_self(HWND hwnd, HWND ancestor);
 // Window position of the window's lower-left corner on the desktop, pixels.
 POINTL desktop_origin(HWND hwnd);
+
+// The cells of a top-level window with this rectangle (desktop pixels).
+CellRect top_level_cells(LONG x, LONG y, LONG cx, LONG cy);
+// Where a top-level window with this rectangle goes so that the screen does
+// not cut it off at the top or the right: moved by whole cells until its top
+// row and its right edge are on the screen, but never so far left that its
+// left edge leaves it (a window larger than the screen shows its top left
+// part). Unchanged when nothing is cut off there.
+POINTL reachable_origin(LONG x, LONG y, LONG cx, LONG cy);
+// Applies that to a top-level window (a minimised frame keeps its icon on
+// the screen and its restored place reachable). Called when a top-level
+// window appears and, for every one, after the screen changed size; moves
+// made by the user or the program are never held to it (winpos.cpp).
+void keep_on_screen(HWND top);
 
 // Input: turns one event into queue messages (input.cpp).
 void post_input(const InputEvent& ev);

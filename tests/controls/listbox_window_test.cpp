@@ -248,11 +248,18 @@ TEST_F(ListBoxTest, MultipleSelectionSpaceAndClickToggle) {
 
 TEST_F(ListBoxTest, WheelAndScrollBarScroll) {
     HWND lb = filled(0, 20, 5);
+    // Three lines a notch of the wheel, up to the last page.
     wheel(lb, false);
     wheel(lb, false);
-    EXPECT_EQ(answer(lb, LM_QUERYTOPINDEX), 2);
+    EXPECT_EQ(answer(lb, LM_QUERYTOPINDEX), 6);
     wheel(lb, true);
-    EXPECT_EQ(answer(lb, LM_QUERYTOPINDEX), 1);
+    EXPECT_EQ(answer(lb, LM_QUERYTOPINDEX), 3);
+    for (int i = 0; i < 6; ++i)
+        wheel(lb, false);
+    EXPECT_EQ(answer(lb, LM_QUERYTOPINDEX), 15);
+    wheel(lb, true);
+    EXPECT_EQ(answer(lb, LM_QUERYTOPINDEX), 12);
+    answer(lb, LM_SETTOPINDEX, MPFROMSHORT(1));
     // The scroll bar's arrows on the right column.
     tap(lb, 29, 4);
     EXPECT_EQ(answer(lb, LM_QUERYTOPINDEX), 2);
@@ -263,6 +270,125 @@ TEST_F(ListBoxTest, WheelAndScrollBarScroll) {
     EXPECT_EQ(chain(lb), (std::vector<SHORT>{LIT_NONE}));  // scrolling selects nothing
     EXPECT_TRUE(answer(lb, LM_SETTOPINDEX, MPFROMSHORT(19)));
     EXPECT_EQ(answer(lb, LM_QUERYTOPINDEX), 15);  // the last page stays full
+}
+
+// The scroll bar of 40 items in 12 rows: arrows on rows 0 and 11, a track
+// of 10 rows, a thumb of 3 (12 of 40); its 7 free rows stand for the top
+// items 0 to 28.
+class ScrollBarTest : public ListBoxTest {
+  protected:
+    void SetUp() override {
+        ListBoxTest::SetUp();
+        lb = filled(0, 40, 12);
+        WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(5), MPFROMSHORT(TRUE));
+        WinSendMsg(lb, LM_SETTOPINDEX, MPFROMSHORT(0), nullptr);
+        spy().clear();
+    }
+    SHORT top() { return answer(lb, LM_QUERYTOPINDEX); }
+    // The rows (from the list's top) the thumb is drawn on.
+    std::vector<int> thumb_rows() {
+        const Canvas& f = frame();
+        std::vector<int> rows;
+        for (int r = 0; r < 12; ++r) {
+            const auto [c, row] = cell_of(lb, 29, r);
+            if (f.at(c, row).role == Role::ScrollThumb)
+                rows.push_back(r);
+        }
+        return rows;
+    }
+    void press(int row) {
+        const auto [c, r] = cell_of(lb, 29, row);
+        ui().press(c, r);
+        ui().run_until_idle();
+    }
+    void drag(int row) {
+        const auto [c, r] = cell_of(lb, 29, row);
+        ui().move(c, r);
+        ui().run_until_idle();
+    }
+    void release(int row) {
+        const auto [c, r] = cell_of(lb, 29, row);
+        ui().release(c, r);
+        ui().then([this] { ui().advance_ms(5000); });
+        ui().run_until_idle();
+    }
+    HWND lb = NULLHANDLE;
+};
+
+TEST_F(ScrollBarTest, TheThumbIsDragged) {
+    ASSERT_EQ(thumb_rows(), (std::vector<int>{1, 2, 3}));
+    // Grabbed by its middle row: no page, the list follows the pointer.
+    press(2);
+    EXPECT_EQ(top(), 0);
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), lb);
+    const struct {
+        int row;
+        SHORT top;
+        std::vector<int> thumb;
+    } steps[] = {
+        {5, 12, {4, 5, 6}},    // three rows down: 3 of 7 free rows, top 12 of 28
+        {6, 16, {5, 6, 7}},    //
+        {9, 28, {8, 9, 10}},   // the end of the track
+        {30, 28, {8, 9, 10}},  // past the end, and outside the list
+        {3, 4, {2, 3, 4}},     //
+        {-9, 0, {1, 2, 3}},    // above the list
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.row);
+        drag(s.row);
+        EXPECT_EQ(top(), s.top);
+        EXPECT_EQ(thumb_rows(), s.thumb);
+    }
+    drag(7);
+    release(7);
+    EXPECT_EQ(top(), 20);
+    EXPECT_EQ(thumb_rows(), (std::vector<int>{6, 7, 8}));
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
+    // Moving on after the release scrolls nothing; the selection never changed.
+    drag(2);
+    EXPECT_EQ(top(), 20);
+    EXPECT_EQ(chain(lb), (std::vector<SHORT>{5, LIT_NONE}));
+    EXPECT_TRUE(sequence_matches(notes(), {"WM_CONTROL 102 LN_SETFOCUS"}));
+}
+
+TEST_F(ScrollBarTest, TheTrackPagesTowardsThePress) {
+    WinSendMsg(lb, LM_SETTOPINDEX, MPFROMSHORT(12), nullptr);
+    ASSERT_EQ(thumb_rows(), (std::vector<int>{4, 5, 6}));
+    // Above the thumb, even in the lower half of the list: a page up.
+    press(3);
+    release(3);
+    EXPECT_EQ(top(), 0);
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
+    // Below the thumb, in the upper half: a page down.
+    press(5);
+    release(5);
+    EXPECT_EQ(top(), 12);
+    // The second press of a double click on the thumb grabs it too.
+    const auto [c, r] = cell_of(lb, 29, 5);
+    ui().click(c, r);
+    ui().press(c, r);
+    ui().run_until_idle();
+    EXPECT_EQ(top(), 12);
+    drag(9);
+    release(9);
+    EXPECT_EQ(top(), 28);
+    EXPECT_EQ(chain(lb), (std::vector<SHORT>{5, LIT_NONE}));
+}
+
+TEST_F(ScrollBarTest, TheListGoingAwayDuringADragLetsThePointerGo) {
+    press(2);
+    ASSERT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), lb);
+    // Another window takes the pointer: the drag ends at the next move.
+    WinSetCapture(HWND_DESKTOP, owner);
+    drag(6);
+    WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    drag(7);
+    EXPECT_EQ(top(), 0);
+    press(2);
+    WinDestroyWindow(lb);
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
+    drag(6);
+    release(6);
 }
 
 TEST_F(ListBoxTest, PaintsItemsSelectionAndScrollBar) {

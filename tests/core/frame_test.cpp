@@ -5,6 +5,7 @@
 #include "pmwin/frame.h"
 #include "pmwin/window.h"
 #include "support/dialog_builder.h"
+#include "support/frame_check.h"
 #include "support/headless.h"
 #include "support/spy.h"
 
@@ -219,6 +220,232 @@ TEST_F(FrameTest, MoveWithTheKeyboard) {
         EXPECT_EQ(swp.y, c.y);
         EXPECT_FALSE(frame_moving(dlg));
         EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), focus);
+    }
+}
+
+// A keyboard move or size owns the keyboard: with real controls that take
+// keys (an entry field, a list box, a default push button), no key reaches
+// any window while it lasts.
+class KeyboardTrackTest : public FrameTest {
+  protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        DialogBuilder b("Track", 0, 0, 120, 48, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER,
+                        FS_DLGBORDER | WS_VISIBLE);
+        b.item(WC_ENTRYFIELD, "", 100, 4, 36, 80, 8, kGroupTab);
+        b.item(WC_LISTBOX, "", 101, 4, 4, 80, 28, kGroupTab);
+        b.item(WC_BUTTON, "~Go", 102, 90, 4, 26, 12,
+               BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP | WS_VISIBLE);
+        b.add_to_resources(5);
+        dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, test::spy_dlg_proc, NULLHANDLE, 5, nullptr);
+        ASSERT_NE(dlg, NULLHANDLE);
+        WinSetWindowPos(dlg, NULLHANDLE, 80, 64, 0, 0, SWP_MOVE);
+        entry = WinWindowFromID(dlg, 100);
+        list = WinWindowFromID(dlg, 101);
+        WinSetWindowText(entry, "abc");
+        for (const char* t : {"one", "two", "three", "four", "five", "six"}) {
+            WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(t));
+        }
+        WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+        spy().attach(entry);
+        spy().attach(list);
+        spy().attach(WinWindowFromID(dlg, 102));
+    }
+    SWP pos() const {
+        SWP swp{};
+        WinQueryWindowPos(dlg, &swp);
+        return swp;
+    }
+    SHORT selected() const {
+        return static_cast<SHORT>(
+            SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr)));
+    }
+    std::string entry_text() const {
+        char buf[40] = {};
+        WinQueryWindowText(entry, sizeof buf, buf);
+        return buf;
+    }
+    HWND dlg = NULLHANDLE, entry = NULLHANDLE, list = NULLHANDLE;
+};
+
+TEST_F(KeyboardTrackTest, NoKeyReachesAControlWhileMoving) {
+    struct Case {
+        const char* name;
+        HWND focus;
+        bool by_menu;
+        std::vector<KeyEvent> keys;
+        LONG dx, dy;
+    };
+    const KeyEvent right{0, VK_RIGHT, 0}, left{0, VK_LEFT, 0}, up{0, VK_UP, 0}, down{0, VK_DOWN, 0},
+        enter{0, VK_NEWLINE, 0}, esc{0, VK_ESC, 0};
+    const Case cases[] = {
+        {"list: arrows move, Enter ends", list, false, {right, right, down, enter}, 16, -16},
+        {"list: Esc puts it back", list, false, {left, up, up, esc}, 0, 0},
+        {"entry: letters, Tab, Space, Home, Backspace and mnemonics do nothing",
+         entry,
+         false,
+         {{U'x', 0, 0},
+          {0, VK_TAB, 0},
+          {U' ', VK_SPACE, 0},
+          {0, VK_HOME, 0},
+          {0, VK_BACKSPACE, 0},
+          {U'g', 0, kModAlt},
+          {0, VK_PAGEDOWN, 0},
+          {0, VK_ENTER, 0}},
+         0,
+         0},
+        {"entry: Move from the system menu", entry, true, {up, right, enter}, 8, 16},
+        {"list: Alt+F4 and Alt+F9 do nothing either",
+         list,
+         false,
+         {{0, VK_F4, kModAlt}, {0, VK_F9, kModAlt}, down, enter},
+         0,
+         -16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinSetFocus(HWND_DESKTOP, c.focus);
+        const SWP before = pos();
+        if (c.by_menu) {
+            ui().key(VK_SPACE, kModAlt);
+            ui().chr(U'm');
+        } else {
+            ui().key(VK_F7, kModAlt);
+        }
+        ui().run_until_idle();
+        ASSERT_TRUE(frame_moving(dlg));
+        spy().clear();
+        for (const KeyEvent& k : c.keys)
+            ui().display().push(k);
+        ui().run_until_idle();
+        const SWP after = pos();
+        EXPECT_EQ(after.x - before.x, c.dx);
+        EXPECT_EQ(after.y - before.y, c.dy);
+        EXPECT_EQ(after.cx, before.cx);
+        EXPECT_EQ(after.cy, before.cy);
+        EXPECT_FALSE(frame_moving(dlg));
+        EXPECT_TRUE(matches(only({WM_CHAR, WM_COMMAND, WM_SYSCOMMAND, WM_CLOSE}), {}));
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), c.focus);
+        EXPECT_EQ(selected(), 1);
+        EXPECT_EQ(entry_text(), "abc");
+        EXPECT_FALSE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
+        // The keys go to the controls again.
+        ui().key(VK_DOWN);
+        ui().run_until_idle();
+        if (c.focus == list) {
+            EXPECT_EQ(selected(), 2);
+            WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+        }
+    }
+}
+
+TEST_F(KeyboardTrackTest, AClickEndsTheMoveWhereItIs) {
+    WinSetFocus(HWND_DESKTOP, list);
+    const SWP before = pos();
+    ui().key(VK_F7, kModAlt);
+    ui().key(VK_RIGHT);
+    ui().key(VK_UP);
+    ui().run_until_idle();
+    spy().clear();
+    // A click on the list's last item: the move ends, the click does nothing else.
+    const CellRect cells = window_cells(list);
+    ui().click(cells.col + 1, cells.row + cells.rows - 1);
+    ui().run_until_idle();
+    EXPECT_FALSE(frame_moving(dlg));
+    EXPECT_EQ(pos().x, before.x + 8);
+    EXPECT_EQ(pos().y, before.y + 16);
+    EXPECT_TRUE(matches(only({WM_BUTTON1DOWN, WM_BUTTON1UP, WM_CHAR}), {}));
+    EXPECT_EQ(selected(), 1);
+    // Arrows are the list's again.
+    ui().key(VK_DOWN);
+    ui().run_until_idle();
+    EXPECT_EQ(selected(), 2);
+}
+
+TEST_F(KeyboardTrackTest, SizeWithTheKeyboard) {
+    WinSetFocus(HWND_DESKTOP, entry);
+    const SWP before = pos();
+    // Right widens, Down lowers the bottom edge; the top left corner stays.
+    ui().key(VK_F8, kModAlt);
+    ui().key(VK_RIGHT);
+    ui().key(VK_RIGHT);
+    ui().key(VK_DOWN);
+    ui().chr(U'x');
+    ui().key(VK_NEWLINE);
+    ui().run_until_idle();
+    SWP after = pos();
+    EXPECT_EQ(after.cx, before.cx + 16);
+    EXPECT_EQ(after.cy, before.cy + 16);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y + after.cy, before.y + before.cy);
+    EXPECT_FALSE(frame_moving(dlg));
+    EXPECT_EQ(entry_text(), "abc");
+    // Esc gives the size back; it never shrinks below a title bar's room.
+    ui().key(VK_F8, kModAlt);
+    for (int i = 0; i < 40; ++i) {
+        ui().key(VK_LEFT);
+        ui().key(VK_UP);
+    }
+    ui().then([&] {
+        const SWP small = pos();
+        EXPECT_GE(small.cx, 64);
+        EXPECT_GE(small.cy, 32);
+    });
+    ui().key(VK_ESC);
+    ui().run_until_idle();
+    const SWP back = pos();
+    EXPECT_EQ(back.cx, after.cx);
+    EXPECT_EQ(back.cy, after.cy);
+    EXPECT_EQ(back.y, after.y);
+    EXPECT_EQ(entry_text(), "abc");
+    // A frame without a sizing border is not sized.
+    spy().clear();
+    const HWND fixed = load(FCF_TITLEBAR, "Fixed", 6);
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(fixed, 100));
+    ui().key(VK_F8, kModAlt);
+    ui().run_until_idle();
+    EXPECT_FALSE(frame_moving(fixed));
+}
+
+// A frame is drawn whole, its title in its top edge, whatever fraction of a
+// cell its size and its place are; it keeps its size in cells wherever it
+// stands, and what it holds (a control filling its interior, a divider the
+// interior's height) stays inside its edges.
+TEST_F(FrameTest, WholeAtEveryFractionOfACell) {
+    FRAMECDATA fcd{};
+    fcd.cb = sizeof fcd;
+    fcd.flCreateFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON;
+    for (int fh = 0; fh < 16; ++fh) {
+        for (int fy = 0; fy < 16; ++fy) {
+            for (int fx : {0, 3, 4, 7}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "height 96+" << fh << ", y 48+" << fy << ", x 80+" << fx);
+                const SHORT x = static_cast<SHORT>(80 + fx), y = static_cast<SHORT>(48 + fy);
+                const SHORT cx = static_cast<SHORT>(200 + fh / 2), cy = static_cast<SHORT>(96 + fh);
+                const HWND frame =
+                    WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Frame", WS_VISIBLE, x, y, cx, cy,
+                                    NULLHANDLE, HWND_TOP, 1, &fcd, nullptr);
+                ASSERT_NE(frame, NULLHANDLE);
+                WinCreateWindow(frame, kSpyClass, "", WS_VISIBLE, 8, 16,
+                                static_cast<SHORT>(cx - 16), static_cast<SHORT>(cy - 32), frame,
+                                HWND_TOP, 10, nullptr, nullptr);
+                WinCreateWindow(frame, WC_STATIC, "", SS_FGNDRECT | WS_VISIBLE,
+                                static_cast<SHORT>(cx / 2), 16, 2, static_cast<SHORT>(cy - 32),
+                                frame, HWND_TOP, 11, nullptr, nullptr);
+                WinSetActiveWindow(HWND_DESKTOP, frame);
+                ui().compose();
+                const auto box = test::find_frame(ui().display().frame(), "Frame");
+                ASSERT_TRUE(box) << ui().screen();
+                EXPECT_TRUE(test::frame_is_whole(ui().display().frame(), *box, "Frame"));
+                EXPECT_EQ(box->rows, (cy + 8) / 16);
+                EXPECT_EQ(box->cols, (cx + 4) / 8);
+                EXPECT_EQ(box->col, (x + 4) / 8);
+                EXPECT_EQ(box->row + box->rows, 24 - (y + 8) / 16);
+                // The divider shows, inside.
+                EXPECT_EQ(ui().role(box->col + (cx / 2 + 4) / 8, box->row + 1), Role::Rect);
+                WinDestroyWindow(frame);
+            }
+        }
     }
 }
 

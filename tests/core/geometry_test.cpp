@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pmwin/window.h"
+#include "pmwin/wm.h"
 #include "screen/screen.h"
 #include "support/headless.h"
 #include "support/spy.h"
@@ -143,13 +144,17 @@ TEST_F(GeometryTest, CaptureWheelDisabledAndDoubleClick) {
                                      }));
     WinSetCapture(HWND_DESKTOP, NULLHANDLE);
 
-    // The wheel scrolls the window under the pointer.
+    // The wheel scrolls the window under the pointer, three lines a notch.
     spy().clear();
     ui().wheel(21, 22, true);
     ui().wheel(1, 22, false);
     ui().run_until_idle();
     EXPECT_TRUE(matches(mouse_log(), {
                                          Expect(b, WM_VSCROLL).mp2(MAKEULONG(0, SB_LINEUP)),
+                                         Expect(b, WM_VSCROLL).mp2(MAKEULONG(0, SB_LINEUP)),
+                                         Expect(b, WM_VSCROLL).mp2(MAKEULONG(0, SB_LINEUP)),
+                                         Expect(a, WM_VSCROLL).mp2(MAKEULONG(0, SB_LINEDOWN)),
+                                         Expect(a, WM_VSCROLL).mp2(MAKEULONG(0, SB_LINEDOWN)),
                                          Expect(a, WM_VSCROLL).mp2(MAKEULONG(0, SB_LINEDOWN)),
                                      }));
 
@@ -231,6 +236,84 @@ TEST_F(GeometryTest, ResizeTellsTopLevelWindowsAndRedraws) {
     ui().run_until_idle();
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), 0);
     EXPECT_EQ(ui().display().frame().cols(), 0);
+}
+
+// Where a top-level window goes when the screen would cut it off at the top
+// or the right: whole cells at a time, just far enough; a window larger than
+// the screen shows its top left part. On the 80 x 24 screen (640 x 384).
+TEST_F(GeometryTest, ReachableOriginOfTopLevelRectangles) {
+    const struct {
+        const char* name;
+        LONG x, y, cx, cy;
+        POINTL want;
+    } cases[] = {
+        {"on the screen: unchanged", 100, 50, 300, 200, {100, 50}},
+        {"off the bottom and the left: unchanged", -40, -64, 300, 200, {-40, -64}},
+        {"top off by two rows: down two rows", 96, 224, 304, 192, {96, 192}},
+        {"top off by a fraction: down by the cell it takes", 100, 190, 300, 200, {100, 174}},
+        {"right off by three cells: left three cells", 360, 48, 304, 192, {336, 48}},
+        {"right off by a half cell: left a cell", 343, 50, 300, 200, {335, 50}},
+        {"off the top and the right", 400, 300, 300, 200, {336, 172}},
+        // The fraction of a cell stays: -4 pixels is column 0.
+        {"wider than the screen: left edge on it", 100, 0, 700, 100, {-4, 0}},
+        {"wider than the screen, left edge off: onto the screen", -100, 0, 800, 100, {-4, 0}},
+        {"higher than the screen: top row on it", 0, 0, 100, 500, {0, -112}},
+        {"larger every way: the top left part", 60, 60, 800, 600, {-4, -228}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const POINTL p = reachable_origin(c.x, c.y, c.cx, c.cy);
+        EXPECT_EQ(p.x, c.want.x);
+        EXPECT_EQ(p.y, c.want.y);
+        const CellRect cells = top_level_cells(p.x, p.y, c.cx, c.cy);
+        EXPECT_GE(cells.row, 0);
+        if (cells.cols <= 80) {
+            EXPECT_LE(cells.col + cells.cols, 80);
+        } else {
+            EXPECT_EQ(cells.col, 0);
+        }
+    }
+}
+
+// Top-level windows appear reachable, and are kept so after every resize;
+// between, the user and the program move them anywhere. Children never move.
+TEST_F(GeometryTest, TopLevelWindowsKeptReachable) {
+    const HWND hidden = make(HWND_DESKTOP, 560, 300, 160, 96, 1, 0);
+    const HWND child = make(hidden, 8, 16, 40, 16, 2);
+    WinShowWindow(hidden, TRUE);
+    SWP swp{};
+    WinQueryWindowPos(hidden, &swp);
+    EXPECT_EQ(swp.x, 480);  // right edge on the screen's
+    EXPECT_EQ(swp.y, 284);  // top row on the screen's
+    EXPECT_EQ(swp.cx, 160);
+    EXPECT_EQ(swp.cy, 96);
+    WinQueryWindowPos(child, &swp);
+    EXPECT_EQ(swp.x, 8);
+    EXPECT_EQ(swp.y, 16);
+
+    // Moved off the top and the right by the program: it stays there...
+    WinSetWindowPos(hidden, NULLHANDLE, 600, 350, 0, 0, SWP_MOVE);
+    WinQueryWindowPos(hidden, &swp);
+    EXPECT_EQ(swp.x, 600);
+    EXPECT_EQ(swp.y, 350);
+    // ... until the screen changes size: then onto the smaller screen.
+    ui().resize(40, 12);
+    ui().run_until_idle();
+    WinQueryWindowPos(hidden, &swp);
+    EXPECT_EQ(window_cells(hidden), (CellRect{20, 0, 20, 6}));
+    // A bigger screen moves nothing (the place is kept from the lower left).
+    const SWP before = swp;
+    ui().resize(100, 40);
+    ui().run_until_idle();
+    WinQueryWindowPos(hidden, &swp);
+    EXPECT_EQ(swp.x, before.x);
+    EXPECT_EQ(swp.y, before.y);
+    // A screen of nothing moves nothing either.
+    ui().resize(0, 0);
+    ui().run_until_idle();
+    WinQueryWindowPos(hidden, &swp);
+    EXPECT_EQ(swp.x, before.x);
+    EXPECT_EQ(swp.y, before.y);
 }
 
 TEST_F(GeometryTest, PacedRefreshDuringLongWork) {

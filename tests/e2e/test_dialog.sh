@@ -2,7 +2,8 @@
 # The demo dialog through the window manager, in a real terminal at 80 x 24:
 # every control drawn, keys move the focus and press buttons, a long search
 # shows the busy sign and its results as they come, a resize to 40 x 12 and
-# back redraws the same screen, an item holding escape sequences is shown
+# back redraws the same screen (the dialog, kept on the small screen, moved
+# back with the keyboard), an item holding escape sequences is shown
 # harmlessly, NO_COLOR takes the colours away, and the terminal is given back
 # on Quit and on SIGTERM.
 . "$(dirname "$0")/tmux_harness.sh"
@@ -12,9 +13,53 @@ evil=$'evil\e]2;PWNED\a\e[31m.TXT'
 
 # row_of TEXT: the screen row (1-based) that holds TEXT.
 row_of() { th_capture | grep -nF -- "$1" | head -n 1 | cut -d: -f1; }
-# At 40 x 12 the dialog keeps its place from the lower left corner: its
-# bottom edge, off the old screen's top half, shows only if redrawn.
-redrawn_at_40() { th_capture | grep -qF "└"; }
+# At 40 x 12 the dialog, cut off at the top and the right, is moved so its
+# top left corner is the screen's: the screen shows that only if redrawn.
+redrawn_at_40() { th_capture | head -n 1 | grep -q '^┌\[≡\]'; }
+# corner SCREEN: "ROW COL" of the dialog's top left corner in SCREEN.
+corner() {
+    printf '%s\n' "$1" | python3 -c '
+import sys
+for row, line in enumerate(sys.stdin.read().splitlines()):
+    if "┌[≡]" in line:
+        print(row, line.index("┌[≡]"))
+        sys.exit(0)
+sys.exit(1)
+'
+}
+# corner_at ROW COL: the dialog's top left corner is there.
+corner_at() { [ "$(corner "$(th_capture)")" = "$1 $2" ]; }
+# repeat N KEY: N times KEY.
+repeat() { local i; for ((i = 0; i < $1; i++)); do printf '%s\n' "$2"; done; }
+# corner_below ROWS: the dialog's top left corner is at row ROWS or lower.
+corner_below() {
+    local c
+    c=$(corner "$(th_capture)") || return 1
+    [ "${c% *}" -ge "$1" ]
+}
+# move_back_to ROWS SCREEN: back at 80 x 24 from a screen ROWS high, the
+# dialog keeps its new place from the lower left, ROWS or more rows down (so
+# the screen is redrawn once it shows there); moved back with the keyboard,
+# the screen is SCREEN again. To know where it is, it is moved far off the
+# top right, and the screen made 40 x 12, which puts its corner at that
+# screen's top left, so at 80 x 24 it is 12 rows down at the left.
+move_back_to() {
+    local want want_row want_col
+    want=$(corner "$2") || th_fail "no corner on the screen to go back to"
+    read -r want_row want_col <<<"$want"
+    th_wait_until "redrawn at 80 x 24" corner_below "$1"
+    # shellcheck disable=SC2046
+    th_send M-F7 $(repeat 30 Up) $(repeat 100 Right) Enter
+    th_wait_gone "┌[≡]"
+    th_resize 40 12
+    th_wait_until "redrawn at 40 x 12" corner_at 0 0
+    th_resize 80 24
+    th_wait_until "kept 12 rows above the bottom" corner_at 12 0
+    # shellcheck disable=SC2046
+    th_send M-F7 $(repeat $((12 - want_row)) Up) $(repeat "$want_col" Right) Enter
+    th_wait_screen "$2"
+}
+
 # focused WORD: the row holding WORD is drawn with the focus colour.
 focused() { th_capture_attrs | grep -aF -- "$1" | grep -qF '48;5;117'; }
 
@@ -77,17 +122,17 @@ before=$(th_capture)
 th_resize 40 12
 th_wait_until "redrawn at 40 x 12" redrawn_at_40
 th_resize 80 24
-th_wait_screen "$before"
+move_back_to 12 "$before"
 
 # Tiny sizes, down to 1 x 1, one after the other: nothing fails, and back at
-# 80 x 24 the screen is as before.
+# 80 x 24 (the dialog moved back) the screen is as before.
 for size in "1 1" "2 2" "1 5" "7 1" "20 6"; do
     # shellcheck disable=SC2086
     th_resize $size
     sleep 0.1
 done
 th_resize 80 24
-th_wait_screen "$before"
+move_back_to 6 "$before"
 
 # A resize in the middle of a search: the screen follows at once, busy sign
 # and all, and once the search is over it is whole at the old size again.
@@ -103,11 +148,12 @@ th_wait_until "redrawn at 40 x 12 while busy" busy_at_40
 th_resize 80 24
 th_wait_for "Search done: 1200 items"
 th_wait_gone "Wait"
+move_back_to 0 "$before"
 during=$(th_capture)
 th_resize 40 12
 th_wait_until "redrawn at 40 x 12" redrawn_at_40
 th_resize 80 24
-th_wait_screen "$during"
+move_back_to 12 "$during"
 
 # Alt+Q presses Quit: the dialog ends and the terminal is as before.
 th_send M-q

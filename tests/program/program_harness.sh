@@ -3,10 +3,13 @@
 #   . "$(dirname "$0")/program_harness.sh"
 #   pg_setup "$@"            # trovik and the marker program from the arguments
 #   mkdir -p "$PG_C/BIN"     # fill the trees: $PG_C is drive C:, $PG_D drive D:
-#   pg_start [ARGS...]       # 80 x 24, OS2_DRIVES=C=$PG_C;D=$PG_D, ARGS on the command line
+#   pg_start [ARGS...]       # 80 x 24 (PG_COLS x PG_ROWS), OS2_DRIVES=C=$PG_C;D=$PG_D,
+#                            # ARGS on the command line; waits for "[-C-]" (PG_READY)
 #   box=$(pg_frame_box "Trovik") || exit 1
 #                            # "top bottom left right" of the frame titled so
 #   pg_quit                  # Alt+Q; checks status 0 and the terminal restored
+#
+#   pg_click COL ROW         # a mouse click at a cell (pg_mouse for single actions)
 #
 # The marker program, started from the result list, appends a line to
 # $PG_MARKER.
@@ -25,10 +28,10 @@ pg_setup() {
 }
 
 pg_start() {
-    th_start 80 24 -- env "OS2_DRIVES=C=$PG_C;D=$PG_D" "TROVIK_MARKER=$PG_MARKER" "$PG_TROVIK" "$@"
+    th_start "${PG_COLS:-80}" "${PG_ROWS:-24}" -- env "OS2_DRIVES=C=$PG_C;D=$PG_D" "TROVIK_MARKER=$PG_MARKER" "$PG_TROVIK" "$@"
     # th_start's trap removes the tmux server and its own directory; the trees go too.
     trap 'th_cleanup; rm -rf "$PG_TREES"' EXIT
-    th_wait_for "[-C-]"
+    th_wait_for "${PG_READY:-[-C-]}"
 }
 
 # pg_frame_box TITLE: the rows and columns (0-based) of the corners of the
@@ -98,6 +101,28 @@ pg_replace_pattern() {
     for i in $(seq 1 32); do th_send BSpace; done
     th_send_text "$1"
     th_wait_for "[$1 "
+}
+
+# pg_mouse ACTION COL ROW: the left button's press, release or drag to a
+# cell, or a wheel notch up or down there (0-based cells), as a terminal
+# reports it with SGR mouse reports.
+pg_mouse() {
+    local code end=M
+    case $1 in
+        press) code=0 ;;
+        release) code=0 end=m ;;
+        drag) code=32 ;;
+        wheelup) code=64 ;;
+        wheeldown) code=65 ;;
+        *) th_fail "pg_mouse: no action $1" ;;
+    esac
+    th_send_hex $(printf '\033[<%d;%d;%d%s' "$code" $(($2 + 1)) $(($3 + 1)) "$end" | od -An -tx1)
+}
+
+# pg_click COL ROW: a press and a release there.
+pg_click() {
+    pg_mouse press "$1" "$2"
+    pg_mouse release "$1" "$2"
 }
 
 pg_quit() {
