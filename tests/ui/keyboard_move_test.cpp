@@ -82,6 +82,8 @@ TEST_F(KeyboardMoveTest, KeysDuringTheMoveReachNoControl) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WinSetFocus(HWND_DESKTOP, item(c.focus));
+        if (c.focus == IDC_PATTERN)
+            ui().key(VK_END);  // the focus selected the whole text: keep it, caret at the end
         ui().run_until_idle();
         const POINTL before = origin();
         const auto cursor = ui().cursor();
