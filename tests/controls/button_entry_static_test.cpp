@@ -119,6 +119,49 @@ TEST_F(ButtonTest, MouseAndSpaceClick) {
     EXPECT_TRUE(commands().empty());
 }
 
+// A press on the button clicks only if the release is on it too, whether
+// or not the pointer was reported moving in between.
+TEST_F(ButtonTest, ReleaseDecidesTheClickWhereverThePointerWent) {
+    HWND b = button();  // cells 60..70, rows 2..4
+    const auto [c, r] = cell_of(b, 3, 1);
+    using Cell = std::pair<int, int>;
+    const struct {
+        const char* what;
+        std::vector<Cell> moves;  // reported between the press and the release
+        Cell release;
+        bool clicks;
+    } cases[] = {
+        {"released at once where pressed", {}, {c, r}, true},
+        {"released on another cell of the button", {}, {70, 4}, true},
+        {"released just right of it, no move before", {}, {71, r}, false},
+        {"released just left of it, no move before", {}, {59, r}, false},
+        {"released just above it, no move before", {}, {c, 1}, false},
+        {"released just below it, no move before", {}, {c, 5}, false},
+        {"released far off, no move before", {}, {0, 0}, false},
+        {"moved off, released there", {{71, r}}, {71, r}, false},
+        {"moved off and back, released on it", {{71, r}, {c, r}}, {c, r}, true},
+        {"moved on it, released off without a move", {{61, 2}}, {59, 2}, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        spy().clear();
+        ui().press(c, r);
+        for (const auto& [mc, mr] : k.moves)
+            ui().move(mc, mr);
+        ui().release(k.release.first, k.release.second);
+        ui().then([this] { ui().advance_ms(5000); });  // the next press is a new click
+        ui().run_until_idle();
+        if (k.clicks) {
+            EXPECT_TRUE(sequence_matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
+        } else {
+            EXPECT_TRUE(commands().empty());
+        }
+        // Drawn released again, and the pointer no longer captured.
+        EXPECT_FALSE(WinSendMsg(b, BM_QUERYHILITE, nullptr, nullptr));
+        EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
+    }
+}
+
 TEST_F(ButtonTest, DialogCodes) {
     struct Case {
         ULONG style;
