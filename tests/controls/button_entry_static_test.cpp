@@ -1,6 +1,7 @@
 // Push button, entry field and static control as windows: what they tell
 // their owner, which keys they keep, and how they paint.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,54 @@ TEST_F(EntryTest, ChangeFromTypingAndFromSetText) {
     WinSetDlgItemText(owner, kEntry, "");
     EXPECT_TRUE(sequence_matches(notes(true), {"WM_CONTROL 100 EN_CHANGE"}));
     EXPECT_EQ(WinQueryWindowTextLength(e), 0);
+}
+
+// Every control's text read into a buffer shorter than it: as much as fits
+// with its NUL, and not one byte written past the buffer, whether through
+// WinQueryWindowText or WM_QUERYWINDOWPARAMS. The buffer sits in a larger
+// one filled with guards (seen by any build), and again in an allocation of
+// its exact size (seen by the sanitizers).
+TEST_F(EntryTest, TextIntoAShortBufferStaysInsideIt) {
+    const struct {
+        const char* what;
+        PCSZ cls;
+        ULONG style;
+    } kinds[] = {
+        {"entry field", WC_ENTRYFIELD, ES_MARGIN},
+        {"static text", WC_STATIC, SS_TEXT},
+        {"push button", WC_BUTTON, BS_PUSHBUTTON},
+    };
+    const std::string text = "ABCDEF";
+    constexpr char kGuard = '#';
+    for (const auto& k : kinds) {
+        HWND w = make(k.cls, "", WS_VISIBLE | k.style, 10, 2, 20, 1, kEntry);
+        ASSERT_NE(w, NULLHANDLE) << k.what;
+        ASSERT_TRUE(WinSetWindowText(w, text.c_str())) << k.what;
+        for (SHORT size = 1; size <= static_cast<SHORT>(text.size() + 2); ++size) {
+            SCOPED_TRACE(::testing::Message() << k.what << ", a buffer of " << size);
+            const std::string want = text.substr(0, static_cast<std::size_t>(size - 1));
+
+            std::string guarded(static_cast<std::size_t>(size) + 8, kGuard);
+            EXPECT_EQ(WinQueryWindowText(w, size, guarded.data()), static_cast<SHORT>(want.size()));
+            EXPECT_EQ(std::string(guarded.c_str()), want);
+            EXPECT_EQ(guarded.substr(static_cast<std::size_t>(size)), std::string(8, kGuard));
+
+            std::string direct(static_cast<std::size_t>(size) + 8, kGuard);
+            WNDPARAMS wp{};
+            wp.fsStatus = WPM_TEXT;
+            wp.cchText = static_cast<USHORT>(size);
+            wp.pszText = direct.data();
+            EXPECT_TRUE(WinSendMsg(w, WM_QUERYWINDOWPARAMS, MPFROMP(&wp), nullptr));
+            EXPECT_EQ(wp.cchText, want.size());
+            EXPECT_EQ(std::string(direct.c_str()), want);
+            EXPECT_EQ(direct.substr(static_cast<std::size_t>(size)), std::string(8, kGuard));
+
+            const auto exact = std::make_unique<char[]>(static_cast<std::size_t>(size));
+            EXPECT_EQ(WinQueryWindowText(w, size, exact.get()), static_cast<SHORT>(want.size()));
+            EXPECT_EQ(std::string(exact.get()), want);
+        }
+        WinDestroyWindow(w);
+    }
 }
 
 TEST_F(EntryTest, TextLimitHoldsForTypingAndSetText) {
