@@ -149,14 +149,14 @@ TEST_F(FindTest, RecordsCarrySizesDatesAndLongNames) {
 }
 
 TEST_F(FindTest, WildcardsSelectTheNamesOfARealDirectory) {
-    for (const char* n : {"A.TXT", "AB.TXT", "ABC.TXT", "README", "prog.exe", "TOOL.EXE",
+    for (const char* n : {"A.TXT", "AB.TXT", "ABC.TXT", "BA.TXT", "README", "prog.exe", "TOOL.EXE",
                           "Mixed.Case", "x.tar.gz"}) {
         t.file(n);
     }
     t.dir("SUBDIR");
     dos_test::map_drives({{'C', t.path()}});
     using S = std::set<std::string>;
-    const S every = {"A.TXT",    "AB.TXT",   "ABC.TXT",    "README",
+    const S every = {"A.TXT",    "AB.TXT",   "ABC.TXT",    "BA.TXT",  "README",
                      "prog.exe", "TOOL.EXE", "Mixed.Case", "x.tar.gz"};
     struct Case {
         const char* spec;
@@ -170,6 +170,11 @@ TEST_F(FindTest, WildcardsSelectTheNamesOfARealDirectory) {
         {"A?.TXT", {"A.TXT", "AB.TXT"}},
         {"*.", {"README"}},
         {"mixed.case", {"Mixed.Case"}},
+        // An exact name is the whole name: not a longer one ending in it.
+        {"A.TXT", {"A.TXT"}},
+        {"a.txt", {"A.TXT"}},
+        {"BA.TXT", {"BA.TXT"}},
+        {"TXT", {}},
         {"*.GZ", {"x.tar.gz"}},
         {"", {}},
     };
