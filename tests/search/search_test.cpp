@@ -412,5 +412,63 @@ TEST_F(SearchTest, APathBeyondTheLimitIsNotEntered) {
     EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u);
 }
 
+// The limit to the byte: a subdirectory whose search path ("...\NAME\" and
+// the pattern) and directory pass text ("...\NAME\*.*") are at most 259
+// characters is searched; one character more and it is not, not even with a
+// pattern cut short to fit. Two sibling directories at the bottom of a chain
+// sit one on each side of the limit, for patterns that make either text the
+// longer one.
+TEST_F(SearchTest, TheLimitHoldsAtExactlyThePathLength) {
+    const std::string a(100, 'A'), b(100, 'B');
+    const std::string parent = "C:\\" + a + "\\" + b;  // 204 characters
+    const struct {
+        const char* pattern;
+        std::vector<std::string> files;   // in each of the two siblings
+        std::vector<std::string> listed;  // of them, in the searched one
+    } cases[] = {
+        // The search path is the longer: parent + 1 + name + 1 + 5.
+        {"*.TXT", {"F.TXT", "G.TX"}, {"F.TXT"}},
+        // The directory pass text is the longer: parent + 1 + name + 4.
+        {"*", {"F.TXT"}, {"F.TXT"}},
+        // Both as long.
+        {"*.*", {"F.TXT", "G"}, {"F.TXT", "G"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const std::string pattern = c.pattern;
+        const std::size_t longest = std::max(pattern.size() + 2, std::size_t{5});
+        const std::size_t fits = CCHMAXPATH - 1 - longest - parent.size();  // the longest name
+        const std::string root = "case" + std::to_string(n++);
+        tmp.mkdir(root);
+        tmp.mkdir(root + "/" + a);
+        tmp.mkdir(root + "/" + a + "/" + b);
+        const std::string inside(fits, 'I'), outside(fits + 1, 'O');
+        for (const std::string& dir : {inside, outside}) {
+            const std::string rel = root + "/" + a + "/" + b + "/" + dir;
+            tmp.mkdir(rel);
+            for (const std::string& f : c.files)
+                tmp.file(rel + "/" + f);
+        }
+        // The texts of the one searched are exactly the longest that fit.
+        const std::string searched = parent + "\\" + inside;
+        ASSERT_EQ(std::max(searched.size() + 1 + pattern.size(), searched.size() + 4),
+                  std::size_t{CCHMAXPATH - 1});
+        map_drives({{'C', tmp.at(root)}});
+        select_drives("C");
+        set_pattern(c.pattern);
+        search();
+        std::vector<std::string> want{"H " + searched};
+        for (const std::string& f : c.listed)
+            want.push_back("F " + f);
+        std::vector<std::string> got = shapes(lines());
+        std::sort(got.begin() + (got.empty() ? 0 : 1), got.end());
+        EXPECT_EQ(got, want);
+        EXPECT_TRUE(boxes().empty());
+        pm::svc<pm::MessageBoxLog>().shown.clear();
+        EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace search_test
