@@ -86,17 +86,17 @@ class SearchTest : public SearchFixture {
         const time_t t = local_time(1989, 10, 17, 14, 30);
         tmp.file("R.TXT", 10, t);
         tmp.file("R.DAT", 11, t);
-        tmp.mkdir("A");
+        tmp.dir("A");
         tmp.file("A/A1.TXT", 12, t);
         tmp.file("A/A2.DAT", 13, t);
-        tmp.mkdir("A/B");
+        tmp.dir("A/B");
         tmp.file("A/B/B1.TXT", 14, t);
-        tmp.mkdir("D");
+        tmp.dir("D");
         tmp.file("D/D1.TXT", 15, t);
         tmp.file("D/D2.TXT", 16, t);
-        tmp.mkdir("E");
+        tmp.dir("E");
         tmp.file("E/E.DAT", 17, t);
-        tmp.mkdir("E/F");
+        tmp.dir("E/F");
         tmp.file("E/F/F1.TXT", 18, t);
         // Never listed: hidden, a pipe, a dangling link.
         tmp.file(".HIDDEN.TXT", 19, t);
@@ -104,9 +104,9 @@ class SearchTest : public SearchFixture {
         ASSERT_EQ(symlink("nowhere", tmp.at("DANGLING.TXT").c_str()), 0);
         // Never entered: dot-named, read-only, links to directories (one of
         // them a loop back to the root).
-        tmp.mkdir(".DOT");
+        tmp.dir(".DOT");
         tmp.file(".DOT/DOT.TXT", 20, t);
-        tmp.mkdir("RO");
+        tmp.dir("RO");
         tmp.file("RO/RO.TXT", 21, t);
         ASSERT_EQ(chmod(tmp.at("RO").c_str(), 0555), 0);
         ASSERT_EQ(symlink(tmp.path().c_str(), tmp.at("A/B/LOOP").c_str()), 0);
@@ -204,7 +204,7 @@ TEST_F(SearchTest, FileLinesHaveTheirFixedColumns) {
          "  WITH BLANKS.TXT      42  1-05-90 09:05"},
         {"Y2026.TXT", 1, local_time(2026, 12, 22, 0, 0), "  Y2026.TXT          1 12-22-26 00:00"},
     };
-    tmp.mkdir("F");
+    tmp.dir("F");
     for (const Case& c : cases)
         tmp.file(std::string("F/") + c.name, c.size, c.mtime);
     map_drives({{'C', tmp.path()}});
@@ -242,15 +242,15 @@ TEST_F(SearchTest, FileLinesHaveTheirFixedColumns) {
 // nothing after it, no later drive searched, every enumeration released.
 TEST_F(SearchTest, ARefusedLineStopsTheWholeSearch) {
     const time_t t = local_time(1989, 10, 17, 14, 30);
-    TempDir second;
+    pm::test::TempTree second;
     tmp.file("R1.TXT", 1, t);
     tmp.file("R2.TXT", 2, t);
-    tmp.mkdir("A");
+    tmp.dir("A");
     tmp.file("A/A1.TXT", 3, t);
-    tmp.mkdir("A/B");
+    tmp.dir("A/B");
     tmp.file("A/B/B1.TXT", 4, t);
     tmp.file("A/B/B2.TXT", 5, t);
-    tmp.mkdir("A/C");
+    tmp.dir("A/C");
     tmp.file("A/C/C1.TXT", 6, t);
     second.file("D1.TXT", 7, t);
     map_drives({{'C', tmp.path()}, {'D', second.path()}});
@@ -301,10 +301,10 @@ TEST_F(SearchTest, ARefusedLineStopsTheWholeSearch) {
 
 TEST_F(SearchTest, DrivesAreSearchedInListOrder) {
     const time_t t = local_time(1989, 10, 17, 14, 30);
-    TempDir c, d, e, f;
-    for (TempDir* dir : {&c, &d, &e, &f}) {
+    pm::test::TempTree c, d, e, f;
+    for (pm::test::TempTree* dir : {&c, &d, &e, &f}) {
         dir->file("ROOT.TXT", 1, t);
-        dir->mkdir("SUB");
+        dir->dir("SUB");
         dir->file("SUB/SUB.TXT", 2, t);
     }
     const std::string missing = tmp.at("no-such-folder");
@@ -359,11 +359,11 @@ TEST_F(SearchTest, AFullListStopsTheSearchOnce) {
     constexpr int kDirs = 4, kFiles = 8200;
     for (int d = 0; d < kDirs; ++d) {
         const std::string dir = "D" + std::to_string(d);
-        tmp.mkdir(dir);
+        tmp.dir(dir);
         for (int i = 0; i < kFiles; ++i)
             tmp.file(dir + "/F" + std::to_string(i) + ".TXT");
     }
-    TempDir second;
+    pm::test::TempTree second;
     second.file("LATER.TXT");
     map_drives({{'C', tmp.path()}, {'D', second.path()}});
     select_drives("CD");
@@ -386,7 +386,7 @@ TEST_F(SearchTest, APathBeyondTheLimitIsNotEntered) {
         tmp.file(rel + (rel.empty() ? "" : "/") + "F.TXT");
         if (depth < 35) {
             rel += (rel.empty() ? "" : "/") + name;
-            tmp.mkdir(rel);
+            tmp.dir(rel);
         }
     }
     // A directory holding a link to its parent: a loop the walk never takes.
@@ -440,13 +440,13 @@ TEST_F(SearchTest, TheLimitHoldsAtExactlyThePathLength) {
         const std::size_t longest = std::max(pattern.size() + 2, std::size_t{5});
         const std::size_t fits = CCHMAXPATH - 1 - longest - parent.size();  // the longest name
         const std::string root = "case" + std::to_string(n++);
-        tmp.mkdir(root);
-        tmp.mkdir(root + "/" + a);
-        tmp.mkdir(root + "/" + a + "/" + b);
+        tmp.dir(root);
+        tmp.dir(root + "/" + a);
+        tmp.dir(root + "/" + a + "/" + b);
         const std::string inside(fits, 'I'), outside(fits + 1, 'O');
         for (const std::string& dir : {inside, outside}) {
             const std::string rel = root + "/" + a + "/" + b + "/" + dir;
-            tmp.mkdir(rel);
+            tmp.dir(rel);
             for (const std::string& f : c.files)
                 tmp.file(rel + "/" + f);
         }
