@@ -12,12 +12,12 @@
 #include <string>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "rc/compiler/module_definition.h"
 #include "rc/compiler/rc_parser.h"
 #include "rc/dialog_template.h"
 #include "rc/resource_table.h"
+#include "support/temp_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -26,19 +26,9 @@ namespace {
 // A fresh directory per test, with the files it writes.
 class Sources : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("trovik-rc-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path write(const std::string& name, const std::string& text) {
-        const fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
+        tree_.text(name, text);
+        return dir_ / name;
     }
 
     pm::rc::RcOutput compile(const std::string& rc) {
@@ -78,7 +68,8 @@ class Sources : public ::testing::Test {
         return r;
     }
 
-    fs::path dir_;
+    pm::test::TempTree tree_;
+    const fs::path dir_ = tree_.path();
 };
 
 TEST_F(Sources, ExpressionsOfHeaderConstantsCastsAndOperators) {
