@@ -86,7 +86,7 @@ TEST_F(ButtonTest, ClickMessageOnEnabledAndDisabledButtons) {
     spy().clear();
     WinSendMsg(b, BM_CLICK, nullptr, nullptr);
     ui().run_until_idle();
-    EXPECT_TRUE(sequence_matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
+    EXPECT_TRUE(matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
 }
 
 TEST_F(ButtonTest, MouseAndSpaceClick) {
@@ -94,7 +94,7 @@ TEST_F(ButtonTest, MouseAndSpaceClick) {
     const auto [c, r] = cell_of(b, 3, 1);
     spy().clear();
     tap(b, 3, 1);
-    EXPECT_TRUE(sequence_matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
+    EXPECT_TRUE(matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), b);
 
     // Pressed, dragged off and released elsewhere: no click.
@@ -107,7 +107,7 @@ TEST_F(ButtonTest, MouseAndSpaceClick) {
 
     spy().clear();
     feed({chr(U' ')});
-    EXPECT_TRUE(sequence_matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
+    EXPECT_TRUE(matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
     // Other keys go on to the owner.
     const int before = chars_to(owner);
     feed({vkey(VK_NEWLINE), chr(U'x')});
@@ -153,7 +153,7 @@ TEST_F(ButtonTest, ReleaseDecidesTheClickWhereverThePointerWent) {
         ui().then([this] { ui().advance_ms(5000); });  // the next press is a new click
         ui().run_until_idle();
         if (k.clicks) {
-            EXPECT_TRUE(sequence_matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
+            EXPECT_TRUE(matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
         } else {
             EXPECT_TRUE(commands().empty());
         }
@@ -239,7 +239,7 @@ TEST_F(EntryTest, ChangeFromTypingAndFromSetText) {
     HWND e = entry();
     spy().clear();
     WinSetDlgItemText(owner, kEntry, "*.*");
-    EXPECT_TRUE(sequence_matches(notes(true), {"WM_CONTROL 100 EN_CHANGE"}));
+    EXPECT_TRUE(matches(notes(true), {"WM_CONTROL 100 EN_CHANGE"}));
     EXPECT_EQ(window_text(e), "*.*");
     EXPECT_EQ(WinQueryWindowTextLength(e), 3);
     char small[3] = {'#', '#', '#'};
@@ -251,20 +251,20 @@ TEST_F(EntryTest, ChangeFromTypingAndFromSetText) {
     // End: from the text the focus selected to its end.
     feed({vkey(VK_END), chr(U'a'), vkey(VK_LEFT), vkey(VK_BACKSPACE), vkey(VK_HOME),
           vkey(VK_DELETE)});
-    EXPECT_TRUE(sequence_matches(notes(true), {"WM_CONTROL 100 EN_SETFOCUS",
-                                               "WM_CONTROL 100 EN_CHANGE",     // a
-                                               "WM_CONTROL 100 EN_CHANGE",     // backspace
-                                               "WM_CONTROL 100 EN_CHANGE"}));  // delete
+    EXPECT_TRUE(matches(notes(true), {"WM_CONTROL 100 EN_SETFOCUS",
+                                      "WM_CONTROL 100 EN_CHANGE",     // a
+                                      "WM_CONTROL 100 EN_CHANGE",     // backspace
+                                      "WM_CONTROL 100 EN_CHANGE"}));  // delete
     EXPECT_EQ(window_text(e), ".a");
 
     // Keys that change nothing say nothing.
     spy().clear();
     feed({vkey(VK_HOME), vkey(VK_BACKSPACE), vkey(VK_END), vkey(VK_DELETE)});
-    EXPECT_TRUE(sequence_matches(notes(true), {}));
+    EXPECT_TRUE(matches(notes(true), {}));
 
     spy().clear();
     WinSetDlgItemText(owner, kEntry, "");
-    EXPECT_TRUE(sequence_matches(notes(true), {"WM_CONTROL 100 EN_CHANGE"}));
+    EXPECT_TRUE(matches(notes(true), {"WM_CONTROL 100 EN_CHANGE"}));
     EXPECT_EQ(WinQueryWindowTextLength(e), 0);
 }
 
@@ -337,7 +337,7 @@ TEST_F(EntryTest, TextLimitHoldsForTypingAndSetText) {
     spy().clear();
     EXPECT_TRUE(WinSendMsg(e, EM_SETTEXTLIMIT, MPFROMSHORT(4), nullptr));
     EXPECT_EQ(window_text(e), "yyyy");
-    EXPECT_TRUE(sequence_matches(notes(true), {"WM_CONTROL 100 EN_CHANGE"}));
+    EXPECT_TRUE(matches(notes(true), {"WM_CONTROL 100 EN_CHANGE"}));
     EXPECT_FALSE(WinSendMsg(e, EM_SETTEXTLIMIT, MPFROMSHORT(-1), nullptr));
 
     // Counted in bytes: a two-byte character does not fit in the last byte.
@@ -372,9 +372,9 @@ TEST_F(EntryTest, FocusNotifications) {
     spy().clear();
     WinSetFocus(HWND_DESKTOP, e);
     WinSetFocus(HWND_DESKTOP, other);
-    EXPECT_TRUE(sequence_matches(notes(true),
-                                 {"WM_CONTROL 101 EN_KILLFOCUS", "WM_CONTROL 100 EN_SETFOCUS",
-                                  "WM_CONTROL 100 EN_KILLFOCUS", "WM_CONTROL 101 EN_SETFOCUS"}));
+    EXPECT_TRUE(
+        matches(notes(true), {"WM_CONTROL 101 EN_KILLFOCUS", "WM_CONTROL 100 EN_SETFOCUS",
+                              "WM_CONTROL 100 EN_KILLFOCUS", "WM_CONTROL 101 EN_SETFOCUS"}));
 }
 
 TEST_F(EntryTest, PaintsMarginTextAndCursorAndScrolls) {

@@ -77,8 +77,8 @@ TEST_F(DialogTest, OwnerDrawListMeasuresBeforeInitDialog) {
     HWND dlg = load(LS_OWNERDRAW);
     ASSERT_NE(dlg, NULLHANDLE);
     // Then the focus goes to the first tab stop, the entry field.
-    EXPECT_TRUE(sequence_matches(
-        notes(true, dlg), {"WM_MEASUREITEM 102", "WM_INITDLG", "?WM_CONTROL 100 EN_SETFOCUS"}));
+    EXPECT_TRUE(matches(notes(true, dlg),
+                        {"WM_MEASUREITEM 102", "WM_INITDLG", "?WM_CONTROL 100 EN_SETFOCUS"}));
 
     // Drawing asks the dialog, with the list's own presentation space.
     HWND files = WinWindowFromID(dlg, kFiles);
@@ -106,7 +106,7 @@ TEST_F(DialogTest, PlainListDoesNotMeasure) {
     spy().clear();
     HWND dlg = load(0);
     ASSERT_NE(dlg, NULLHANDLE);
-    EXPECT_TRUE(sequence_matches(notes(true, dlg), {"WM_INITDLG", "?WM_CONTROL 100 EN_SETFOCUS"}));
+    EXPECT_TRUE(matches(notes(true, dlg), {"WM_INITDLG", "?WM_CONTROL 100 EN_SETFOCUS"}));
     WinDestroyWindow(dlg);
 }
 
