@@ -1,6 +1,7 @@
 // Push button, entry field and static control as windows: what they tell
 // their owner, which keys they keep, and how they paint.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,7 @@ TEST_F(ButtonTest, ClickMessageOnEnabledAndDisabledButtons) {
     spy().clear();
     WinSendMsg(b, BM_CLICK, nullptr, nullptr);
     ui().run_until_idle();
-    EXPECT_TRUE(sequence_matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
+    EXPECT_TRUE(matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
 }
 
 TEST_F(ButtonTest, MouseAndSpaceClick) {
@@ -93,7 +94,7 @@ TEST_F(ButtonTest, MouseAndSpaceClick) {
     const auto [c, r] = cell_of(b, 3, 1);
     spy().clear();
     tap(b, 3, 1);
-    EXPECT_TRUE(sequence_matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
+    EXPECT_TRUE(matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), b);
 
     // Pressed, dragged off and released elsewhere: no click.
@@ -106,7 +107,7 @@ TEST_F(ButtonTest, MouseAndSpaceClick) {
 
     spy().clear();
     feed({chr(U' ')});
-    EXPECT_TRUE(sequence_matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
+    EXPECT_TRUE(matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
     // Other keys go on to the owner.
     const int before = chars_to(owner);
     feed({vkey(VK_NEWLINE), chr(U'x')});
@@ -117,6 +118,49 @@ TEST_F(ButtonTest, MouseAndSpaceClick) {
     spy().clear();
     tap(b, 3, 1);
     EXPECT_TRUE(commands().empty());
+}
+
+// A press on the button clicks only if the release is on it too, whether
+// or not the pointer was reported moving in between.
+TEST_F(ButtonTest, ReleaseDecidesTheClickWhereverThePointerWent) {
+    HWND b = button();  // cells 60..70, rows 2..4
+    const auto [c, r] = cell_of(b, 3, 1);
+    using Cell = std::pair<int, int>;
+    const struct {
+        const char* what;
+        std::vector<Cell> moves;  // reported between the press and the release
+        Cell release;
+        bool clicks;
+    } cases[] = {
+        {"released at once where pressed", {}, {c, r}, true},
+        {"released on another cell of the button", {}, {70, 4}, true},
+        {"released just right of it, no move before", {}, {71, r}, false},
+        {"released just left of it, no move before", {}, {59, r}, false},
+        {"released just above it, no move before", {}, {c, 1}, false},
+        {"released just below it, no move before", {}, {c, 5}, false},
+        {"released far off, no move before", {}, {0, 0}, false},
+        {"moved off, released there", {{71, r}}, {71, r}, false},
+        {"moved off and back, released on it", {{71, r}, {c, r}}, {c, r}, true},
+        {"moved on it, released off without a move", {{61, 2}}, {59, 2}, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        spy().clear();
+        ui().press(c, r);
+        for (const auto& [mc, mr] : k.moves)
+            ui().move(mc, mr);
+        ui().release(k.release.first, k.release.second);
+        ui().then([this] { ui().advance_ms(5000); });  // the next press is a new click
+        ui().run_until_idle();
+        if (k.clicks) {
+            EXPECT_TRUE(matches(commands(), {"WM_COMMAND 7 PUSHBUTTON"}));
+        } else {
+            EXPECT_TRUE(commands().empty());
+        }
+        // Drawn released again, and the pointer no longer captured.
+        EXPECT_FALSE(WinSendMsg(b, BM_QUERYHILITE, nullptr, nullptr));
+        EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
+    }
 }
 
 TEST_F(ButtonTest, DialogCodes) {
@@ -195,7 +239,7 @@ TEST_F(EntryTest, ChangeFromTypingAndFromSetText) {
     HWND e = entry();
     spy().clear();
     WinSetDlgItemText(owner, kEntry, "*.*");
-    EXPECT_TRUE(sequence_matches(notes(true), {"WM_CONTROL 100 EN_CHANGE"}));
+    EXPECT_TRUE(matches(notes(true), {"WM_CONTROL 100 EN_CHANGE"}));
     EXPECT_EQ(window_text(e), "*.*");
     EXPECT_EQ(WinQueryWindowTextLength(e), 3);
     char small[3] = {'#', '#', '#'};
@@ -207,21 +251,69 @@ TEST_F(EntryTest, ChangeFromTypingAndFromSetText) {
     // End: from the text the focus selected to its end.
     feed({vkey(VK_END), chr(U'a'), vkey(VK_LEFT), vkey(VK_BACKSPACE), vkey(VK_HOME),
           vkey(VK_DELETE)});
-    EXPECT_TRUE(sequence_matches(notes(true), {"WM_CONTROL 100 EN_SETFOCUS",
-                                               "WM_CONTROL 100 EN_CHANGE",     // a
-                                               "WM_CONTROL 100 EN_CHANGE",     // backspace
-                                               "WM_CONTROL 100 EN_CHANGE"}));  // delete
+    EXPECT_TRUE(matches(notes(true), {"WM_CONTROL 100 EN_SETFOCUS",
+                                      "WM_CONTROL 100 EN_CHANGE",     // a
+                                      "WM_CONTROL 100 EN_CHANGE",     // backspace
+                                      "WM_CONTROL 100 EN_CHANGE"}));  // delete
     EXPECT_EQ(window_text(e), ".a");
 
     // Keys that change nothing say nothing.
     spy().clear();
     feed({vkey(VK_HOME), vkey(VK_BACKSPACE), vkey(VK_END), vkey(VK_DELETE)});
-    EXPECT_TRUE(sequence_matches(notes(true), {}));
+    EXPECT_TRUE(matches(notes(true), {}));
 
     spy().clear();
     WinSetDlgItemText(owner, kEntry, "");
-    EXPECT_TRUE(sequence_matches(notes(true), {"WM_CONTROL 100 EN_CHANGE"}));
+    EXPECT_TRUE(matches(notes(true), {"WM_CONTROL 100 EN_CHANGE"}));
     EXPECT_EQ(WinQueryWindowTextLength(e), 0);
+}
+
+// Every control's text read into a buffer shorter than it: as much as fits
+// with its NUL, and not one byte written past the buffer, whether through
+// WinQueryWindowText or WM_QUERYWINDOWPARAMS. The buffer sits in a larger
+// one filled with guards (seen by any build), and again in an allocation of
+// its exact size (seen by the sanitizers).
+TEST_F(EntryTest, TextIntoAShortBufferStaysInsideIt) {
+    const struct {
+        const char* what;
+        PCSZ cls;
+        ULONG style;
+    } kinds[] = {
+        {"entry field", WC_ENTRYFIELD, ES_MARGIN},
+        {"static text", WC_STATIC, SS_TEXT},
+        {"push button", WC_BUTTON, BS_PUSHBUTTON},
+    };
+    const std::string text = "ABCDEF";
+    constexpr char kGuard = '#';
+    for (const auto& k : kinds) {
+        HWND w = make(k.cls, "", WS_VISIBLE | k.style, 10, 2, 20, 1, kEntry);
+        ASSERT_NE(w, NULLHANDLE) << k.what;
+        ASSERT_TRUE(WinSetWindowText(w, text.c_str())) << k.what;
+        for (SHORT size = 1; size <= static_cast<SHORT>(text.size() + 2); ++size) {
+            SCOPED_TRACE(::testing::Message() << k.what << ", a buffer of " << size);
+            const std::string want = text.substr(0, static_cast<std::size_t>(size - 1));
+
+            std::string guarded(static_cast<std::size_t>(size) + 8, kGuard);
+            EXPECT_EQ(WinQueryWindowText(w, size, guarded.data()), static_cast<SHORT>(want.size()));
+            EXPECT_EQ(std::string(guarded.c_str()), want);
+            EXPECT_EQ(guarded.substr(static_cast<std::size_t>(size)), std::string(8, kGuard));
+
+            std::string direct(static_cast<std::size_t>(size) + 8, kGuard);
+            WNDPARAMS wp{};
+            wp.fsStatus = WPM_TEXT;
+            wp.cchText = static_cast<USHORT>(size);
+            wp.pszText = direct.data();
+            EXPECT_TRUE(WinSendMsg(w, WM_QUERYWINDOWPARAMS, MPFROMP(&wp), nullptr));
+            EXPECT_EQ(wp.cchText, want.size());
+            EXPECT_EQ(std::string(direct.c_str()), want);
+            EXPECT_EQ(direct.substr(static_cast<std::size_t>(size)), std::string(8, kGuard));
+
+            const auto exact = std::make_unique<char[]>(static_cast<std::size_t>(size));
+            EXPECT_EQ(WinQueryWindowText(w, size, exact.get()), static_cast<SHORT>(want.size()));
+            EXPECT_EQ(std::string(exact.get()), want);
+        }
+        WinDestroyWindow(w);
+    }
 }
 
 TEST_F(EntryTest, TextLimitHoldsForTypingAndSetText) {
@@ -245,7 +337,7 @@ TEST_F(EntryTest, TextLimitHoldsForTypingAndSetText) {
     spy().clear();
     EXPECT_TRUE(WinSendMsg(e, EM_SETTEXTLIMIT, MPFROMSHORT(4), nullptr));
     EXPECT_EQ(window_text(e), "yyyy");
-    EXPECT_TRUE(sequence_matches(notes(true), {"WM_CONTROL 100 EN_CHANGE"}));
+    EXPECT_TRUE(matches(notes(true), {"WM_CONTROL 100 EN_CHANGE"}));
     EXPECT_FALSE(WinSendMsg(e, EM_SETTEXTLIMIT, MPFROMSHORT(-1), nullptr));
 
     // Counted in bytes: a two-byte character does not fit in the last byte.
@@ -280,9 +372,9 @@ TEST_F(EntryTest, FocusNotifications) {
     spy().clear();
     WinSetFocus(HWND_DESKTOP, e);
     WinSetFocus(HWND_DESKTOP, other);
-    EXPECT_TRUE(sequence_matches(notes(true),
-                                 {"WM_CONTROL 101 EN_KILLFOCUS", "WM_CONTROL 100 EN_SETFOCUS",
-                                  "WM_CONTROL 100 EN_KILLFOCUS", "WM_CONTROL 101 EN_SETFOCUS"}));
+    EXPECT_TRUE(
+        matches(notes(true), {"WM_CONTROL 101 EN_KILLFOCUS", "WM_CONTROL 100 EN_SETFOCUS",
+                              "WM_CONTROL 100 EN_KILLFOCUS", "WM_CONTROL 101 EN_SETFOCUS"}));
 }
 
 TEST_F(EntryTest, PaintsMarginTextAndCursorAndScrolls) {

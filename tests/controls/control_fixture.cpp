@@ -80,33 +80,6 @@ std::string describe(const Msg& m, bool entry) {
     return out.str();
 }
 
-::testing::AssertionResult sequence_matches(const std::vector<std::string>& actual,
-                                            const std::vector<std::string>& expected) {
-    // Optional entries make this a small alignment: try with and without.
-    auto match = [&](auto& self, std::size_t a, std::size_t e) -> bool {
-        if (e == expected.size())
-            return a == actual.size();
-        const std::string& want = expected[e];
-        if (!want.empty() && want[0] == '?') {
-            if (a < actual.size() && actual[a] == want.substr(1) && self(self, a + 1, e + 1)) {
-                return true;
-            }
-            return self(self, a, e + 1);
-        }
-        return a < actual.size() && actual[a] == want && self(self, a + 1, e + 1);
-    };
-    if (match(match, 0, 0))
-        return ::testing::AssertionSuccess();
-    std::ostringstream msg;
-    msg << "\n  actual:";
-    for (const auto& s : actual)
-        msg << "\n    " << s;
-    msg << "\n  expected (? = optional):";
-    for (const auto& s : expected)
-        msg << "\n    " << s;
-    return ::testing::AssertionFailure() << msg.str();
-}
-
 void ControlTest::SetUp() {
     HeadlessTest::SetUp();
     owner = WinCreateWindow(HWND_DESKTOP, kSpyClass, "", WS_VISIBLE, 0, 0, 80 * 8, 24 * 16,

@@ -13,19 +13,16 @@
 
 #include "pmwin/window.h"
 #include "support/headless.h"
+#include "support/sequence.h"
 #include "support/spy.h"
 
 namespace pm::test {
 
-// A message as the sequences below name it: "WM_CONTROL 102 LN_SELECT",
-// "WM_COMMAND 7 PUSHBUTTON", "WM_MEASUREITEM 102", "WM_DRAWITEM 102 item 3".
-// Entry field codes are named when `entry` is set.
+// A message as the sequences of these tests name it, for matches() of
+// sequence.h: "WM_CONTROL 102 LN_SELECT", "WM_COMMAND 7 PUSHBUTTON",
+// "WM_MEASUREITEM 102", "WM_DRAWITEM 102". Entry field codes are named when
+// `entry` is set.
 std::string describe(const Msg& m, bool entry = false);
-
-// Compares an actual sequence with an expected one in which entries starting
-// with "?" may be missing. On a mismatch both lists are printed.
-::testing::AssertionResult sequence_matches(const std::vector<std::string>& actual,
-                                            const std::vector<std::string>& expected);
 
 class ControlTest : public HeadlessTest {
   protected:

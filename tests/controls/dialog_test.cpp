@@ -1,19 +1,13 @@
 // The controls inside a dialog made from a template: the owner-draw list
 // measures itself while the dialog is loaded, and the whole dialog looks as
 // its golden snapshot says.
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "control_fixture.h"
 #include "pmgpi/presentation_space.h"
 #include "rc/dialog_template.h"
-
-#ifndef CONTROLS_GOLDEN_DIR
-#error "CONTROLS_GOLDEN_DIR names the folder of the golden snapshots"
-#endif
+#include "support/golden.h"
 
 namespace pm::test {
 namespace {
@@ -83,8 +77,8 @@ TEST_F(DialogTest, OwnerDrawListMeasuresBeforeInitDialog) {
     HWND dlg = load(LS_OWNERDRAW);
     ASSERT_NE(dlg, NULLHANDLE);
     // Then the focus goes to the first tab stop, the entry field.
-    EXPECT_TRUE(sequence_matches(
-        notes(true, dlg), {"WM_MEASUREITEM 102", "WM_INITDLG", "?WM_CONTROL 100 EN_SETFOCUS"}));
+    EXPECT_TRUE(matches(notes(true, dlg),
+                        {"WM_MEASUREITEM 102", "WM_INITDLG", "?WM_CONTROL 100 EN_SETFOCUS"}));
 
     // Drawing asks the dialog, with the list's own presentation space.
     HWND files = WinWindowFromID(dlg, kFiles);
@@ -112,43 +106,11 @@ TEST_F(DialogTest, PlainListDoesNotMeasure) {
     spy().clear();
     HWND dlg = load(0);
     ASSERT_NE(dlg, NULLHANDLE);
-    EXPECT_TRUE(sequence_matches(notes(true, dlg), {"WM_INITDLG", "?WM_CONTROL 100 EN_SETFOCUS"}));
+    EXPECT_TRUE(matches(notes(true, dlg), {"WM_INITDLG", "?WM_CONTROL 100 EN_SETFOCUS"}));
     WinDestroyWindow(dlg);
 }
 
 // ---- golden snapshot --------------------------------------------------
-
-// The screen as text rows, then a blank line, then one role letter a cell.
-std::string snapshot(Headless& ui) {
-    std::ostringstream out;
-    for (int r = 0; r < 24; ++r)
-        out << ui.row(r) << '\n';
-    out << '\n';
-    for (int r = 0; r < 24; ++r)
-        out << ui.roles_row(r) << '\n';
-    return out.str();
-}
-
-// Compares with the golden file; TROVIK_UPDATE_GOLDEN=1 rewrites it instead.
-::testing::AssertionResult matches_golden(const std::string& name, const std::string& actual) {
-    const std::string path = std::string(CONTROLS_GOLDEN_DIR) + "/" + name + ".txt";
-    if (const char* update = std::getenv("TROVIK_UPDATE_GOLDEN"); update && *update == '1') {
-        std::ofstream(path, std::ios::binary) << actual;
-        return ::testing::AssertionSuccess() << "rewrote " << path;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return ::testing::AssertionFailure() << "no golden file " << path;
-    std::stringstream golden;
-    golden << in.rdbuf();
-    if (golden.str() == actual)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "screen differs from " << path << " (tests/controls/update_golden.sh refreshes it)"
-           << "\n--- golden\n"
-           << golden.str() << "--- actual\n"
-           << actual;
-}
 
 TEST_F(DialogTest, GoldenSnapshotOfEveryControl) {
     WinShowWindow(owner, FALSE);  // the dialog alone on the desktop

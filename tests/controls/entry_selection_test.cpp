@@ -177,9 +177,8 @@ TEST_F(EntrySelectionTest, TheFocusSelectsTheWholeTextSoTypingReplacesIt) {
     feed({chr(U'*'), chr(U'.'), chr(U'C')});
     EXPECT_EQ(window_text(e), "*.C");
     // One change a key: the first replaces the selection in one go.
-    EXPECT_TRUE(sequence_matches(
-        notes(true),
-        {"WM_CONTROL 100 EN_CHANGE", "WM_CONTROL 100 EN_CHANGE", "WM_CONTROL 100 EN_CHANGE"}));
+    EXPECT_TRUE(matches(notes(true), {"WM_CONTROL 100 EN_CHANGE", "WM_CONTROL 100 EN_CHANGE",
+                                      "WM_CONTROL 100 EN_CHANGE"}));
     // Away and back: all of it again.
     WinSetFocus(HWND_DESKTOP, other);
     EXPECT_EQ(roles().substr(0, 3), "eee") << "no selection shown without the focus";

@@ -159,15 +159,14 @@ TEST_F(ListBoxTest, SelectItemNotifiesEveryChangeOnly) {
     HWND lb = filled(0, 4);
     spy().clear();
     WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
-    EXPECT_TRUE(sequence_matches(notes(), {"WM_CONTROL 102 LN_SELECT"}));
+    EXPECT_TRUE(matches(notes(), {"WM_CONTROL 102 LN_SELECT"}));
     spy().clear();
     WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));  // no change
     WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(9), MPFROMSHORT(TRUE));  // refused
-    EXPECT_TRUE(sequence_matches(notes(), {}));
+    EXPECT_TRUE(matches(notes(), {}));
     WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(3), MPFROMSHORT(TRUE));
     WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(3), MPFROMSHORT(FALSE));
-    EXPECT_TRUE(
-        sequence_matches(notes(), {"WM_CONTROL 102 LN_SELECT", "WM_CONTROL 102 LN_SELECT"}));
+    EXPECT_TRUE(matches(notes(), {"WM_CONTROL 102 LN_SELECT", "WM_CONTROL 102 LN_SELECT"}));
     EXPECT_EQ(chain(lb), (std::vector<SHORT>{LIT_NONE}));
 }
 
@@ -175,14 +174,13 @@ TEST_F(ListBoxTest, ClickSelectsAndNotifies) {
     HWND lb = filled(0, 4);
     spy().clear();
     tap(lb, 3, 2);
-    EXPECT_TRUE(
-        sequence_matches(notes(), {"?WM_CONTROL 102 LN_SETFOCUS", "WM_CONTROL 102 LN_SELECT"}));
+    EXPECT_TRUE(matches(notes(), {"?WM_CONTROL 102 LN_SETFOCUS", "WM_CONTROL 102 LN_SELECT"}));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), lb);
     EXPECT_EQ(chain(lb), (std::vector<SHORT>{2, LIT_NONE}));
     // A click below the last item selects nothing.
     spy().clear();
     tap(lb, 3, 4);
-    EXPECT_TRUE(sequence_matches(notes(), {}));
+    EXPECT_TRUE(matches(notes(), {}));
     EXPECT_EQ(chain(lb), (std::vector<SHORT>{2, LIT_NONE}));
 }
 
@@ -193,10 +191,10 @@ TEST_F(ListBoxTest, EnterAndDoubleClickSendEnter) {
     spy().clear();
     feed({vkey(VK_NEWLINE)});
     feed({vkey(VK_ENTER)});
-    EXPECT_TRUE(sequence_matches(notes(), {"WM_CONTROL 102 LN_ENTER", "WM_CONTROL 102 LN_ENTER"}));
+    EXPECT_TRUE(matches(notes(), {"WM_CONTROL 102 LN_ENTER", "WM_CONTROL 102 LN_ENTER"}));
     spy().clear();
     double_tap(lb, 0, 3);
-    EXPECT_TRUE(sequence_matches(notes(), {"WM_CONTROL 102 LN_SELECT", "WM_CONTROL 102 LN_ENTER"}));
+    EXPECT_TRUE(matches(notes(), {"WM_CONTROL 102 LN_SELECT", "WM_CONTROL 102 LN_ENTER"}));
     EXPECT_EQ(chain(lb), (std::vector<SHORT>{3, LIT_NONE}));
 }
 
@@ -237,8 +235,7 @@ TEST_F(ListBoxTest, MultipleSelectionSpaceAndClickToggle) {
     WinSetFocus(HWND_DESKTOP, lb);
     spy().clear();
     feed({chr(U' '), vkey(VK_DOWN), vkey(VK_DOWN), chr(U' ')});
-    EXPECT_TRUE(
-        sequence_matches(notes(), {"WM_CONTROL 102 LN_SELECT", "WM_CONTROL 102 LN_SELECT"}));
+    EXPECT_TRUE(matches(notes(), {"WM_CONTROL 102 LN_SELECT", "WM_CONTROL 102 LN_SELECT"}));
     EXPECT_EQ(chain(lb), (std::vector<SHORT>{0, 2, LIT_NONE}));
     tap(lb, 1, 2);  // toggles item 2 off
     tap(lb, 1, 4);
@@ -348,7 +345,7 @@ TEST_F(ScrollBarTest, TheThumbIsDragged) {
     drag(2);
     EXPECT_EQ(top(), 20);
     EXPECT_EQ(chain(lb), (std::vector<SHORT>{5, LIT_NONE}));
-    EXPECT_TRUE(sequence_matches(notes(), {"WM_CONTROL 102 LN_SETFOCUS"}));
+    EXPECT_TRUE(matches(notes(), {"WM_CONTROL 102 LN_SETFOCUS"}));
 }
 
 TEST_F(ScrollBarTest, TheTrackPagesTowardsThePress) {
@@ -457,7 +454,7 @@ TEST_F(OwnerDrawTest, MeasuresOnceAtCreation) {
         on_draw = record_draw;
         HWND lb = list(LS_OWNERDRAW, 6);
         g_drawn_list = lb;
-        EXPECT_TRUE(sequence_matches(notes(), {"WM_MEASUREITEM 102"}));
+        EXPECT_TRUE(matches(notes(), {"WM_MEASUREITEM 102"}));
         for (int i = 0; i < 10; ++i)
             append(lb, "x");
         g_drawn.clear();
@@ -484,7 +481,7 @@ TEST_F(OwnerDrawTest, DrawItemCarriesTheListsPresentationSpace) {
     // Only the five items in view, top first, each with the list's own hps.
     EXPECT_EQ(g_drawn, (std::vector<SHORT>{500, 501, 502, 503, 504}));
     EXPECT_TRUE(g_hps_ok);
-    EXPECT_TRUE(sequence_matches(notes(), std::vector<std::string>(5, "WM_DRAWITEM 102")));
+    EXPECT_TRUE(matches(notes(), std::vector<std::string>(5, "WM_DRAWITEM 102")));
     // Answered FALSE: the list box drew text and highlight itself.
     const auto [c0, r0] = cell_of(lb, 0, 0);
     EXPECT_EQ(f.row_text(r0).substr(c0, 8), "line 500");
@@ -542,8 +539,7 @@ TEST_F(ListBoxTest, FocusNotificationsAndCursorLook) {
     WinSetFocus(HWND_DESKTOP, other);
     spy().clear();
     WinSetFocus(HWND_DESKTOP, lb);
-    EXPECT_TRUE(
-        sequence_matches(notes(), {"WM_CONTROL 103 LN_KILLFOCUS", "WM_CONTROL 102 LN_SETFOCUS"}));
+    EXPECT_TRUE(matches(notes(), {"WM_CONTROL 103 LN_KILLFOCUS", "WM_CONTROL 102 LN_SETFOCUS"}));
     // The cursor item shows as such while the list has the focus; the
     // selection keeps its own look.
     WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
@@ -556,8 +552,7 @@ TEST_F(ListBoxTest, FocusNotificationsAndCursorLook) {
     EXPECT_EQ(ui().cursor(), std::make_pair(c0, r0 + 2));
     spy().clear();
     WinSetFocus(HWND_DESKTOP, other);
-    EXPECT_TRUE(
-        sequence_matches(notes(), {"WM_CONTROL 102 LN_KILLFOCUS", "WM_CONTROL 103 LN_SETFOCUS"}));
+    EXPECT_TRUE(matches(notes(), {"WM_CONTROL 102 LN_KILLFOCUS", "WM_CONTROL 103 LN_SETFOCUS"}));
     EXPECT_EQ(frame().at(c0, r0 + 2).role, Role::List);
 }
 
@@ -624,9 +619,8 @@ TEST_F(ListBoxTest, OwnerDestroyingTheListOnItsFocusSurvivesTheClick) {
     EXPECT_FALSE(WinIsWindow(ui().hab(), lb));
     // Nothing after the focus change but the freed list's own farewell: in
     // particular no selection of a list that is gone.
-    EXPECT_TRUE(
-        sequence_matches(notes(), {"WM_CONTROL 103 LN_KILLFOCUS", "WM_CONTROL 102 LN_SETFOCUS",
-                                   "?WM_CONTROL 102 LN_KILLFOCUS"}));
+    EXPECT_TRUE(matches(notes(), {"WM_CONTROL 103 LN_KILLFOCUS", "WM_CONTROL 102 LN_SETFOCUS",
+                                  "?WM_CONTROL 102 LN_KILLFOCUS"}));
 }
 
 }  // namespace

@@ -357,6 +357,97 @@ TEST_F(DialogTest, EndOfInputEndsEveryModalLoop) {
     EXPECT_TRUE(input_ended());
 }
 
+// WM_QUIT arriving while a modal loop runs inside a dialog's loop: the inner
+// loop ends and leaves the WM_QUIT for the loop around it, which ends too,
+// and so on out to the program's own loop, which gets it once. Input that
+// follows is never read by the loops that have ended.
+TEST_F(DialogTest, QuitEndsEveryNestedModalLoopAndReachesTheProgramOnce) {
+    DialogBuilder outer_tpl("outer", 0, 0, 100, 60, FCF_TITLEBAR | FCF_SYSMENU);
+    outer_tpl.item(kSpyClass, "", 100, 5, 5, 20, 10, kGroupTab);
+    outer_tpl.add_to_resources(30);
+    DialogBuilder inner_tpl("inner", 10, 10, 60, 30, FCF_TITLEBAR);
+    inner_tpl.add_to_resources(31);
+
+    enum class Inside { Dialog, MessageBox, SystemMenu, BoxInADialog };
+    const struct {
+        const char* what;
+        Inside inside;
+        std::vector<std::string> ended;  // the inner loops, in the order they end
+    } cases[] = {
+        {"a dialog", Inside::Dialog, {"inner dialog"}},
+        {"a message box", Inside::MessageBox, {"message box"}},
+        {"the system menu", Inside::SystemMenu, {"system menu"}},
+        {"a message box in a dialog", Inside::BoxInADialog, {"message box", "inner dialog"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND outer = NULLHANDLE;
+        std::vector<std::string> ended;
+        int depth = 0, depth_at_quit = -1;  // inner loops running
+        USHORT inner_result = 0, box_result = 0;
+        spy().on(NULLHANDLE, [&](HWND h, USHORT msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+            if (msg == WM_INITDLG) {
+                if (!outer)
+                    outer = h;
+                WinPostMsg(h, WM_USER, nullptr, nullptr);
+                return std::nullopt;
+            }
+            if (msg != WM_USER)
+                return std::nullopt;
+            const bool in_outer = h == outer;
+            ++depth;
+            if (in_outer && (c.inside == Inside::Dialog || c.inside == Inside::BoxInADialog)) {
+                inner_result =
+                    WinDlgBox(HWND_DESKTOP, h, test::spy_dlg_proc, NULLHANDLE, 31, nullptr);
+                ended.push_back("inner dialog");
+            } else if ((in_outer && c.inside == Inside::MessageBox) ||
+                       (!in_outer && c.inside == Inside::BoxInADialog)) {
+                box_result = WinMessageBox(HWND_DESKTOP, h, "Text", "Box", 0, MB_OK);
+                ended.push_back("message box");
+            } else if (in_outer && c.inside == Inside::SystemMenu) {
+                WinSendMsg(h, WM_SYSCOMMAND, MPFROMSHORT(SC_SYSMENU),
+                           MPFROM2SHORT(CMDSRC_OTHER, 0));
+                ended.push_back("system menu");
+            }
+            --depth;
+            return MRESULT{};
+        });
+        // The program's main window owns the outer dialog and has the focus
+        // again once it has ended.
+        const HWND main = WinCreateWindow(HWND_DESKTOP, kSpyClass, "", WS_VISIBLE, 0, 0, 640, 384,
+                                          NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+        WinSetFocus(HWND_DESKTOP, main);
+        // The innermost loop reads the script: there the program is told to quit.
+        ui().then([&] {
+            depth_at_quit = depth;
+            WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr);
+        });
+        ui().key(VK_ESC);  // must stay unread by every loop
+        EXPECT_EQ(WinDlgBox(HWND_DESKTOP, main, test::spy_dlg_proc, NULLHANDLE, 30, nullptr),
+                  DID_ERROR);
+        EXPECT_EQ(depth_at_quit, static_cast<int>(c.ended.size()));
+        EXPECT_EQ(ended, c.ended);
+        if (c.inside == Inside::Dialog || c.inside == Inside::BoxInADialog) {
+            EXPECT_EQ(inner_result, DID_ERROR);
+        }
+        if (c.inside == Inside::MessageBox || c.inside == Inside::BoxInADialog) {
+            EXPECT_EQ(box_result, MBID_ERROR);
+        }
+        EXPECT_EQ(ui().display().pending(), 1u);
+        EXPECT_FALSE(input_ended());
+
+        // The program's loop: the WM_QUIT once, then the input after it.
+        QMSG q{};
+        EXPECT_FALSE(WinGetMsg(ui().hab(), &q, NULLHANDLE, 0, 0));
+        EXPECT_EQ(q.msg, WM_QUIT);
+        EXPECT_TRUE(WinGetMsg(ui().hab(), &q, NULLHANDLE, 0, 0));
+        EXPECT_EQ(q.msg, WM_CHAR);
+        EXPECT_EQ(q.hwnd, main);
+        spy().on(NULLHANDLE, nullptr);
+        WinDestroyWindow(main);
+    }
+}
+
 TEST_F(DialogTest, ADismissEndsEveryLoopOfTheSameDialog) {
     DialogBuilder b("x", 0, 0, 60, 30, 0);
     b.add_to_resources(21);

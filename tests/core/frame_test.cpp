@@ -141,6 +141,50 @@ TEST_F(FrameTest, IconRestoredByDoubleClickOrEnter) {
     EXPECT_TRUE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
 }
 
+// Restored, a frame is back where it was, wherever that is: x and y each
+// come back as they were, by every way of restoring it.
+TEST_F(FrameTest, RestoredWhereItWasAwayFromTheOrigin) {
+    const HWND dlg = load(FCF_TITLEBAR | FCF_MINBUTTON);
+    ASSERT_NE(dlg, NULLHANDLE);
+    // Places (pixels of the 640 x 384 desktop) that keep the 256 x 128 frame
+    // on the screen with x and y swapped too.
+    const struct { SHORT x, y; } places[] = {{32, 96}, {96, 32}, {160, 240}, {368, 16}};
+    const char* ways[] = {"SC_RESTORE", "Enter on the icon", "double click on the icon"};
+    for (const auto& at : places) {
+        for (int way = 0; way < 3; ++way) {
+            SCOPED_TRACE(::testing::Message() << ways[way] << " at " << at.x << "," << at.y);
+            ASSERT_TRUE(WinSetWindowPos(dlg, NULLHANDLE, at.x, at.y, 0, 0, SWP_MOVE));
+            SWP before;
+            WinQueryWindowPos(dlg, &before);
+            ASSERT_EQ(before.x, at.x);
+            ASSERT_EQ(before.y, at.y);
+            WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr);
+            ASSERT_TRUE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
+            if (way == 0) {
+                WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
+            } else if (way == 1) {
+                ui().key(VK_NEWLINE);
+            } else {
+                ui().double_click(2, 23);
+            }
+            ui().then([this] { ui().advance_ms(5000); });  // the next click is a new one
+            ui().run_until_idle();
+            ASSERT_FALSE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_MINIMIZED);
+            SWP now;
+            WinQueryWindowPos(dlg, &now);
+            EXPECT_EQ(now.x, before.x);
+            EXPECT_EQ(now.y, before.y);
+            EXPECT_EQ(now.cx, before.cx);
+            EXPECT_EQ(now.cy, before.cy);
+            // And drawn there: its top left corner at that cell.
+            const auto box = test::find_frame(ui().display().frame(), "Frame");
+            ASSERT_TRUE(box) << ui().screen();
+            EXPECT_EQ(box->col, at.x / 8);
+            EXPECT_EQ(box->row, 24 - (at.y + 128) / 16);
+        }
+    }
+}
+
 TEST_F(FrameTest, MinButtonClickMinimises) {
     const HWND dlg = load(FCF_TITLEBAR | FCF_MINBUTTON);
     ui().compose();

@@ -1,9 +1,11 @@
-// The test support itself: the spy's sequence matching and the watchdog.
+// The test support itself: the sequence matcher, over the spy's records and
+// over lines, and the watchdog.
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "support/headless.h"
+#include "support/sequence.h"
 #include "support/spy.h"
 
 namespace pm {
@@ -65,6 +67,41 @@ TEST_F(SpyMatchTest, OptionalEntriesAndFieldsLeftOpen) {
     EXPECT_NE(text.find("actual:"), std::string::npos);
     EXPECT_NE(text.find("dialog WM_CREATE mp1=0x3"), std::string::npos);
     EXPECT_NE(text.find("WM_COMMAND mp1=0x7 mp2=0 posted"), std::string::npos);
+}
+
+// The same matcher over lines that describe messages: '?' marks an
+// optional line.
+TEST(SequenceMatchTest, LinesWithOptionalOnes) {
+    const std::vector<std::string> seen = {"focus", "select", "select"};
+    const struct {
+        const char* what;
+        std::vector<std::string> expected;
+        bool ok;
+    } cases[] = {
+        {"exact", {"focus", "select", "select"}, true},
+        {"optional present", {"?focus", "select", "select"}, true},
+        {"optional absent", {"focus", "?enter", "select", "select"}, true},
+        {"optional at the end, absent", {"focus", "select", "select", "?enter"}, true},
+        {"optional matching one of a run", {"focus", "?select", "select"}, true},
+        {"two optionals for one entry", {"focus", "?select", "?select", "?select"}, true},
+        {"optional entries do not make a missing one", {"focus", "select"}, false},
+        {"extra entry", {"focus", "select", "select", "enter"}, false},
+        {"order", {"select", "focus", "select"}, false},
+        {"a line is no prefix of another", {"focus", "sel", "select"}, false},
+        {"nothing expected", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(static_cast<bool>(test::matches(seen, c.expected)), c.ok);
+    }
+    const std::vector<std::string> none;
+    EXPECT_TRUE(test::matches(none, {}));
+    EXPECT_TRUE(test::matches(none, {"?focus"}));
+    EXPECT_FALSE(test::matches(none, {"focus"}));
+    // A mismatch shows both lists, the optional lines marked.
+    const std::string text = test::matches(seen, {"?enter", "focus"}).message();
+    EXPECT_NE(text.find("expected:\n    enter (optional)\n    focus\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("actual:\n    focus\n    select\n    select\n"), std::string::npos) << text;
 }
 
 TEST(WatchdogDeathTest, AHangingTestIsAborted) {

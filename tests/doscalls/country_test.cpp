@@ -12,7 +12,7 @@
 #include "core/platform.h"
 #include "nls/country.h"
 #include "nls/locale_formats.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -197,7 +197,7 @@ TEST_F(CountryTest, TheBufferLengthIsHonoured) {
 // The settings of a locale made for the test, read in a child process so
 // that the test's own environment stays as it is.
 TEST_F(CountryTest, AGeneratedLocaleGivesItsSettings) {
-    dos_test::TempTree t;
+    pm::test::TempTree t;
     const std::string cmd =
         "localedef -i de_DE -f UTF-8 " + t.at("de_DE.UTF-8") + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0 || !std::filesystem::exists(t.at("de_DE.UTF-8/LC_TIME"))) {

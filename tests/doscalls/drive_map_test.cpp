@@ -10,7 +10,7 @@
 #include "core/platform.h"
 #include "doscalls/drive_map.h"
 #include "doscalls/startup.h"
-#include "temp_tree.h"
+#include "support/drives.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ TEST_F(DriveMapTest, CurrentDiskIsTheFirstMappedAndTheMapHasOneBitPerDrive) {
         {{}, 0, 0},
     };
     for (const Case& c : cases) {
-        dos_test::map_drives(c.drives);
+        pm::test::map_drives(c.drives);
         USHORT disk = 99;
         ULONG bits = 99;
         EXPECT_EQ(DosQCurDisk(&disk, &bits), NO_ERROR);
@@ -165,7 +165,7 @@ TEST_F(DriveMapTest, CurrentDiskIsTheFirstMappedAndTheMapHasOneBitPerDrive) {
 }
 
 TEST_F(DriveMapTest, StartupKeepsAMapSetBeforeIt) {
-    dos_test::map_drives({{'D', "/tmp"}});
+    pm::test::map_drives({{'D', "/tmp"}});
     ::setenv("OS2_DRIVES", "C=/", 1);
     pm::dos_startup();
     ::unsetenv("OS2_DRIVES");

@@ -22,11 +22,12 @@
 
 #include "core/platform.h"
 #include "doscalls/exec.h"
-#include "temp_tree.h"
+#include "support/drives.h"
+#include "support/temp_tree.h"
 
 namespace {
 
-using dos_test::TempTree;
+using pm::test::TempTree;
 
 // Records what the started program saw, then renames its record into place.
 const char kProbe[] = R"sh(#!/bin/sh
@@ -114,7 +115,7 @@ class ExecTest : public ::testing::Test {
         t.text("drive/NOEXEC.EXE", kProbe, 0644);
         t.text("drive/TEXT.EXE", "just some words\n", 0755);
         t.dir("drive/ADIR.EXE");
-        dos_test::map_drives({{'C', t.at("drive")}});
+        pm::test::map_drives({{'C', t.at("drive")}});
         ::setenv("TROVIK_DOS_MARKER", t.at("marker").c_str(), 1);
         ::setenv("TROVIK_DOS_ENV", "copied", 1);
     }
@@ -229,7 +230,7 @@ TEST_F(ExecTest, AProgramStartsFromTheDirectoryItWasCheckedIn) {
             tree.text(std::string(top) + "/BIN/WHO.EXE",
                       "#!/bin/sh\necho " + who + " >> \"$TROVIK_DOS_MARKER\"\n", 0755);
         }
-        dos_test::map_drives({{'C', tree.at("drive")}});
+        pm::test::map_drives({{'C', tree.at("drive")}});
         const std::string marker = tree.at("marker");
         ::setenv("TROVIK_DOS_MARKER", marker.c_str(), 1);
         pm::svc<pm::ExecSeam>().after_check = [&] { c.swap(tree); };

@@ -9,12 +9,14 @@
 
 #include "core/platform.h"
 #include "doscalls/find.h"
-#include "temp_tree.h"
+#include "find_all.h"
+#include "support/drives.h"
+#include "support/temp_tree.h"
 
 namespace {
 
 using dos_test::find_all;
-using dos_test::TempTree;
+using pm::test::TempTree;
 
 class FindNamesTest : public ::testing::Test {
   protected:
@@ -28,7 +30,7 @@ class FindNamesTest : public ::testing::Test {
         t.dir("drive/DIR");
         t.dir("drive/DIR ");
         t.file("drive/DIR /INSIDE.TXT", 1);
-        dos_test::map_drives({{'C', t.at("drive")}});
+        pm::test::map_drives({{'C', t.at("drive")}});
     }
     void TearDown() override {
         EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u) << "an enumeration was left open";

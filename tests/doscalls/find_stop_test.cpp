@@ -12,11 +12,12 @@
 #include "core/platform.h"
 #include "doscalls/find.h"
 #include "doscalls/find_stop.h"
-#include "temp_tree.h"
+#include "support/drives.h"
+#include "support/temp_tree.h"
 
 namespace {
 
-using dos_test::TempTree;
+using pm::test::TempTree;
 
 class FindStopTest : public ::testing::Test {
   protected:
@@ -27,7 +28,7 @@ class FindStopTest : public ::testing::Test {
         t.dir("c/two");
         for (const char* f : {"c/A.TXT", "c/B.TXT", "c/C.TXT", "c/one/D.TXT"})
             t.file(f, 1);
-        dos_test::map_drives({{'C', t.at("c")}});
+        pm::test::map_drives({{'C', t.at("c")}});
     }
     void TearDown() override {
         EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u) << "an enumeration was left open";

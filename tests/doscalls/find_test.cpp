@@ -17,13 +17,16 @@
 #include "core/platform.h"
 #include "doscalls/find.h"
 #include "doscalls/host_path.h"
-#include "temp_tree.h"
+#include "find_all.h"
+#include "support/drives.h"
+#include "support/host_files.h"
+#include "support/temp_tree.h"
 
 namespace {
 
 using dos_test::find_all;
 using dos_test::Found;
-using dos_test::TempTree;
+using pm::test::TempTree;
 
 constexpr USHORT kDir = FILE_DIRECTORY;
 constexpr USHORT kRO = FILE_READONLY;
@@ -56,7 +59,8 @@ class FindTest : public ::testing::Test {
 void populate(const TempTree& t, const std::string& at) {
     const std::string p = at.empty() ? "" : at + "/";
     t.file(p + "plain.txt", 10);
-    t.file(p + "ro.txt", 20, 0444);
+    t.file(p + "ro.txt", 20);
+    t.chmod(p + "ro.txt", 0444);
     t.file(p + ".hid", 30);
     t.dir(p + "sub");
     t.dir(p + ".hdir");
@@ -73,7 +77,7 @@ TEST_F(FindTest, TheFilterIsInclusiveAndAttributesFollowTheEntrysKind) {
     populate(t, "drive");
     t.dir("drive/deeper");
     populate(t, "drive/deeper");
-    dos_test::map_drives({{'C', t.at("drive")}});
+    pm::test::map_drives({{'C', t.at("drive")}});
 
     const std::map<std::string, USHORT> all = {
         {"plain.txt", 0},       {"ro.txt", kRO},       {".hid", kHid}, {"sub", kDir},
@@ -109,10 +113,10 @@ TEST_F(FindTest, RecordsCarrySizesDatesAndLongNames) {
     t.file("old", 1);
     t.file("future", 1);
     t.file("big", 5'000'000'000LL);
-    t.set_mtime("small.dat", dos_test::local_time(1999, 12, 31, 23, 59, 58));
-    t.set_mtime("old", dos_test::local_time(1975, 6, 1, 12, 0, 0));
-    t.set_mtime("future", dos_test::local_time(2150, 6, 1, 12, 0, 0));
-    dos_test::map_drives({{'C', t.path()}});
+    t.set_mtime("small.dat", pm::test::local_time(1999, 12, 31, 23, 59, 58));
+    t.set_mtime("old", pm::test::local_time(1975, 6, 1, 12, 0, 0));
+    t.set_mtime("future", pm::test::local_time(2150, 6, 1, 12, 0, 0));
+    pm::test::map_drives({{'C', t.path()}});
 
     struct Case {
         std::string name;
@@ -149,14 +153,14 @@ TEST_F(FindTest, RecordsCarrySizesDatesAndLongNames) {
 }
 
 TEST_F(FindTest, WildcardsSelectTheNamesOfARealDirectory) {
-    for (const char* n : {"A.TXT", "AB.TXT", "ABC.TXT", "README", "prog.exe", "TOOL.EXE",
+    for (const char* n : {"A.TXT", "AB.TXT", "ABC.TXT", "BA.TXT", "README", "prog.exe", "TOOL.EXE",
                           "Mixed.Case", "x.tar.gz"}) {
         t.file(n);
     }
     t.dir("SUBDIR");
-    dos_test::map_drives({{'C', t.path()}});
+    pm::test::map_drives({{'C', t.path()}});
     using S = std::set<std::string>;
-    const S every = {"A.TXT",    "AB.TXT",   "ABC.TXT",    "README",
+    const S every = {"A.TXT",    "AB.TXT",   "ABC.TXT",    "BA.TXT",  "README",
                      "prog.exe", "TOOL.EXE", "Mixed.Case", "x.tar.gz"};
     struct Case {
         const char* spec;
@@ -170,6 +174,11 @@ TEST_F(FindTest, WildcardsSelectTheNamesOfARealDirectory) {
         {"A?.TXT", {"A.TXT", "AB.TXT"}},
         {"*.", {"README"}},
         {"mixed.case", {"Mixed.Case"}},
+        // An exact name is the whole name: not a longer one ending in it.
+        {"A.TXT", {"A.TXT"}},
+        {"a.txt", {"A.TXT"}},
+        {"BA.TXT", {"BA.TXT"}},
+        {"TXT", {}},
         {"*.GZ", {"x.tar.gz"}},
         {"", {}},
     };
@@ -223,7 +232,7 @@ TEST_F(FindTest, PathsAreLookedUpIgnoringCaseAndNeverLeaveTheDrive) {
     t.file("outside/secret.txt");
     t.link("drive/escape", t.at("outside"));
     t.file("drive/plain");
-    dos_test::map_drives({{'C', t.at("drive")}, {'D', t.at("drive/Sub")}});
+    pm::test::map_drives({{'C', t.at("drive")}, {'D', t.at("drive/Sub")}});
 
     struct Case {
         const char* spec;
@@ -274,7 +283,7 @@ TEST_F(FindTest, KernelFileSystemsAreSystemEntriesAndAreNotWalked) {
     struct stat st;
     if (::stat("/proc/self", &st) != 0)
         GTEST_SKIP() << "no /proc on this host";
-    dos_test::map_drives({{'D', "/"}});
+    pm::test::map_drives({{'D', "/"}});
     const auto all = as_map(find_all("D:\\*", kDir | kHid | kSys));
     ASSERT_EQ(all.count("proc"), 1u);
     EXPECT_EQ(all.at("proc") & (kDir | kSys), kDir | kSys);
@@ -288,7 +297,7 @@ TEST_F(FindTest, KernelFileSystemsAreSystemEntriesAndAreNotWalked) {
 }
 
 TEST_F(FindTest, ADriveWithoutAMediumFindsNothing) {
-    dos_test::map_drives({{'C', t.path()}, {'E', t.at("not-there")}});
+    pm::test::map_drives({{'C', t.path()}, {'E', t.at("not-there")}});
     USHORT disk = 0;
     ULONG bits = 0;
     DosQCurDisk(&disk, &bits);
@@ -306,7 +315,7 @@ TEST_F(FindTest, AnUnreadableDirectoryFindsNothing) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "running as root: every directory is readable";
     t.dir("locked", 0);
-    dos_test::map_drives({{'C', t.path()}, {'F', t.at("locked")}});
+    pm::test::map_drives({{'C', t.path()}, {'F', t.at("locked")}});
     USHORT rc = 0;
     EXPECT_TRUE(find_all("C:\\locked\\*", kDir, &rc).empty());
     EXPECT_EQ(rc, ERROR_ACCESS_DENIED);
@@ -317,7 +326,7 @@ TEST_F(FindTest, AnUnreadableDirectoryFindsNothing) {
 TEST_F(FindTest, ArgumentsAndHandlesAreChecked) {
     t.file("a");
     t.file("b");
-    dos_test::map_drives({{'C', t.path()}});
+    pm::test::map_drives({{'C', t.path()}});
     FILEFINDBUF buf[2];
     USHORT count = 1;
     HDIR h = HDIR_CREATE;
@@ -381,7 +390,7 @@ TEST_F(FindTest, ArgumentsAndHandlesAreChecked) {
 TEST_F(FindTest, TheSystemHandleIsReusableAndAnOpenHandleStartsOver) {
     t.file("one");
     t.file("two");
-    dos_test::map_drives({{'C', t.path()}});
+    pm::test::map_drives({{'C', t.path()}});
     FILEFINDBUF buf;
     USHORT count = 1;
     HDIR sys = HDIR_SYSTEM;
@@ -411,7 +420,7 @@ TEST_F(FindTest, EnumerationsNestWithoutDisturbingEachOther) {
         for (int f = 0; f < 5; ++f)
             t.file("d" + std::to_string(d) + "/f" + std::to_string(f));
     }
-    dos_test::map_drives({{'C', t.path()}});
+    pm::test::map_drives({{'C', t.path()}});
     std::vector<HDIR> handles(kDirs, HDIR_CREATE);
     std::vector<std::vector<std::string>> seen(kDirs);
     FILEFINDBUF buf;
@@ -444,7 +453,7 @@ TEST_F(FindTest, EnumerationsNestWithoutDisturbingEachOther) {
             EXPECT_EQ(DosFindClose(handles[d]), NO_ERROR);
         }
         EXPECT_EQ(seen[d].size(), 5u) << d;
-        EXPECT_EQ(seen[d], dos_test::host_order(t.at("d" + std::to_string(d)))) << d;
+        EXPECT_EQ(seen[d], pm::test::host_order(t.at("d" + std::to_string(d)))) << d;
     }
 }
 
@@ -474,7 +483,7 @@ void walk(const std::string& dir, const std::string& spec, std::vector<std::stri
 // The same walk straight from the host, in the host's order.
 void host_walk(const TempTree& t, const std::string& rel, const std::string& shown,
                std::vector<std::string>& out) {
-    const std::vector<std::string> order = dos_test::host_order(t.at(rel));
+    const std::vector<std::string> order = pm::test::host_order(t.at(rel));
     for (const std::string& n : order) {
         struct stat st;
         ::lstat(t.at(rel + "/" + n).c_str(), &st);
@@ -499,7 +508,7 @@ TEST_F(FindTest, TheTwoPassWalkGivesTheHostsOwnOrder) {
         t.file(std::string("r/") + f);
     }
     ::chmod(t.at("r/ro").c_str(), 0555);
-    dos_test::map_drives({{'C', t.at("r")}});
+    pm::test::map_drives({{'C', t.at("r")}});
     std::vector<std::string> want;
     host_walk(t, "r", "C:", want);
     ASSERT_EQ(want.size(), 10u);
@@ -515,9 +524,9 @@ TEST_F(FindTest, ASecondPassReusesTheFirstOnlyWhileTheDirectoryIsUnchanged) {
     t.dir("d");
     for (int i = 0; i < 10; ++i)
         t.file("d/f" + std::to_string(i));
-    const std::time_t old = dos_test::local_time(2001, 2, 3, 4, 5, 6);
+    const std::time_t old = pm::test::local_time(2001, 2, 3, 4, 5, 6);
     t.set_mtime("d", old);
-    dos_test::map_drives({{'C', t.path()}});
+    pm::test::map_drives({{'C', t.path()}});
     pm::svc<pm::Clock>().set_manual(5000);
     pm::Find& find = pm::svc<pm::Find>();
     // Fresh directories are never reused: their times could still hide a
@@ -590,19 +599,20 @@ TEST_F(FindTest, ThePassRightAfterAnswersFromKeptRecordsWhileTheyAreYoung) {
     t.dir("d");
     t.file("d/A.EXE", 1234);
     t.file("d/big.dat", 5'000'000);
-    t.file("d/ro.txt", 20, 0444);
+    t.file("d/ro.txt", 20);
+    t.chmod("d/ro.txt", 0444);
     t.file("d/.hid", 30);
     t.dir("d/sub");
     t.link("d/lfile", t.at("d/big.dat"));
     t.link("d/ldir", t.at("d/sub"));
     t.link("d/dangling", t.at("d/nowhere"));
-    t.set_mtime("d/A.EXE", dos_test::local_time(1999, 12, 31, 23, 59, 58));
-    t.set_mtime("d/ro.txt", dos_test::local_time(1975, 1, 1, 0, 0, 0));
-    const std::time_t old = dos_test::local_time(2001, 2, 3, 4, 5, 6);
+    t.set_mtime("d/A.EXE", pm::test::local_time(1999, 12, 31, 23, 59, 58));
+    t.set_mtime("d/ro.txt", pm::test::local_time(1975, 1, 1, 0, 0, 0));
+    const std::time_t old = pm::test::local_time(2001, 2, 3, 4, 5, 6);
     t.set_mtime("d", old);
     const auto setup = [&] {
         pm::Platform::get().reset();
-        dos_test::map_drives({{'C', t.path()}});
+        pm::test::map_drives({{'C', t.path()}});
         pm::svc<pm::Find>().set_settle_ns(0);
         pm::svc<pm::Clock>().set_manual(10'000);
     };
@@ -656,7 +666,7 @@ TEST_F(FindTest, EntriesThatVanishAreSkippedAndAVanishingDirectoryEndsTheEnumera
     t.dir("d");
     for (int i = 0; i < 50; ++i)
         t.file("d/f" + std::to_string(i));
-    dos_test::map_drives({{'C', t.path()}});
+    pm::test::map_drives({{'C', t.path()}});
     FILEFINDBUF buf;
     USHORT count = 1;
     HDIR h = HDIR_CREATE;
@@ -696,8 +706,8 @@ TEST_F(FindTest, ALargeDirectoryIsStreamedAndEveryEntryComesOnce) {
     t.dir("big");
     for (int i = 0; i < kFiles; ++i)
         t.file("big/file" + std::to_string(i));
-    t.set_mtime("big", dos_test::local_time(2001, 2, 3, 4, 5, 6));
-    dos_test::map_drives({{'C', t.path()}});
+    t.set_mtime("big", pm::test::local_time(2001, 2, 3, 4, 5, 6));
+    pm::test::map_drives({{'C', t.path()}});
     pm::Find& find = pm::svc<pm::Find>();
     find.set_settle_ns(0);
     find.set_listing_limit(1000);

@@ -51,6 +51,14 @@ TEST(WildcardTest, MatchesAsThePlatformsFileSystemsDo) {
         // Exact names ignore ASCII case only.
         {"ReadMe.Txt", "README.TXT", true},
         {"readme.txt", "readme.txt2", false},
+        // ... and are held against the whole name, not its end or its start.
+        {"A.TXT", "BA.TXT", false},
+        {"A.TXT", "XYZA.TXT", false},
+        {"A.TXT", ".A.TXT", false},
+        {"A.TXT", "A.TXT.BAK", false},
+        {"A.TXT", "a.txt", true},
+        {"A", "BA", false},
+        {"A", "", false},
         {"\xc3\x89T\xc3\x89", "\xc3\xa9t\xc3\xa9", false},
         // The empty spec matches nothing.
         {"", "", false},

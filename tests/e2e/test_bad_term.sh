@@ -7,7 +7,8 @@
 . "$(dirname "$0")/tmux_harness.sh"
 th_require_tmux
 demo=$1
-scratch=$(mktemp -d)
+th_make_scratch
+scratch=$TH_SCRATCH
 err=$scratch/err
 
 # refused TERM REDIRECT WHAT: runs the program with REDIRECT (or none), then
@@ -21,7 +22,6 @@ refused() {
     TH_TERM=$term th_start 80 24 -- sh -c "\"\$0\" echo $redirect 2>\"\$1\"; s=\$?; t=\$(stty -g)
         stty raw -echo; : >\"\$2/reading\"; dd bs=1 count=1 of=\"\$2/typed\" 2>/dev/null
         stty \"\$t\"; exit \$s" "$demo" "$err" "$scratch"
-    trap 'th_cleanup; rm -rf "$scratch"' EXIT
     th_wait_until "$case: the reader is there" test -e "$scratch/reading"
     th_send_text x
     [ "$(th_wait_exit)" = 1 ] || th_fail "$case: want exit status 1"
@@ -31,7 +31,6 @@ refused() {
     [ "$(wc -l <"$err")" = 1 ] && grep -qF -- "$what" "$err" || th_fail "$case: message: $(cat "$err")"
     th_capture | grep -q . && th_fail "$case: something was drawn"
     th_cleanup
-    trap - EXIT
 }
 
 for term in no-such-terminal dumb glasstty; do
@@ -40,5 +39,4 @@ done
 # Inside a terminal, with standard output, then standard input, elsewhere.
 refused tmux-256color '>/dev/null' terminal
 refused tmux-256color '</dev/null' terminal
-rm -rf "$scratch"
 echo "ok"

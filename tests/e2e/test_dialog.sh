@@ -161,7 +161,6 @@ th_send M-q
 th_check_restored
 th_wait_for "demo: dialog ended with 105"
 th_cleanup
-trap - EXIT
 
 # NO_COLOR: no colour at all; the title bar in reverse video.
 TH_NO_COLOR=1 th_start 80 24 -- "$demo" dialog

@@ -5,6 +5,7 @@
 # that ends the program, and a stop (asked for again on continuing).
 . "$(dirname "$0")/tmux_harness.sh"
 th_require_tmux
+th_make_scratch
 demo=$1
 
 # run NAME TERM ON OFF HOW [ENV...]: the program's output from its start
@@ -14,10 +15,9 @@ run() {
     local name=$1 term=$2 on=$3 off=$4 how=$5
     shift 5
     local scratch
-    scratch=$(mktemp -d)
+    scratch=$(mktemp -d "$TH_SCRATCH/run.XXXXXX")
     TH_TERM=$term th_start 80 24 -- sh -c \
         'while [ ! -e "$0/go" ]; do sleep 0.02; done; exec env "$@"' "$scratch" "$@" "$demo" echo
-    trap 'th_cleanup; rm -rf "$scratch"' EXIT
     th_tmux pipe-pane -t "$TH_TARGET" -O "cat >>'$scratch/out'"
     : >"$scratch/go"
     th_wait_for "events 0"
@@ -53,7 +53,6 @@ run() {
     fi
     th_cleanup
     rm -rf "$scratch"
-    trap - EXIT
 }
 
 mok_on=$'\e[>4;1m'

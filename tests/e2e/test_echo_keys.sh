@@ -26,14 +26,16 @@ expect_hex() {
 }
 
 # Only what changed is sent: one key changes two short lines of the screen
-# (a full 80 x 24 frame in colour is several kilobytes).
+# (a full 80 x 24 frame in colour is several kilobytes). The copy of the
+# output starts once tmux says the pane is piped.
 th_tmux pipe-pane -t "$TH_TARGET" -O "cat >>'$TH_DIR/output'"
-sleep 0.2
+piped() { [ "$(th_tmux display -p -t "$TH_TARGET" '#{pane_pipe}')" = 1 ]; }
+th_wait_until "the pane is piped" piped
 expect Up "key UP"
 # The copy runs in its own process, behind the screen: wait until it has
-# the bytes before closing the pipe.
-th_wait_until "the output is copied" test -s "$TH_DIR/output"
-sleep 0.2
+# the new event line, the last text of the frame (a frame drawn whole has
+# sent more than the limit before it), then close the pipe.
+th_wait_until "the output is copied" grep -qF "key UP" "$TH_DIR/output"
 th_tmux pipe-pane -t "$TH_TARGET"
 sent=$(wc -c <"$TH_DIR/output")
 [ "$sent" -gt 0 ] && [ "$sent" -lt 200 ] || th_fail "one key made $sent bytes of output"
@@ -78,12 +80,14 @@ expect_hex "1b 5b 3c 30 3b 31 32 3b 36 6d" "mouse release b1 11,5"
 expect_hex "1b 5b 3c 32 3b 38 30 3b 32 34 4d" "mouse press b2 79,23"
 expect_hex "1b 5b 3c 36 35 3b 33 3b 34 4d" "mouse wheeldown b0 2,3"
 # Garbage: a lone continuation byte, an overlong '/', an unknown sequence,
-# then a letter. Only the letter counts.
+# then a letter. Only the letter counts, and nothing comes of the garbage
+# later: a key after it is the next event.
 th_send_hex 80 c0 af 1b 5b 39 39 7a 6b
 n=$((n + 1))
 th_wait_for "key 'k'"
-sleep 0.2
-th_wait_for "events $n"
+th_wait_for "events $n "
+expect j "key 'j'"
+th_wait_for "events $n "
 
 th_send C-q
 status=$(th_wait_exit)

@@ -41,7 +41,6 @@ look() {
     [ "$(th_wait_exit)" = 0 ] || th_fail "$term NO_COLOR=$nc: bad exit"
     th_check_restored
     th_cleanup
-    trap - EXIT
 }
 
 look tmux-256color - 256

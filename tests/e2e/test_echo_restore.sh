@@ -35,7 +35,6 @@ run() {
     # Back on the normal screen: nothing of the program's is left on it.
     if th_capture | grep -qF "Terminal check"; then th_fail "$how: the program's screen stayed"; fi
     th_cleanup
-    trap - EXIT
 }
 
 run key 0

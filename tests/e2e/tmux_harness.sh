@@ -20,15 +20,22 @@
 #   th_modes                                # "cursor mouse alternate keypad" flags
 #   th_check_restored                       # fails unless the terminal is as before
 #   th_fail "message"                       # prints the screen and exits 1
+#   th_make_scratch                         # makes $TH_SCRATCH for the test's own files
 #
-# Each test gets its own tmux server (socket -L trovik-e2e-<pid>) and its own
-# scratch directory $TH_DIR; th_start installs a trap that kills the server
-# and removes the directory on exit. The pane runs the program under a small
-# sh wrapper that saves the line settings (stty -g) before and after it and
-# its exit status (a program ended by signal N has status 128+N), then
-# sleeps, so the pane keeps the modes and the screen the program left. The environment is fixed: TERM=tmux-256color (override
-# with TH_TERM), LANG/LC_ALL=C.UTF-8 (TH_LANG), NO_COLOR unset unless
-# TH_NO_COLOR is set (its value is passed on).
+# Each test gets its own tmux server (socket -L trovik-e2e-<pid>) and, per
+# th_start, its own directory $TH_DIR; th_cleanup kills the server and
+# removes that directory. $TH_SCRATCH, made by th_make_scratch, is the one
+# temporary tree of the test: it lasts from one th_start to the next. When
+# the test ends, however it ends, the server and both directories go (the
+# harness's EXIT trap, th_exit: a test that needs a trap of its own calls
+# th_exit from it).
+#
+# The pane runs the program under a small sh wrapper that saves the line
+# settings (stty -g) before and after it and its exit status (a program ended
+# by signal N has status 128+N), then sleeps, so the pane keeps the modes and
+# the screen the program left. The environment is fixed: TERM=tmux-256color
+# (override with TH_TERM), LANG/LC_ALL=C.UTF-8 (TH_LANG), NO_COLOR unset
+# unless TH_NO_COLOR is set (its value is passed on).
 #
 # Timeouts are in seconds (TH_TIMEOUT, default 10); waits poll every 50 ms.
 # The harness exports LC_ALL=C.UTF-8 for the script that sources it.
@@ -38,6 +45,7 @@ TH_TIMEOUT=${TH_TIMEOUT:-10}
 export LC_ALL=C.UTF-8
 TH_SOCKET="trovik-e2e-$$"
 TH_DIR=""
+TH_SCRATCH=""
 TH_TARGET="e2e:0.0"
 
 th_tmux() { tmux -L "$TH_SOCKET" "$@"; }
@@ -53,6 +61,16 @@ th_cleanup() {
     tmux -L "$TH_SOCKET" kill-server >/dev/null 2>&1 || true
     [ -n "$TH_DIR" ] && rm -rf "$TH_DIR"
 }
+
+th_make_scratch() {
+    [ -n "$TH_SCRATCH" ] || TH_SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/trovik-e2e-scratch.XXXXXX")
+}
+
+th_exit() {
+    th_cleanup
+    [ -z "$TH_SCRATCH" ] || rm -rf "$TH_SCRATCH"
+}
+trap th_exit EXIT
 
 th_fail() {
     echo "FAIL: $*" >&2
@@ -70,7 +88,6 @@ th_start() {
     shift 2
     [ "$1" = "--" ] && shift
     TH_DIR=$(mktemp -d "${TMPDIR:-/tmp}/trovik-e2e.XXXXXX")
-    trap th_cleanup EXIT
     cat >"$TH_DIR/tmux.conf" <<EOF
 set -g status off
 set -g remain-on-exit on

@@ -11,22 +11,19 @@
 //   0xFF 'R' c r   the terminal becomes c % 200 columns by r % 80 rows
 //   0xFF 'T' n     n x 16 ms pass (double clicks, paced refreshes)
 // Any other byte after 0xFF is dropped with it.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include <os2.h>
 
 #include "core/clock.h"
-#include "doscalls/drive_map.h"
 #include "screen/input_decoder.h"
+#include "support/drives.h"
 #include "support/headless.h"
+#include "support/temp_tree.h"
 
 int TrovikMain(void);
 
@@ -36,41 +33,28 @@ namespace {
 // do not, and each event may start a search (a few milliseconds here).
 constexpr std::size_t kMaxEvents = 400;
 
-std::filesystem::path g_tree;
-
-void remove_tree() {
-    std::error_code ec;
-    std::filesystem::remove_all(g_tree, ec);
-}
-
 // The tree drive C: shows: files to find and select, a program that cannot
 // be started (Run answers with a message box, nothing is ever started), a
 // name with escape sequences and one with bytes that are not UTF-8, nested
-// directories. D: is one of its directories, E: a missing one.
+// directories. D: is one of its directories, E: a missing one. Made once,
+// removed when the fuzzer exits.
+pm::test::TempTree& tree() {
+    static pm::test::TempTree t;
+    return t;
+}
+
 void make_tree() {
-    std::string templ = (std::filesystem::temp_directory_path() / "trovik-fuzz-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr)
-        std::abort();
-    g_tree = templ;
-    std::atexit(remove_tree);
-    const char* files[] = {"AUTOEXEC.BAT",        "CONFIG.SYS",   "PROG.EXE",
-                           "DOS/COMMAND.COM",     "DOS/EDIT.EXE", "DOS/UTIL/README.TXT",
+    const char* files[] = {"AUTOEXEC.BAT",         "CONFIG.SYS",      "PROG.EXE",
+                           "DOS/COMMAND.COM",      "DOS/EDIT.EXE",    "DOS/UTIL/README.TXT",
                            "DOS/UTIL/\x1b[2J.TXT", "caf\xc3\xa9.TXT", "bad\xff.TXT"};
-    for (const char* f : files) {
-        const std::filesystem::path p = g_tree / f;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << "not a program\n";
-    }
+    for (const char* f : files)
+        tree().add(f, "not a program\n");
     for (int i = 0; i < 15; ++i)
-        std::ofstream(g_tree / "DOS" / ("F" + std::to_string(i) + ".TXT")) << i;
+        tree().add("DOS/F" + std::to_string(i) + ".TXT", std::to_string(i));
 }
 
 void map_drives() {
-    pm::DriveRoots roots{};
-    roots['C' - 'A'] = g_tree.string();
-    roots['D' - 'A'] = (g_tree / "DOS").string();
-    roots['E' - 'A'] = (g_tree / "none").string();
-    pm::svc<pm::DriveMap>().set(roots);
+    pm::test::map_drives({{'C', tree().path()}, {'D', tree().at("DOS")}, {'E', tree().at("none")}});
 }
 
 // Turns the input into the headless display's script.

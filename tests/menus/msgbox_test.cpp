@@ -10,7 +10,7 @@
 
 #include <os2.h>
 
-#include "golden.h"
+#include "support/golden.h"
 #include "pmwin/menu.h"
 #include "pmwin/msgbox.h"
 #include "pmwin/msgbox_layout.h"

@@ -29,10 +29,9 @@ PY
 }
 
 lw_start() {
-    local map="" l
-    for l in "$@"; do map="$map;$l=$LW_TREE"; done
-    th_start 80 24 -- env "OS2_DRIVES=${map#;}" "$PG_TROVIK"
-    trap 'th_cleanup; rm -rf "$PG_TREES"' EXIT
+    local map=() l
+    for l in "$@"; do map+=("$l=$LW_TREE"); done
+    th_start 80 24 -- env "OS2_DRIVES=$(pg_drives "${map[@]}")" "$PG_TROVIK"
     th_wait_for "[-$1-]"
 }
 

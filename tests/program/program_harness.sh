@@ -20,17 +20,23 @@ pg_setup() {
     PG_TROVIK=$1
     PG_MARKER_PROGRAM=$2
     [ -x "$PG_TROVIK" ] || { echo "FAIL: no program at $PG_TROVIK" >&2; exit 1; }
-    PG_TREES=$(mktemp -d "${TMPDIR:-/tmp}/trovik-trees.XXXXXX")
+    th_make_scratch
+    PG_TREES=$TH_SCRATCH
     PG_C="$PG_TREES/c"
     PG_D="$PG_TREES/d"
     PG_MARKER="$PG_TREES/marker"
     mkdir -p "$PG_C" "$PG_D"
 }
 
+# pg_drives LETTER=DIR...: the OS2_DRIVES value that maps those drives.
+pg_drives() {
+    local IFS=';'
+    printf '%s' "$*"
+}
+
 pg_start() {
-    th_start "${PG_COLS:-80}" "${PG_ROWS:-24}" -- env "OS2_DRIVES=C=$PG_C;D=$PG_D" "TROVIK_MARKER=$PG_MARKER" "$PG_TROVIK" "$@"
-    # th_start's trap removes the tmux server and its own directory; the trees go too.
-    trap 'th_cleanup; rm -rf "$PG_TREES"' EXIT
+    th_start "${PG_COLS:-80}" "${PG_ROWS:-24}" -- env "OS2_DRIVES=$(pg_drives "C=$PG_C" "D=$PG_D")" \
+        "TROVIK_MARKER=$PG_MARKER" "$PG_TROVIK" "$@"
     th_wait_for "${PG_READY:-[-C-]}"
 }
 

@@ -30,9 +30,12 @@ th_send Enter
 th_wait_gone "About PM Trovik..."
 [ "$(th_capture | grep -F "Pattern:")" = "$before" ] || th_fail "the main dialog changed"
 
-# Escape on the main dialog changes nothing; the program goes on.
+# Escape on the main dialog changes nothing; the program goes on. The
+# system menu opened by the key after it shows that Escape was handled.
+th_send Escape M-Space
+th_wait_for "About..."
 th_send Escape
-sleep 0.3
+th_wait_gone "About..."
 th_capture | grep -qF "Pattern:  [*.* " || th_fail "Escape changed the main dialog"
 
 pg_quit

@@ -37,7 +37,6 @@ for colours in yes no; do
     th_wait_until "End leaves the selection ($colours colours)" unselected
     pg_quit
     th_cleanup
-    trap - EXIT
     unset TH_NO_COLOR
 done
 

@@ -96,7 +96,6 @@ check() {
     th_wait_gone "Restore"
     pg_quit
     th_cleanup
-    trap 'rm -rf "$PG_TREES"' EXIT
 }
 
 TH_TERM=tmux-256color check "256 colours"

@@ -35,21 +35,11 @@ th_send Home
 th_wait_until "Home selects the header line" look_changed 'C:\BIN' "$header"
 [ "$(pg_attrs_at "Run   ]")" = "$disabled" ] || th_fail "Run enabled on a header line"
 th_send Down
-i=0
-while [ "$(pg_attrs_at "Run   ]")" = "$disabled" ]; do
-    i=$((i + 1))
-    [ $i -lt 100 ] || th_fail "Run not enabled on the .EXE line"
-    sleep 0.05
-done
+th_wait_until "Run enabled on the .EXE line" look_changed "Run   ]" "$disabled"
 
 [ -e "$PG_MARKER" ] && th_fail "the program ran before it was asked to"
 th_send Enter
-i=0
-until [ -s "$PG_MARKER" ]; do
-    i=$((i + 1))
-    [ $i -lt 200 ] || th_fail "the program did not start (no marker)"
-    sleep 0.05
-done
+th_wait_until "the program started (its marker)" test -s "$PG_MARKER"
 [ "$(cat "$PG_MARKER")" = started ] || th_fail "marker holds: $(cat "$PG_MARKER")"
 
 # The dialog is an icon now: no frame, no pattern field; the title below the icon.

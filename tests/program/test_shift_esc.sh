@@ -16,10 +16,10 @@ set -s extended-keys on
 CONF
 # After the program, a reader of one raw byte.
 th_start 80 24 -- tmux -L "$inner" -f "$conf" new-session -s in -x 80 -y 24 \
-    "env OS2_DRIVES='C=$PG_C;D=$PG_D' '$PG_TROVIK'; echo \"status \$?\";
+    "env OS2_DRIVES='$(pg_drives "C=$PG_C" "D=$PG_D")' '$PG_TROVIK'; echo \"status \$?\";
      stty raw -echo; : >'$PG_TREES/reading'; dd bs=1 count=1 of='$PG_TREES/typed' 2>/dev/null;
      exec sleep 3600"
-trap 'tmux -L "$inner" kill-server >/dev/null 2>&1; th_cleanup; rm -rf "$PG_TREES"' EXIT
+trap 'tmux -L "$inner" kill-server >/dev/null 2>&1; th_exit' EXIT
 th_wait_for "[-C-]"
 th_capture | grep -qF "Restore" && th_fail "the system menu is open already"
 

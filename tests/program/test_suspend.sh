@@ -6,12 +6,11 @@
 pg_setup "$@"
 echo readme >"$PG_C/README.TXT"
 th_start 80 24 -- bash --norc --noprofile -i
-trap 'th_cleanup; rm -rf "$PG_TREES"' EXIT
 modes_are() { [ "$(th_modes)" = "$1" ]; }
 th_send_text "PS1='shell> '; stty -g >$PG_TREES/before"
 th_send Enter
 th_wait_for "shell> "
-th_send_text "OS2_DRIVES='C=$PG_C;D=$PG_D' $PG_TROVIK"
+th_send_text "OS2_DRIVES='$(pg_drives "C=$PG_C" "D=$PG_D")' $PG_TROVIK"
 th_send Enter
 th_wait_for "[-C-]"
 # The pattern field has the focus: the cursor is shown there.

@@ -13,6 +13,5 @@ for term in linux putty putty-256color cygwin; do
     th_wait_for "README.TXT"
     pg_quit
     th_cleanup
-    trap 'rm -rf "$PG_TREES"' EXIT
 done
 echo "ok"

@@ -4,6 +4,9 @@
 
 #include <os2.h>
 
+#include <algorithm>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,58 @@ TEST(TemplateEncoder, RefusesWhatTheFormatCannotHold) {
     big.text = std::string(200, 'x');
     t.frame.children.assign(400, big);  // 400 * (30 + 201) bytes
     EXPECT_FALSE(pm::rc::encode_dialog(t, out, error));
+}
+
+// A string whose cch bytes end at the template's last byte leaves no room
+// for its NUL: refused, without a look at the byte after the template. The
+// template is read once inside a larger buffer whose next byte is that NUL
+// (a decoder that looks there accepts it, in any build), and once from an
+// allocation of exactly its size (the sanitizers see a look past it).
+TEST(TemplateDecoder, RefusesAStringRunningToTheLastByte) {
+    const auto frame_with = [](pm::rc::DialogItem last) {
+        pm::rc::DialogTemplate t;
+        t.frame.class_number = pm::rc::kFrameClass;
+        t.frame.text = "Frame";
+        t.frame.children = {std::move(last)};
+        return t;
+    };
+    pm::rc::DialogItem text_last;
+    text_last.class_number = 5;
+    text_last.text = "Last words";
+    pm::rc::DialogItem class_last;  // its empty text's NUL comes after the name
+    class_last.class_name = "LastClass";
+    const struct {
+        const char* what;
+        pm::rc::DialogTemplate tpl;
+        std::size_t cch_at;  // where the child's record holds the string's length
+    } cases[] = {
+        {"an item's text", frame_with(text_last), 8},
+        {"an item's class name", frame_with(class_last), 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes;
+        std::string error;
+        ASSERT_TRUE(pm::rc::encode_dialog(c.tpl, bytes, error)) << error;
+        ASSERT_TRUE(pm::rc::decode_dialog(bytes, &error)) << error;
+
+        // cbTemplate ends the template just before the string's NUL.
+        const std::size_t rec = item(1);
+        const std::size_t cch = bytes[rec + c.cch_at] | (bytes[rec + c.cch_at + 1] << 8);
+        const std::size_t off = bytes[rec + c.cch_at + 2] | (bytes[rec + c.cch_at + 3] << 8);
+        const std::size_t cut = off + cch;
+        ASSERT_GT(cch, 0u);
+        ASSERT_LT(cut, bytes.size());
+        ASSERT_EQ(bytes[cut], 0);
+        set16(bytes, 0, static_cast<unsigned>(cut));
+        error.clear();
+        EXPECT_FALSE(pm::rc::decode_dialog(bytes, &error));
+        EXPECT_FALSE(error.empty());
+
+        const auto exact = std::make_unique<unsigned char[]>(cut);
+        std::copy_n(bytes.begin(), cut, exact.get());
+        EXPECT_FALSE(pm::rc::decode_dialog(std::span<const unsigned char>(exact.get(), cut)));
+    }
 }
 
 TEST(IconDecoder, RefusesDamagedHeaders) {

@@ -8,15 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "rc/compiler/module_definition.h"
 #include "rc/compiler/rc_parser.h"
 #include "rc/dialog_template.h"
 #include "rc/resource_table.h"
+#include "support/temp_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -25,19 +26,9 @@ namespace {
 // A fresh directory per test, with the files it writes.
 class Sources : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("trovik-rc-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path write(const std::string& name, const std::string& text) {
-        const fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
+        tree_.text(name, text);
+        return dir_ / name;
     }
 
     pm::rc::RcOutput compile(const std::string& rc) {
@@ -77,7 +68,8 @@ class Sources : public ::testing::Test {
         return r;
     }
 
-    fs::path dir_;
+    pm::test::TempTree tree_;
+    const fs::path dir_ = tree_.path();
 };
 
 TEST_F(Sources, ExpressionsOfHeaderConstantsCastsAndOperators) {
@@ -164,6 +156,62 @@ TEST_F(Sources, ConditionalsDefinesAndIncludes) {
     for (const auto& p : out.inputs)
         saw_header |= p.filename() == "ids.h";
     EXPECT_TRUE(saw_header);
+}
+
+// Coordinates are 16-bit signed in the template: every one of x, y, cx and
+// cy, of a control and of the dialog, takes -32768 and 32767 as written and
+// refuses one beyond either end rather than wrapping it.
+TEST_F(Sources, CoordinatesAtTheEndsOfTheirRange) {
+    const char* fields[] = {"x", "y", "cx", "cy"};
+    const struct {
+        const char* text;
+        std::optional<SHORT> value;  // nothing: refused
+    } values[] = {
+        {"32767", 32767},        {"-32768", -32768},       {"0x7FFF", 32767},
+        {"32768", std::nullopt}, {"-32769", std::nullopt}, {"0x8000", std::nullopt},
+        {"65535", std::nullopt}, {"65536", std::nullopt},
+    };
+    for (const bool in_dialog : {false, true}) {
+        for (int f = 0; f < 4; ++f) {
+            for (const auto& v : values) {
+                SCOPED_TRACE(::testing::Message() << (in_dialog ? "DIALOG " : "CONTROL ")
+                                                  << fields[f] << " = " << v.text);
+                std::string pos[4] = {"1", "2", "3", "4"};
+                pos[f] = v.text;
+                const std::string place = pos[0] + ", " + pos[1] + ", " + pos[2] + ", " + pos[3];
+                const std::string rc = "DLGTEMPLATE 1\nBEGIN\n  DIALOG \"\", 1, " +
+                                       (in_dialog ? place : std::string("0, 0, 10, 10")) +
+                                       ", 0, 0\n  BEGIN\n" + "    CONTROL \"\", 7, " +
+                                       (in_dialog ? std::string("1, 2, 3, 4") : place) +
+                                       ", 5, 0\n  END\nEND\n";
+                if (!v.value) {
+                    try {
+                        compile(rc);
+                        ADD_FAILURE() << "compiled";
+                    } catch (const pm::rc::CompileError& e) {
+                        EXPECT_EQ(e.line(), in_dialog ? 3 : 5);
+                        EXPECT_NE(std::string(e.what()).find(std::string("bad number: ") +
+                                                             fields[f] + " "),
+                                  std::string::npos)
+                            << e.what();
+                        EXPECT_NE(std::string(e.what()).find("is outside -32768..32767"),
+                                  std::string::npos)
+                            << e.what();
+                    }
+                    continue;
+                }
+                const auto out = compile(rc);
+                ASSERT_EQ(out.resources.size(), 1u);
+                const auto d = pm::rc::decode_dialog(out.resources[0].bytes);
+                ASSERT_TRUE(d);
+                ASSERT_EQ(d->items.size(), 2u);
+                const pm::rc::DialogItem& it = d->items[in_dialog ? 0 : 1].item;
+                const SHORT got[4] = {it.x, it.y, it.cx, it.cy};
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_EQ(got[k], k == f ? *v.value : k + 1) << fields[k];
+            }
+        }
+    }
 }
 
 TEST_F(Sources, LoadOptionsAreRecorded) {

@@ -67,7 +67,7 @@ class ColumnsTest : public SearchFixture, public ::testing::WithParamInterface<c
 
     void search_names() {
         const time_t t = local_time(1989, 10, 17, 14, 30);
-        tmp.mkdir("C");
+        tmp.dir("C");
         for (const Name& n : kNames)
             tmp.file("C/" + n.host, 42, t);
         map_drives({{'C', tmp.at("C")}});

@@ -60,8 +60,8 @@ class LaunchTest : public SearchFixture {
 };
 
 TEST_F(LaunchTest, RunIsEnabledExactlyForRunnableFileLines) {
-    tmp.mkdir("C");
-    tmp.mkdir("C/T");
+    tmp.dir("C");
+    tmp.dir("C/T");
     const std::map<std::string, bool> names = {
         {"PROG.EXE", true},
         {"A.EXE", true},
@@ -108,8 +108,8 @@ TEST_F(LaunchTest, RunStartsTheSelectedFileAndMinimises) {
     // Ten programs in C:\TOOLS, so the last of them lies nine file lines
     // below its header; one in the root; one whose name holds a blank and
     // another that is the name's first word.
-    tmp.mkdir("C");
-    tmp.mkdir("C/TOOLS");
+    tmp.dir("C");
+    tmp.dir("C/TOOLS");
     for (int i = 0; i < 10; ++i) {
         const std::string n = "N" + std::to_string(i);
         tmp.program("C/TOOLS/" + n + ".EXE", marker(), "TOOLS\\" + n);
@@ -153,7 +153,7 @@ TEST_F(LaunchTest, RunStartsTheSelectedFileAndMinimises) {
 }
 
 TEST_F(LaunchTest, AFileThatCannotBeStartedIsReported) {
-    tmp.mkdir("C");
+    tmp.dir("C");
     tmp.program("C/GONE.EXE", marker(), "GONE");
     tmp.file("C/DATA.EXE", 10);  // not a program
     // A directory so deep that its path and a long name exceed a path.
@@ -162,7 +162,7 @@ TEST_F(LaunchTest, AFileThatCannotBeStartedIsReported) {
     while (header.size() < 200) {
         rel += "/DEEPDIRECTORY";
         header += "\\DEEPDIRECTORY";
-        tmp.mkdir(rel);
+        tmp.dir(rel);
     }
     const std::string long_name = std::string(60, 'L') + ".EXE";
     tmp.program(rel + "/" + long_name, marker(), "LONG");
@@ -193,9 +193,9 @@ TEST_F(LaunchTest, AFileThatCannotBeStartedIsReported) {
 
 // Each program writes its own platform path: the one that ran says so.
 TEST_F(LaunchTest, RunStartsTheFileItsLineNamesAndNoOther) {
-    tmp.mkdir("C");
-    tmp.mkdir("C/BIN");
-    tmp.mkdir("C/BIN ");
+    tmp.dir("C");
+    tmp.dir("C/BIN");
+    tmp.dir("C/BIN ");
     for (const char* rel :
          {"PROG.EXE", "PROG.EXE ", "TOOL.EXE  ", "A B.EXE", "BIN/IN.EXE", "BIN /IN.EXE"}) {
         std::string path = std::string("C:\\") + rel;
@@ -236,7 +236,7 @@ TEST_F(LaunchTest, RunStartsTheFileItsLineNamesAndNoOther) {
 // next search lists what it names now, and Run starts from there too.
 TEST_F(LaunchTest, TheDriveFollowsItsPathForTheListAndForRun) {
     const std::string drive = tmp.at("drv");
-    tmp.mkdir("drv");
+    tmp.dir("drv");
     tmp.program("drv/OLD.EXE", marker(), "old OLD");
     tmp.program("drv/BOTH.EXE", marker(), "old BOTH");
     map_drives({{'C', drive}});
@@ -267,7 +267,7 @@ TEST_F(LaunchTest, TheDriveFollowsItsPathForTheListAndForRun) {
 
     // Renamed away, and a new directory made under the path.
     ASSERT_EQ(rename(drive.c_str(), tmp.at("drv.gone").c_str()), 0);
-    tmp.mkdir("drv");
+    tmp.dir("drv");
     tmp.program("drv/NEW.EXE", marker(), "new NEW");
     tmp.program("drv/BOTH.EXE", marker(), "new BOTH");
     search();
@@ -292,7 +292,7 @@ TEST_F(LaunchTest, TheDriveFollowsItsPathForTheListAndForRun) {
 }
 
 TEST_F(LaunchTest, EnterClicksRunOnlyOnRunnableLines) {
-    tmp.mkdir("C");
+    tmp.dir("C");
     tmp.program("C/PROG.EXE", marker(), "PROG");
     tmp.file("C/README.TXT", 3);
     search_all();

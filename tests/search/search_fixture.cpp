@@ -1,83 +1,15 @@
 #include "search_fixture.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 
 #include "core/platform.h"
-#include "doscalls/drive_map.h"
 #include "nls/country.h"
 #include "pmwin/msgbox.h"
 #include "search.h"
+#include "support/drives.h"
 #include "trovik.h"
 
 namespace search_test {
-
-// ---- Host folders --------------------------------------------------------
-
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "trovik-search-XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-    path_ = tmpl;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    // Read-only folders would keep their contents from being removed.
-    for (auto it = std::filesystem::recursive_directory_iterator(
-             path_, std::filesystem::directory_options::none, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_directory(ec) && !it->is_symlink(ec))
-            ::chmod(it->path().c_str(), 0755);
-    }
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::string TempDir::at(const std::string& rel) const {
-    return rel.empty() ? path_ : path_ + "/" + rel;
-}
-
-void TempDir::mkdir(const std::string& rel, unsigned mode) const {
-    const std::string p = at(rel);
-    ASSERT_EQ(::mkdir(p.c_str(), 0755), 0) << p << ": " << std::strerror(errno);
-    if (mode != 0755) {
-        ASSERT_EQ(::chmod(p.c_str(), mode), 0);
-    }
-}
-
-void TempDir::file(const std::string& rel, long long size, time_t mtime) const {
-    const std::string p = at(rel);
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << p << ": " << std::strerror(errno);
-    if (size > 0) {
-        EXPECT_EQ(::ftruncate(fd, size), 0);
-    }
-    ::close(fd);
-    if (mtime != 0) {
-        struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
-        EXPECT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
-    }
-}
-
-void TempDir::program(const std::string& rel, const std::string& marker,
-                      const std::string& text) const {
-    const std::string p = at(rel);
-    {
-        std::ofstream out(p);
-        out << "#!/bin/sh\nprintf '%s\\n' '" << text << "' >> '" << marker << "'\n";
-    }
-    ASSERT_EQ(::chmod(p.c_str(), 0755), 0);
-}
 
 // ---- The dialog ----------------------------------------------------------
 
@@ -130,7 +62,7 @@ void SearchFixture::SetUp() {
     dialog_log().clear();
     display = &ui().display();
     hab = ui().hab();
-    pm::svc<pm::DriveMap>().set(pm::DriveRoots{});
+    pm::test::map_drives({});
 
     COUNTRYINFO ci;
     std::memset(&ci, 0, sizeof ci);
@@ -163,10 +95,7 @@ void SearchFixture::TearDown() {
 }
 
 void SearchFixture::map_drives(const std::vector<std::pair<char, std::string>>& list) {
-    pm::DriveRoots roots{};
-    for (const auto& [letter, path] : list)
-        roots[letter - 'A'] = path;
-    pm::svc<pm::DriveMap>().set(roots);
+    pm::test::map_drives(list);
     WinSendMsg(drives, LM_DELETEALL, MPVOID, MPVOID);
     for (const auto& [letter, path] : list) {
         char entry[6] = {'[', '-', letter, '-', ']', '\0'};

@@ -1,5 +1,5 @@
 // The search on the headless platform (under the watchdog of the shared
-// test support): real directory trees in a temporary folder mapped as drives, a small dialog with
+// test support): real directory trees (a temporary tree) mapped as drives, a small dialog with
 // the controls the search works on (pattern field, drive list, result list, Search and Run
 // buttons), a spy of what reaches the dialog, and the message boxes shown.
 #pragma once
@@ -14,30 +14,9 @@
 #include "screen/headless_display.h"
 #include "support/headless.h"
 #include "support/host_files.h"
+#include "support/temp_tree.h"
 
 namespace search_test {
-
-// A temporary folder, removed with everything in it at the end.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    // Host path of a relative path inside the folder ("" is the folder).
-    std::string at(const std::string& rel) const;
-
-    void mkdir(const std::string& rel, unsigned mode = 0755) const;
-    // A regular file of the given size (sparse) and last-write time.
-    void file(const std::string& rel, long long size = 0, time_t mtime = 0) const;
-    // An executable script that appends `text` to the marker file.
-    void program(const std::string& rel, const std::string& marker, const std::string& text) const;
-
-  private:
-    std::string path_;
-};
 
 using pm::test::host_order;
 using pm::test::local_time;
@@ -83,7 +62,7 @@ class SearchFixture : public pm::test::HeadlessTest {
     HWND files = NULLHANDLE;
     HWND drives = NULLHANDLE;
     HWND run = NULLHANDLE;
-    TempDir tmp;
+    pm::test::TempTree tmp;
 };
 
 // Everything the dialog procedure received, in order.

@@ -86,17 +86,17 @@ class SearchTest : public SearchFixture {
         const time_t t = local_time(1989, 10, 17, 14, 30);
         tmp.file("R.TXT", 10, t);
         tmp.file("R.DAT", 11, t);
-        tmp.mkdir("A");
+        tmp.dir("A");
         tmp.file("A/A1.TXT", 12, t);
         tmp.file("A/A2.DAT", 13, t);
-        tmp.mkdir("A/B");
+        tmp.dir("A/B");
         tmp.file("A/B/B1.TXT", 14, t);
-        tmp.mkdir("D");
+        tmp.dir("D");
         tmp.file("D/D1.TXT", 15, t);
         tmp.file("D/D2.TXT", 16, t);
-        tmp.mkdir("E");
+        tmp.dir("E");
         tmp.file("E/E.DAT", 17, t);
-        tmp.mkdir("E/F");
+        tmp.dir("E/F");
         tmp.file("E/F/F1.TXT", 18, t);
         // Never listed: hidden, a pipe, a dangling link.
         tmp.file(".HIDDEN.TXT", 19, t);
@@ -104,9 +104,9 @@ class SearchTest : public SearchFixture {
         ASSERT_EQ(symlink("nowhere", tmp.at("DANGLING.TXT").c_str()), 0);
         // Never entered: dot-named, read-only, links to directories (one of
         // them a loop back to the root).
-        tmp.mkdir(".DOT");
+        tmp.dir(".DOT");
         tmp.file(".DOT/DOT.TXT", 20, t);
-        tmp.mkdir("RO");
+        tmp.dir("RO");
         tmp.file("RO/RO.TXT", 21, t);
         ASSERT_EQ(chmod(tmp.at("RO").c_str(), 0555), 0);
         ASSERT_EQ(symlink(tmp.path().c_str(), tmp.at("A/B/LOOP").c_str()), 0);
@@ -204,7 +204,7 @@ TEST_F(SearchTest, FileLinesHaveTheirFixedColumns) {
          "  WITH BLANKS.TXT      42  1-05-90 09:05"},
         {"Y2026.TXT", 1, local_time(2026, 12, 22, 0, 0), "  Y2026.TXT          1 12-22-26 00:00"},
     };
-    tmp.mkdir("F");
+    tmp.dir("F");
     for (const Case& c : cases)
         tmp.file(std::string("F/") + c.name, c.size, c.mtime);
     map_drives({{'C', tmp.path()}});
@@ -242,15 +242,15 @@ TEST_F(SearchTest, FileLinesHaveTheirFixedColumns) {
 // nothing after it, no later drive searched, every enumeration released.
 TEST_F(SearchTest, ARefusedLineStopsTheWholeSearch) {
     const time_t t = local_time(1989, 10, 17, 14, 30);
-    TempDir second;
+    pm::test::TempTree second;
     tmp.file("R1.TXT", 1, t);
     tmp.file("R2.TXT", 2, t);
-    tmp.mkdir("A");
+    tmp.dir("A");
     tmp.file("A/A1.TXT", 3, t);
-    tmp.mkdir("A/B");
+    tmp.dir("A/B");
     tmp.file("A/B/B1.TXT", 4, t);
     tmp.file("A/B/B2.TXT", 5, t);
-    tmp.mkdir("A/C");
+    tmp.dir("A/C");
     tmp.file("A/C/C1.TXT", 6, t);
     second.file("D1.TXT", 7, t);
     map_drives({{'C', tmp.path()}, {'D', second.path()}});
@@ -301,10 +301,10 @@ TEST_F(SearchTest, ARefusedLineStopsTheWholeSearch) {
 
 TEST_F(SearchTest, DrivesAreSearchedInListOrder) {
     const time_t t = local_time(1989, 10, 17, 14, 30);
-    TempDir c, d, e, f;
-    for (TempDir* dir : {&c, &d, &e, &f}) {
+    pm::test::TempTree c, d, e, f;
+    for (pm::test::TempTree* dir : {&c, &d, &e, &f}) {
         dir->file("ROOT.TXT", 1, t);
-        dir->mkdir("SUB");
+        dir->dir("SUB");
         dir->file("SUB/SUB.TXT", 2, t);
     }
     const std::string missing = tmp.at("no-such-folder");
@@ -359,11 +359,11 @@ TEST_F(SearchTest, AFullListStopsTheSearchOnce) {
     constexpr int kDirs = 4, kFiles = 8200;
     for (int d = 0; d < kDirs; ++d) {
         const std::string dir = "D" + std::to_string(d);
-        tmp.mkdir(dir);
+        tmp.dir(dir);
         for (int i = 0; i < kFiles; ++i)
             tmp.file(dir + "/F" + std::to_string(i) + ".TXT");
     }
-    TempDir second;
+    pm::test::TempTree second;
     second.file("LATER.TXT");
     map_drives({{'C', tmp.path()}, {'D', second.path()}});
     select_drives("CD");
@@ -386,7 +386,7 @@ TEST_F(SearchTest, APathBeyondTheLimitIsNotEntered) {
         tmp.file(rel + (rel.empty() ? "" : "/") + "F.TXT");
         if (depth < 35) {
             rel += (rel.empty() ? "" : "/") + name;
-            tmp.mkdir(rel);
+            tmp.dir(rel);
         }
     }
     // A directory holding a link to its parent: a loop the walk never takes.
@@ -410,6 +410,64 @@ TEST_F(SearchTest, APathBeyondTheLimitIsNotEntered) {
     EXPECT_EQ(shapes(lines()), want);
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u);
+}
+
+// The limit to the byte: a subdirectory whose search path ("...\NAME\" and
+// the pattern) and directory pass text ("...\NAME\*.*") are at most 259
+// characters is searched; one character more and it is not, not even with a
+// pattern cut short to fit. Two sibling directories at the bottom of a chain
+// sit one on each side of the limit, for patterns that make either text the
+// longer one.
+TEST_F(SearchTest, TheLimitHoldsAtExactlyThePathLength) {
+    const std::string a(100, 'A'), b(100, 'B');
+    const std::string parent = "C:\\" + a + "\\" + b;  // 204 characters
+    const struct {
+        const char* pattern;
+        std::vector<std::string> files;   // in each of the two siblings
+        std::vector<std::string> listed;  // of them, in the searched one
+    } cases[] = {
+        // The search path is the longer: parent + 1 + name + 1 + 5.
+        {"*.TXT", {"F.TXT", "G.TX"}, {"F.TXT"}},
+        // The directory pass text is the longer: parent + 1 + name + 4.
+        {"*", {"F.TXT"}, {"F.TXT"}},
+        // Both as long.
+        {"*.*", {"F.TXT", "G"}, {"F.TXT", "G"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const std::string pattern = c.pattern;
+        const std::size_t longest = std::max(pattern.size() + 2, std::size_t{5});
+        const std::size_t fits = CCHMAXPATH - 1 - longest - parent.size();  // the longest name
+        const std::string root = "case" + std::to_string(n++);
+        tmp.dir(root);
+        tmp.dir(root + "/" + a);
+        tmp.dir(root + "/" + a + "/" + b);
+        const std::string inside(fits, 'I'), outside(fits + 1, 'O');
+        for (const std::string& dir : {inside, outside}) {
+            const std::string rel = root + "/" + a + "/" + b + "/" + dir;
+            tmp.dir(rel);
+            for (const std::string& f : c.files)
+                tmp.file(rel + "/" + f);
+        }
+        // The texts of the one searched are exactly the longest that fit.
+        const std::string searched = parent + "\\" + inside;
+        ASSERT_EQ(std::max(searched.size() + 1 + pattern.size(), searched.size() + 4),
+                  std::size_t{CCHMAXPATH - 1});
+        map_drives({{'C', tmp.at(root)}});
+        select_drives("C");
+        set_pattern(c.pattern);
+        search();
+        std::vector<std::string> want{"H " + searched};
+        for (const std::string& f : c.listed)
+            want.push_back("F " + f);
+        std::vector<std::string> got = shapes(lines());
+        std::sort(got.begin() + (got.empty() ? 0 : 1), got.end());
+        EXPECT_EQ(got, want);
+        EXPECT_TRUE(boxes().empty());
+        pm::svc<pm::MessageBoxLog>().shown.clear();
+        EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u);
+    }
 }
 
 }  // namespace

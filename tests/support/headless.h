@@ -72,6 +72,7 @@ class Headless {
     HAB hab() const { return hab_; }
     HMQ hmq() const { return hmq_; }
     HeadlessDisplay& display() { return *display_; }
+    const HeadlessDisplay& display() const { return *display_; }
 
     // ---- Scripted input (appended to the script) ------------------------
     // A virtual key (VK_TAB, VK_NEWLINE, ...) with modifiers (kModShift, ...).

@@ -1,7 +1,6 @@
 #include "support/spy.h"
 
 #include <cstdio>
-#include <sstream>
 
 namespace pm::test {
 
@@ -122,25 +121,6 @@ bool entry_matches(const Msg& m, const Expect& e) {
            (!e.mp2_ || *e.mp2_ == m.mp2) && (!e.sent_ || *e.sent_ == m.sent);
 }
 
-// Whether log[i..] matches expected[j..]; optional entries match zero or one.
-bool match_from(const std::vector<Msg>& log, const std::vector<Expect>& exp, std::size_t i,
-                std::size_t j, std::vector<std::vector<signed char>>& memo) {
-    signed char& seen = memo[i][j];
-    if (seen >= 0)
-        return seen != 0;
-    bool ok;
-    if (j == exp.size()) {
-        ok = i == log.size();
-    } else {
-        ok = i < log.size() && entry_matches(log[i], exp[j]) &&
-             match_from(log, exp, i + 1, j + 1, memo);
-        if (!ok && exp[j].optional_)
-            ok = match_from(log, exp, i, j + 1, memo);
-    }
-    seen = ok ? 1 : 0;
-    return ok;
-}
-
 std::string hex(ULONG v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%#x", static_cast<unsigned>(v));
@@ -151,29 +131,26 @@ std::string hex(ULONG v) {
 
 ::testing::AssertionResult matches(const std::vector<Msg>& log,
                                    const std::vector<Expect>& expected) {
-    std::vector<std::vector<signed char>> memo(log.size() + 1,
-                                               std::vector<signed char>(expected.size() + 1, -1));
-    if (match_from(log, expected, 0, 0, memo))
-        return ::testing::AssertionSuccess();
     const Spy& s = spy();
-    std::ostringstream out;
-    out << "message sequence differs\n  expected:\n";
-    for (const Expect& e : expected) {
-        out << "    " << s.name_of(e.hwnd) << " " << message_name(e.msg);
-        out << " mp1=" << (e.mp1_ ? hex(*e.mp1_) : "*");
-        out << " mp2=" << (e.mp2_ ? hex(*e.mp2_) : "*");
-        if (e.sent_)
-            out << (*e.sent_ ? " sent" : " posted");
-        if (e.optional_)
-            out << " (optional)";
-        out << "\n";
-    }
-    out << "  actual:\n";
-    for (const Msg& m : log) {
-        out << "    " << s.name_of(m.hwnd) << " " << message_name(m.msg) << " mp1=" << hex(m.mp1)
-            << " mp2=" << hex(m.mp2) << (m.sent ? " sent" : " posted") << "\n";
-    }
-    return ::testing::AssertionFailure() << out.str();
+    const SequenceRules<Msg, Expect> rules{
+        entry_matches,
+        [](const Expect& e) { return e.optional_; },
+        [&s](const Msg& m) {
+            return s.name_of(m.hwnd) + " " + message_name(m.msg) + " mp1=" + hex(m.mp1) +
+                   " mp2=" + hex(m.mp2) + (m.sent ? " sent" : " posted");
+        },
+        [&s](const Expect& e) {
+            std::string out = s.name_of(e.hwnd) + " " + message_name(e.msg);
+            out += " mp1=" + (e.mp1_ ? hex(*e.mp1_) : std::string("*"));
+            out += " mp2=" + (e.mp2_ ? hex(*e.mp2_) : std::string("*"));
+            if (e.sent_)
+                out += *e.sent_ ? " sent" : " posted";
+            if (e.optional_)
+                out += " (optional)";
+            return out;
+        },
+    };
+    return match_sequence(log, expected, rules);
 }
 
 }  // namespace pm::test

@@ -31,6 +31,7 @@
 #include <os2.h>
 
 #include "core/platform.h"
+#include "support/sequence.h"
 
 namespace pm::test {
 
@@ -118,7 +119,8 @@ void register_spy_class();
 std::string message_name(USHORT msg);
 
 // Whether the log matches the expected list exactly (optional entries may be
-// absent); on a mismatch the result carries both lists.
+// absent), by the one sequence matcher (sequence.h); on a mismatch the
+// result carries both lists.
 ::testing::AssertionResult matches(const std::vector<Msg>& log,
                                    const std::vector<Expect>& expected);
 

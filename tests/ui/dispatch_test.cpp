@@ -10,6 +10,8 @@
 #include "link_seams.h"
 #include "trovik.h"
 #include "trovik_procs.h"
+#include "support/drives.h"
+#include "support/temp_tree.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -56,8 +58,8 @@ void check_rows(PFNWP proc, HWND hwnd, const std::vector<Row>& rows) {
 class DispatchTest : public ui_test::HeadlessDesktop {};
 
 TEST_F(DispatchTest, MainDialogProcedure) {
-    ui_test::TempTree c;
-    ui_test::map_drives({{'C', c.root().string()}});
+    pm::test::TempTree c;
+    pm::test::map_drives({{'C', c.path()}});
     HWND dlg = ui_test::load_main_dialog();
     ASSERT_NE(dlg, NULLHANDLE);
     HPOINTER icon = WinQuerySysPointer(HWND_DESKTOP, SPTR_APPICON, FALSE);

@@ -13,6 +13,8 @@
 #include "pmwin/msgbox.h"
 #include "pmwin/window.h"
 #include "trovik.h"
+#include "support/drives.h"
+#include "support/temp_tree.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -29,7 +31,7 @@ class KeyboardMoveTest : public ui_test::HeadlessDesktop {
         // answer with a message box.
         tree_.add("BIN/PROG.EXE", "not a program");
         tree_.add("BIN/OTHER.EXE", "not a program");
-        ui_test::map_drives({{'C', tree_.root().string()}});
+        pm::test::map_drives({{'C', tree_.path()}});
         dlg_ = ui_test::load_main_dialog();
         ASSERT_NE(dlg_, NULLHANDLE);
         WinSendMsg(dlg_, WM_COMMAND, MPFROMSHORT(IDC_SEARCH),
@@ -48,7 +50,7 @@ class KeyboardMoveTest : public ui_test::HeadlessDesktop {
     }
     const std::vector<pm::MessageBoxRecord>& boxes() { return pm::svc<pm::MessageBoxLog>().shown; }
 
-    ui_test::TempTree tree_;
+    pm::test::TempTree tree_;
     HWND dlg_ = NULLHANDLE;
 };
 

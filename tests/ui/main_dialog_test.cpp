@@ -12,6 +12,8 @@
 #include "pmwin/msgbox.h"
 #include "trovik.h"
 #include "trovik_procs.h"
+#include "support/drives.h"
+#include "support/temp_tree.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -37,8 +39,8 @@ class MainDialogTest : public ui_test::HeadlessDesktop {
 };
 
 TEST_F(MainDialogTest, InitialisationFillsTheDialog) {
-    ui_test::TempTree c;
-    ui_test::map_drives({{'C', c.root().string()}});
+    pm::test::TempTree c;
+    pm::test::map_drives({{'C', c.path()}});
     load();
 
     EXPECT_EQ(window_text(item(IDC_PATTERN)), "*.*");
@@ -139,9 +141,8 @@ TEST_F(MainDialogTest, DriveListFromTheLogicalDriveMap) {
 }
 
 TEST_F(MainDialogTest, DriveListFromTheHostDriveMap) {
-    ui_test::TempTree tree;
-    ui_test::map_drives(
-        {{'A', tree.root().string()}, {'C', tree.root().string()}, {'E', tree.root().string()}});
+    pm::test::TempTree tree;
+    pm::test::map_drives({{'A', tree.path()}, {'C', tree.path()}, {'E', tree.path()}});
     load();
     EXPECT_EQ(list_items(item(IDC_DRIVES)), (std::vector<std::string>{"[-A-]", "[-C-]", "[-E-]"}));
     EXPECT_EQ(list_selection(item(IDC_DRIVES)), (std::vector<int>{1, 2}));
@@ -178,9 +179,9 @@ TEST_F(MainDialogTest, SearchButtonFollowsThePatternField) {
 }
 
 TEST_F(MainDialogTest, EscapeChangesNothing) {
-    ui_test::TempTree c;
+    pm::test::TempTree c;
     c.add("A.TXT", "a");
-    ui_test::map_drives({{'C', c.root().string()}, {'D', c.root().string()}});
+    pm::test::map_drives({{'C', c.path()}, {'D', c.path()}});
     load();
     WinSetDlgItemText(dlg_, IDC_PATTERN, "*.TXT");
     const std::vector<int> drives = list_selection(item(IDC_DRIVES));
@@ -207,10 +208,10 @@ TEST_F(MainDialogTest, EscapeChangesNothing) {
 }
 
 TEST_F(MainDialogTest, SearchCommandsRunWhetherOrNotSearchIsEnabled) {
-    ui_test::TempTree c;
+    pm::test::TempTree c;
     c.add("A.TXT", "a");
     c.add("B.DOC", "b");
-    ui_test::map_drives({{'C', c.root().string()}});
+    pm::test::map_drives({{'C', c.path()}});
     load();
     WinSetDlgItemText(dlg_, IDC_PATTERN, "*.TXT");
 
@@ -285,11 +286,11 @@ TEST_F(MainDialogTest, MinMaxFrameHidesAndShowsTheResultList) {
 }
 
 TEST_F(MainDialogTest, MinimiseAndRestoreKeepLinesAndSelection) {
-    ui_test::TempTree c;
+    pm::test::TempTree c;
     c.add("PROG.EXE", "x");
     c.add("README.TXT", "y");
     c.add("SUB/TOOL.EXE", "z");
-    ui_test::map_drives({{'C', c.root().string()}});
+    pm::test::map_drives({{'C', c.path()}});
     load();
     command(IDC_SEARCH);
     HWND files = item(IDC_FILES);

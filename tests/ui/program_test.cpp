@@ -6,6 +6,8 @@
 
 #include "pmwin/pointer.h"
 #include "trovik.h"
+#include "support/drives.h"
+#include "support/temp_tree.h"
 #include "ui_fixture.h"
 
 int TrovikMain(void);
@@ -15,8 +17,8 @@ namespace {
 class ProgramTest : public ui_test::HeadlessDesktop {};
 
 TEST_F(ProgramTest, RunsUntilQuitAndReleasesEverything) {
-    ui_test::TempTree c;
-    ui_test::map_drives({{'C', c.root().string()}});
+    pm::test::TempTree c;
+    pm::test::map_drives({{'C', c.path()}});
     HWND dlg = NULLHANDLE;
     HPOINTER icon = NULLHANDLE;
     ui().then([&] {

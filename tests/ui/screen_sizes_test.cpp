@@ -17,6 +17,8 @@
 #include "support/frame_check.h"
 #include "trovik.h"
 #include "trovik_procs.h"
+#include "support/drives.h"
+#include "support/temp_tree.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -41,8 +43,8 @@ class ScreenSizesTest : public ui_test::HeadlessDesktop {
 };
 
 TEST_F(ScreenSizesTest, BothDialogsWholeAtEveryHeight) {
-    ui_test::TempTree c;
-    ui_test::map_drives({{'C', c.root().string()}});
+    pm::test::TempTree c;
+    pm::test::map_drives({{'C', c.path()}});
     for (int cols : {80, 90, 100, 132}) {
         for (int rows = 23; rows <= 60; ++rows) {
             SCOPED_TRACE(::testing::Message() << cols << "x" << rows);
@@ -97,8 +99,8 @@ TEST_F(ScreenSizesTest, BothDialogsWholeAtEveryHeight) {
 }
 
 TEST_F(ScreenSizesTest, StartOnASmallScreenShowsTheTopLeft) {
-    ui_test::TempTree c;
-    ui_test::map_drives({{'C', c.root().string()}});
+    pm::test::TempTree c;
+    pm::test::map_drives({{'C', c.path()}});
     const struct {
         int cols, rows;
         bool pattern_shows;
@@ -130,7 +132,7 @@ class ResizeTest : public ScreenSizesTest {
         ScreenSizesTest::SetUp();
         for (const char* f : {"A.TXT", "B.TXT", "SUB/C.TXT", "SUB/D.TXT", "SUB/E.EXE"})
             tree_.add(f, "x");
-        ui_test::map_drives({{'C', tree_.root().string()}});
+        pm::test::map_drives({{'C', tree_.path()}});
         dlg_ = ui_test::load_main_dialog();
         ASSERT_NE(dlg_, NULLHANDLE);
         WinSetDlgItemText(dlg_, IDC_PATTERN, "*.*");
@@ -157,7 +159,7 @@ class ResizeTest : public ScreenSizesTest {
         EXPECT_EQ(pos().cx, 578);
         EXPECT_EQ(pos().cy, 272);
     }
-    ui_test::TempTree tree_;
+    pm::test::TempTree tree_;
     HWND dlg_ = NULLHANDLE;
     std::vector<std::string> lines_;
 };

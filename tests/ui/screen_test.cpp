@@ -3,35 +3,20 @@
 // printed, ready to be pasted here.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <os2.h>
 
+#include "support/host_files.h"
 #include "trovik.h"
+#include "support/drives.h"
+#include "support/temp_tree.h"
 #include "ui_fixture.h"
 
 namespace {
-
-// Sets a file's modification time to 17 October 1989, 14:30, local time.
-void set_october_1989(const std::filesystem::path& p) {
-    std::tm tm{};
-    tm.tm_year = 89;
-    tm.tm_mon = 9;
-    tm.tm_mday = 17;
-    tm.tm_hour = 14;
-    tm.tm_min = 30;
-    tm.tm_isdst = -1;
-    const std::time_t t = std::mktime(&tm);
-    const struct timespec times[2] = {{t, 0}, {t, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
-}
 
 class MainScreenTest : public pm::test::HeadlessTest {
   protected:
@@ -60,13 +45,13 @@ class MainScreenTest : public pm::test::HeadlessTest {
 };
 
 TEST_F(MainScreenTest, StartUpAndAfterASearch) {
-    ui_test::TempTree c;
+    pm::test::TempTree c;
     c.add("AUTOEXEC.BAT", std::string(1024, 'x'));
     c.add("DOS/COMMAND.COM", std::string(37637, 'x'));
     c.add("DOS/UTIL/README.TXT", std::string(5, 'x'));
     for (const char* p : {"AUTOEXEC.BAT", "DOS/COMMAND.COM", "DOS/UTIL/README.TXT"})
-        set_october_1989(c.root() / p);
-    ui_test::map_drives({{'C', c.root().string()}, {'D', c.root().string() + "/none"}});
+        c.set_mtime(p, pm::test::local_time(1989, 10, 17, 14, 30));
+    pm::test::map_drives({{'C', c.path()}, {'D', c.path() + "/none"}});
 
     HWND dlg = ui_test::load_main_dialog();
     ASSERT_NE(dlg, NULLHANDLE);

@@ -1,43 +1,9 @@
 #include "ui_fixture.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <system_error>
-
-#include "doscalls/drive_map.h"
 #include "trovik.h"
 #include "trovik_procs.h"
 
 namespace ui_test {
-
-TempTree::TempTree() {
-    std::string templ = (std::filesystem::temp_directory_path() / "trovik-ui-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr)
-        ADD_FAILURE() << "mkdtemp failed";
-    root_ = templ;
-}
-
-TempTree::~TempTree() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-}
-
-void TempTree::add(const std::string& rel, const std::string& content) {
-    const std::filesystem::path p = root_ / rel;
-    if (!rel.empty() && rel.back() == '/') {
-        std::filesystem::create_directories(p);
-        return;
-    }
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-}
-
-void map_drives(const std::vector<std::pair<char, std::string>>& drives) {
-    pm::DriveRoots roots{};
-    for (const auto& [letter, dir] : drives)
-        roots[static_cast<std::size_t>(letter - 'A')] = dir;
-    pm::svc<pm::DriveMap>().set(roots);
-}
 
 HWND load_main_dialog() {
     return WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TROVIKDLGPROC, NULLHANDLE, IDD_MAIN, nullptr);
