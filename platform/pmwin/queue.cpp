@@ -258,23 +258,4 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     }
 }
 
-HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
-    (void)hps;
-    if (!real_window(hwnd))
-        return NULLHANDLE;
-    WindowManager& m = wm();
-    const CellRect cells = window_cells(hwnd);
-    const CellRect clip = visible_cells(hwnd);
-    if (prclPaint)
-        WinQueryWindowRect(hwnd, prclPaint);
-    return svc<PsTable>().create(hwnd, Painter(m.frame, cells, clip));
-}
-
-BOOL APIENTRY WinEndPaint(HPS hps) {
-    PresentationSpace* ps = svc<PsTable>().get(hps);
-    if (!ps || !ps->painter)
-        return FALSE;
-    return svc<PsTable>().release(hps) ? TRUE : FALSE;
-}
-
 }  // extern "C"
