@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "doscalls/startup.h"
 #include "screen/screen.h"
-#include "screen/terminal_display.h"
-#include "usage/command_line.h"
+#include "startup/session.h"
 
 namespace pm {
 
@@ -315,16 +313,8 @@ HAB APIENTRY WinInitialize(USHORT fsOptions) {
     WindowManager& m = wm();
     if (m.hab != NULLHANDLE)
         return m.hab;
-    // The program's own start (no display installed beforehand) answers
-    // --help and --version first, before the environment or the terminal.
-    if (!svc<Screen>().has_display())
-        pm::answer_command_line();
-    pm::dos_startup();
+    m.opened_display = start_session();
     Screen& screen = svc<Screen>();
-    if (!screen.has_display()) {
-        screen.set_display(make_terminal_display());
-        m.opened_display = true;
-    }
     screen.set_refresh([] { compose_and_present(); });
     m.hab = 1;
     register_predefined_classes_once();

@@ -37,7 +37,7 @@ class WindowManager : public Service {
     bool predefined_registered = false;
 
     HAB hab = NULLHANDLE;
-    bool opened_display = false;  // WinInitialize installed the terminal
+    bool opened_display = false;  // the session's start installed the display
 
     HWND focus = NULLHANDLE;
     HWND capture = NULLHANDLE;
