@@ -6,6 +6,7 @@
 
 #include <os2.h>
 
+#include "core/geometry.h"
 #include "pmgpi/font_table.h"
 #include "pmgpi/presentation_space.h"
 
@@ -16,11 +17,6 @@ constexpr LONG kLastLcid = 254;
 
 pm::PresentationSpace* ps_of(HPS hps) {
     return pm::svc<pm::PsTable>().get(hps);
-}
-
-// Floor division, so points left of or below the window land outside it.
-LONG floor_div(LONG a, LONG b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
 }  // namespace
@@ -127,10 +123,10 @@ LONG APIENTRY GpiCharStringAt(HPS hps, PPOINTL pptl, LONG cch, PCH pchString) {
     if (ps->painter) {
         // The point is on the text's baseline; the text occupies the cell row
         // that holds it. Cells are 8 x 16 pixels.
-        const int col = static_cast<int>(floor_div(pptl->x, 8));
-        const int row = ps->painter->rows() - 1 - static_cast<int>(floor_div(pptl->y, 16));
+        const int col = static_cast<int>(pm::col_of(pptl->x));
+        const int row = ps->painter->rows() - 1 - static_cast<int>(pm::row_up_of(pptl->y));
         ps->painter->text(col, row, text, ps->text_role);
     }
-    ps->position = {pptl->x + static_cast<LONG>(pm::text_width(text)) * 8, pptl->y};
+    ps->position = {pptl->x + static_cast<LONG>(pm::cols_px(pm::text_width(text))), pptl->y};
     return GPI_OK;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ascii.h"
+#include "core/geometry.h"
 #include "pmwin/frame.h"
 #include "pmwin/mnemonic.h"
 #include "pmwin/wm.h"
@@ -306,16 +307,16 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
     const rc::DialogItem& f = spec->items[0].item;
     const auto& fdata = f.control_data;
     // The template sizes the interior; the frame adds a cell of border all
-    // round (8 pixels across, 16 up and down).
+    // round.
     FRAMECDATA fcd = frame_create_data(f);
     const bool is_frame_class = f.class_number == rc::kFrameClass;
-    const SHORT bx = is_frame_class ? 8 : 0, by = is_frame_class ? 16 : 0;
+    const SHORT bx = is_frame_class ? kCellCx : 0, by = is_frame_class ? kCellCy : 0;
     const PCSZ frame_class = f.class_number ? WC_CLASSNUMBER(f.class_number) : f.class_name.c_str();
     const HWND dlg = WinCreateWindow(
         hwndParent, frame_class, item_text(f).c_str(), f.style & ~WS_VISIBLE,
-        static_cast<SHORT>(f.x * 2), static_cast<SHORT>(f.y * 2),
-        static_cast<SHORT>(f.cx * 2 + 2 * bx), static_cast<SHORT>(f.cy * 2 + 2 * by), hwndOwner,
-        HWND_TOP, f.id,
+        static_cast<SHORT>(dialog_units_px(f.x)), static_cast<SHORT>(dialog_units_px(f.y)),
+        static_cast<SHORT>(dialog_units_px(f.cx) + 2 * bx),
+        static_cast<SHORT>(dialog_units_px(f.cy) + 2 * by), hwndOwner, HWND_TOP, f.id,
         is_frame_class ? static_cast<PVOID>(&fcd) : const_cast<unsigned char*>(fdata.data()),
         nullptr);
     if (!dlg)
@@ -341,10 +342,11 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
         else if (!it.control_data.empty())
             ctl = const_cast<unsigned char*>(it.control_data.data());
         made[i] = WinCreateWindow(parent, cls, item_text(it).c_str(), it.style,
-                                  static_cast<SHORT>(it.x * 2 + (direct ? bx : 0)),
-                                  static_cast<SHORT>(it.y * 2 + (direct ? by : 0)),
-                                  static_cast<SHORT>(it.cx * 2), static_cast<SHORT>(it.cy * 2), dlg,
-                                  HWND_TOP, it.id, ctl, nullptr);
+                                  static_cast<SHORT>(dialog_units_px(it.x) + (direct ? bx : 0)),
+                                  static_cast<SHORT>(dialog_units_px(it.y) + (direct ? by : 0)),
+                                  static_cast<SHORT>(dialog_units_px(it.cx)),
+                                  static_cast<SHORT>(dialog_units_px(it.cy)), dlg, HWND_TOP, it.id,
+                                  ctl, nullptr);
     }
     if (!real_window(dlg))
         return NULLHANDLE;

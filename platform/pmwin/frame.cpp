@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "core/geometry.h"
 #include "pmgpi/presentation_space.h"
 #include "pmwin/menu.h"
 #include "pmwin/pointer.h"
@@ -27,8 +28,8 @@ enum class Track : std::uint8_t { None, Move, Size };
 
 // The smallest a frame is sized from the keyboard: room for its corners and
 // a few cells of title bar, and its top and bottom edges.
-constexpr LONG kMinTrackCx = 64;
-constexpr LONG kMinTrackCy = 32;
+constexpr LONG kMinTrackCx = 8 * kCellCx;
+constexpr LONG kMinTrackCy = 2 * kCellCy;
 
 struct FrameState : ControlState {
     ULONG fcf = 0;
@@ -53,14 +54,18 @@ void layout(HWND frame) {
         return;
     const LONG cx = w->cx, cy = w->cy;
     const HWND minmax = WinWindowFromID(frame, FID_MINMAX);
-    const LONG right = cx - 8 - (minmax ? 24 : 0);
+    // The title bar runs along the top edge between the corners, the min
+    // button (three cells) at its right end.
+    constexpr LONG kButtonCx = 3 * kCellCx;
+    const LONG right = cx - kCellCx - (minmax ? kButtonCx : 0);
     if (HWND tb = WinWindowFromID(frame, FID_TITLEBAR)) {
-        WinSetWindowPos(tb, NULLHANDLE, 8, static_cast<SHORT>(cy - 16),
-                        static_cast<SHORT>(std::max<LONG>(right - 8, 0)), 16, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(tb, NULLHANDLE, kCellCx, static_cast<SHORT>(cy - kCellCy),
+                        static_cast<SHORT>(std::max<LONG>(right - kCellCx, 0)), kCellCy,
+                        SWP_MOVE | SWP_SIZE);
     }
     if (minmax) {
-        WinSetWindowPos(minmax, NULLHANDLE, static_cast<SHORT>(std::max<LONG>(right, 8)),
-                        static_cast<SHORT>(cy - 16), 24, 16, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(minmax, NULLHANDLE, static_cast<SHORT>(std::max<LONG>(right, kCellCx)),
+                        static_cast<SHORT>(cy - kCellCy), kButtonCx, kCellCy, SWP_MOVE | SWP_SIZE);
     }
 }
 
@@ -72,9 +77,10 @@ POINTL icon_slot(HWND frame) {
         if (h != frame && o && (o->style & WS_MINIMIZED))
             ++k;
     }
-    const int cols = std::max(1, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) / 8 / kSlotCols);
-    return {static_cast<LONG>((k % cols) * kSlotCols * 8),
-            static_cast<LONG>((k / cols) * kSlotRows * 16)};
+    const int cols = std::max(
+        1, static_cast<int>(col_of(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN))) / kSlotCols);
+    return {static_cast<LONG>(cols_px((k % cols) * kSlotCols)),
+            static_cast<LONG>(rows_px((k / cols) * kSlotRows))};
 }
 
 void paint_minimized(HWND hwnd, Painter& p, const FrameState& st) {
@@ -177,16 +183,16 @@ void track_key(HWND hwnd, FrameState& st, USHORT vk) {
     LONG dx = 0, dy = 0;
     switch (vk) {
         case VK_LEFT:
-            dx = -8;
+            dx = -kCellCx;
             break;
         case VK_RIGHT:
-            dx = 8;
+            dx = kCellCx;
             break;
         case VK_UP:
-            dy = 16;
+            dy = kCellCy;
             break;
         case VK_DOWN:
-            dy = -16;
+            dy = -kCellCy;
             break;
         case VK_NEWLINE:
         case VK_ENTER:
@@ -467,8 +473,8 @@ void frame_minimize(HWND frame) {
     w->style |= WS_MINIMIZED;
     w->x = slot.x;
     w->y = slot.y;
-    w->cx = kSlotCols * 8;
-    w->cy = kSlotRows * 16;
+    w->cx = cols_px(kSlotCols);
+    w->cy = rows_px(kSlotRows);
     if (had_focus)
         WinSetFocus(HWND_DESKTOP, frame);
     system_menu_changed(frame);

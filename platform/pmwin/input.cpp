@@ -1,6 +1,7 @@
 // Input: turns display events into queue messages for the focus window, the
 // window under the pointer or the capture window.
 #include "core/clock.h"
+#include "core/geometry.h"
 #include "pmwin/frame.h"
 #include "pmwin/wm.h"
 
@@ -110,8 +111,8 @@ void post_key(const KeyEvent& k) {
 
 MPARAM mouse_mp1(HWND hwnd, int col, int row) {
     const CellRect c = window_cells(hwnd);
-    const int x = (col - c.col) * 8 + 4;
-    const int y = (c.row + c.rows - 1 - row) * 16 + 8;
+    const auto x = col_centre_px(col - c.col);
+    const auto y = row_centre_px(c.row + c.rows - 1 - row);
     return MPFROM2SHORT(static_cast<SHORT>(x), static_cast<SHORT>(y));
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/geometry.h"
 #include "core/heartbeat.h"
 #include "pmgpi/presentation_space.h"
 #include "pmwin/desktop_rows.h"
@@ -16,9 +17,6 @@
 namespace pm {
 
 namespace {
-
-constexpr int kCellHeight = 16;  // pixels a row
-constexpr int kCellWidth = 8;
 
 struct ListState : ControlState {
     explicit ListState(bool multiple) : model(multiple) {}
@@ -131,8 +129,8 @@ bool owner_drew(HWND hwnd, HPS hps, const ListState& st, int index, int row, int
     const USHORT state = st.model.selected(index) ? TRUE : FALSE;
     oi.fsState = state;
     oi.fsStateOld = state;
-    const LONG top = (height_rows - row) * kCellHeight;
-    oi.rclItem = {0, top - st.item_rows * kCellHeight, cols * kCellWidth, top};
+    const LONG top = rows_px(height_rows - row);
+    oi.rclItem = {0, top - rows_px(st.item_rows), cols_px(cols), top};
     oi.idItem = static_cast<SHORT>(index);
     oi.hItem = st.model.handle(index);
     return WinSendMsg(owner_of(hwnd), WM_DRAWITEM, MPFROMSHORT(w->id), &oi) != nullptr;
@@ -445,7 +443,7 @@ void measure(HWND hwnd, ListState& st) {
         return;
     const MRESULT mr = WinSendMsg(owner_of(hwnd), WM_MEASUREITEM, MPFROMSHORT(w->id), nullptr);
     const int px = SHORT1FROMMR(mr);
-    st.item_rows = std::max((px + kCellHeight / 2) / kCellHeight, 1);
+    st.item_rows = std::max(static_cast<int>(snap_row(px)), 1);
 }
 
 MRESULT EXPENTRY listbox_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
@@ -567,7 +565,7 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMSHORT(m.count() ? m.top() : LIT_NONE);
         case LM_SETITEMHEIGHT: {
             const int px = SHORT1FROMMP(mp1);
-            st->item_rows = std::max((px + kCellHeight / 2) / kCellHeight, 1);
+            st->item_rows = std::max(static_cast<int>(snap_row(px)), 1);
             sync_rows(hwnd, *st);
             invalidate(hwnd);
             return MRFROMSHORT(TRUE);

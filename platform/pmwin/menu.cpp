@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/geometry.h"
 #include "pmgpi/presentation_space.h"
 #include "pmwin/menu_model.h"
 #include "pmwin/window.h"
@@ -651,9 +652,9 @@ USHORT run_pulldown(HWND menu, int col, int row) {
     rows = std::min(rows, std::max(1, screen.rows));
     col = std::clamp(col, 0, std::max(0, screen.cols - cols));
     row = std::clamp(row, 0, std::max(0, screen.rows - rows));
-    WinSetWindowPos(menu, HWND_TOP, static_cast<SHORT>(col * 8),
-                    static_cast<SHORT>((screen.rows - row - rows) * 16),
-                    static_cast<SHORT>(cols * 8), static_cast<SHORT>(rows * 16),
+    const PixelBox at = desktop_box(col, row, cols, rows, screen.rows);
+    WinSetWindowPos(menu, HWND_TOP, static_cast<SHORT>(at.x), static_cast<SHORT>(at.y),
+                    static_cast<SHORT>(at.cx), static_cast<SHORT>(at.cy),
                     SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
 
     const HWND old_focus = WinQueryFocus(HWND_DESKTOP, FALSE);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/ascii.h"
+#include "core/geometry.h"
 #include "pmgpi/presentation_space.h"
 #include "pmwin/mnemonic.h"
 #include "pmwin/msgbox_layout.h"
@@ -246,11 +247,11 @@ USHORT show_box(HWND parent, HWND owner, std::string_view text, std::string_view
         layout_message_box(text, caption, style, screen, modal ? window_cells(owner) : CellRect{}),
         std::string(caption), window_of(owner) ? owner : NULLHANDLE, id};
     const CellRect box = init.layout.box;
-    const HWND hwnd = WinCreateWindow(
-        HWND_DESKTOP, kMsgBoxClass, init.caption.c_str(), 0, static_cast<SHORT>(box.col * 8),
-        static_cast<SHORT>((screen.rows - box.row - box.rows) * 16),
-        static_cast<SHORT>(box.cols * 8), static_cast<SHORT>(box.rows * 16), init.owner, HWND_TOP,
-        id, &init, nullptr);
+    const PixelBox at = desktop_box(box.col, box.row, box.cols, box.rows, screen.rows);
+    const HWND hwnd = WinCreateWindow(HWND_DESKTOP, kMsgBoxClass, init.caption.c_str(), 0,
+                                      static_cast<SHORT>(at.x), static_cast<SHORT>(at.y),
+                                      static_cast<SHORT>(at.cx), static_cast<SHORT>(at.cy),
+                                      init.owner, HWND_TOP, id, &init, nullptr);
     MsgBoxState* st = box_state(hwnd);
     if (!st)
         return MBID_ERROR;

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "core/geometry.h"
 #include "core/handle_table.h"
 #include "core/platform.h"
 #include "pmwin/busy_input.h"
@@ -89,7 +90,7 @@ std::optional<std::pair<int, int>> pointer_size(HPOINTER hptr) {
 }
 
 std::pair<int, int> icon_cells_size(int width, int height) {
-    return {(std::max(0, width) + 7) / 8, (std::max(0, height) + 15) / 16};
+    return {cols_for_px(std::max(0, width)), rows_for_px(std::max(0, height))};
 }
 
 std::vector<char32_t> icon_cells(const rc::IconImage& img) {
@@ -97,7 +98,9 @@ std::vector<char32_t> icon_cells(const rc::IconImage& img) {
     std::vector<char32_t> cells(static_cast<std::size_t>(cols * rows), U'\u2800');
     if (img.pixels.size() < static_cast<std::size_t>(img.width * img.height))
         return cells;
-    // Braille dot bits by (dot column, dot row) within a cell.
+    // Braille dot bits by (dot column, dot row) within a cell: two dots
+    // across, four down, each a block of pixels.
+    constexpr int kDotCx = kCellCx / 2, kDotCy = kCellCy / 4;
     static constexpr unsigned kDot[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
@@ -107,8 +110,8 @@ std::vector<char32_t> icon_cells(const rc::IconImage& img) {
                     int ink = 0;
                     for (int y = 0; y < 4; ++y) {
                         for (int x = 0; x < 4; ++x) {
-                            const int px = c * 8 + dc * 4 + x;
-                            const int py = r * 16 + dr * 4 + y;
+                            const int px = static_cast<int>(cols_px(c)) + dc * kDotCx + x;
+                            const int py = static_cast<int>(rows_px(r)) + dr * kDotCy + y;
                             if (px >= img.width || py >= img.height)
                                 continue;
                             const rc::IconPixel v = img.at(px, py);

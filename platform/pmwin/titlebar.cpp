@@ -1,5 +1,6 @@
 // WC_TITLEBAR: the frame's top edge with its title, the system menu's
 // symbol, and dragging to move the frame.
+#include "core/geometry.h"
 #include "pmgpi/presentation_space.h"
 #include "pmwin/frame.h"
 #include "pmwin/wm.h"
@@ -83,8 +84,8 @@ MRESULT EXPENTRY titlebar_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             const int dr = cell.second - st->anchor.second;
             Window* frame = real_window(w->parent);
             if (frame && (dc || dr)) {
-                WinSetWindowPos(w->parent, NULLHANDLE, static_cast<SHORT>(frame->x + dc * 8),
-                                static_cast<SHORT>(frame->y - dr * 16), 0, 0, SWP_MOVE);
+                WinSetWindowPos(w->parent, NULLHANDLE, static_cast<SHORT>(frame->x + cols_px(dc)),
+                                static_cast<SHORT>(frame->y - rows_px(dr)), 0, 0, SWP_MOVE);
             }
             return MRFROMSHORT(TRUE);
         }

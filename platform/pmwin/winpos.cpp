@@ -2,6 +2,7 @@
 // and restoring; keeping top-level windows reachable on the screen.
 #include <algorithm>
 
+#include "core/geometry.h"
 #include "pmwin/frame.h"
 #include "pmwin/wm.h"
 #include "screen/screen.h"
@@ -18,7 +19,7 @@ POINTL reachable_origin(LONG x, LONG y, LONG cx, LONG cy) {
         dcols = std::max(0, screen.cols - c.cols) - c.col;
     if (c.row < 0)
         drows = -c.row;
-    return {x + dcols * 8, y - drows * 16};
+    return {x + cols_px(dcols), y - rows_px(drows)};
 }
 
 void keep_on_screen(HWND top) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/geometry.h"
 #include "screen/screen.h"
 #include "startup/session.h"
 
@@ -86,14 +87,6 @@ void invalidate(HWND) {
 
 namespace {
 
-long floor_div(long a, long b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-// The nearest cell edge, halves rounded up.
-long snap(long px, long cell) {
-    return floor_div(px + cell / 2, cell);
-}
-
 ScreenSize screen_size() {
     ScreenSize s = svc<Screen>().size();
     return {std::max(s.cols, 0), std::max(s.rows, 0)};
@@ -105,8 +98,8 @@ CellRect top_level_cells(LONG x, LONG y, LONG cx, LONG cy) {
     const ScreenSize s = screen_size();
     cx = std::max<LONG>(cx, 0);
     cy = std::max<LONG>(cy, 0);
-    const long l = snap(x, 8), b = snap(y, 16);
-    long cols = snap(cx, 8), rows = snap(cy, 16);
+    const long l = snap_col(x), b = snap_row(y);
+    long cols = snap_col(cx), rows = snap_row(cy);
     if (cx > 0 && cols <= 0)
         cols = 1;
     if (cy > 0 && rows <= 0)
@@ -126,15 +119,15 @@ CellRect window_cells(HWND hwnd) {
     const CellRect p = window_cells(w->parent);
     const LONG cx = std::max<LONG>(w->cx, 0);
     const LONG cy = std::max<LONG>(w->cy, 0);
-    long l = snap(w->x, 8), r = snap(static_cast<long>(w->x) + cx, 8);
-    long b = snap(w->y, 16), t = snap(static_cast<long>(w->y) + cy, 16);
+    long l = snap_col(w->x), r = snap_col(static_cast<long>(w->x) + cx);
+    long b = snap_row(w->y), t = snap_row(static_cast<long>(w->y) + cy);
     // A frame, and any top-level window, keeps its size in cells wherever it
     // stands: its far edges are snapped in its own grid, the one its children
     // are snapped in, so its title bar is its top row and what it holds stays
     // inside its edges, whatever fraction of a cell its place is.
     if (w->parent == HWND_DESKTOP || w->class_number == 1) {
-        r = l + snap(cx, 8);
-        t = b + snap(cy, 16);
+        r = l + snap_col(cx);
+        t = b + snap_row(cy);
     }
     if (cx > 0 && r <= l)
         r = l + 1;
@@ -164,8 +157,8 @@ std::pair<int, int> mouse_cell(HWND hwnd, MPARAM mp1) {
     const auto x = static_cast<SHORT>(SHORT1FROMMP(mp1));
     const auto y = static_cast<SHORT>(SHORT2FROMMP(mp1));
     const CellRect c = window_cells(hwnd);
-    const int col = static_cast<int>(floor_div(x, 8));
-    const int row = c.rows - 1 - static_cast<int>(floor_div(y, 16));
+    const int col = static_cast<int>(col_of(x));
+    const int row = c.rows - 1 - static_cast<int>(row_up_of(y));
     return {col, row};
 }
 
@@ -809,9 +802,9 @@ LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, SHORT iSysValue) {
         return 0;
     switch (iSysValue) {
         case SV_CXSCREEN:
-            return screen_size().cols * 8;
+            return cols_px(screen_size().cols);
         case SV_CYSCREEN:
-            return screen_size().rows * 16;
+            return rows_px(screen_size().rows);
         case SV_DBLCLKTIME:
             return 500;
         case SV_CURSORRATE:
@@ -822,7 +815,7 @@ LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, SHORT iSysValue) {
         case SV_CXSIZEBORDER:
         case SV_CXVSCROLL:
         case SV_CXCHAR:
-            return 8;
+            return kCellCx;
         case SV_CYDBLCLK:
         case SV_CYBORDER:
         case SV_CYDLGFRAME:
@@ -832,9 +825,9 @@ LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, SHORT iSysValue) {
         case SV_CYMINMAXBUTTON:
         case SV_CYMENU:
         case SV_CYCHAR:
-            return 16;
+            return kCellCy;
         case SV_CXMINMAXBUTTON:
-            return 24;
+            return 3 * kCellCx;
         case SV_CXICON:
         case SV_CYICON:
         case SV_CXPOINTER:
