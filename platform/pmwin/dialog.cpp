@@ -272,7 +272,7 @@ FRAMECDATA frame_create_data(const rc::DialogItem& item) {
     FRAMECDATA fcd{};
     fcd.cb = sizeof fcd;
     const auto& d = item.control_data;
-    if (item.class_number == rc::kFrameClass && d.size() >= 4) {
+    if (item.class_number == WCN_FRAME && d.size() >= 4) {
         fcd.flCreateFlags = static_cast<ULONG>(d[0]) | (static_cast<ULONG>(d[1]) << 8) |
                             (static_cast<ULONG>(d[2]) << 16) | (static_cast<ULONG>(d[3]) << 24);
     }
@@ -309,7 +309,7 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
     // The template sizes the interior; the frame adds a cell of border all
     // round.
     FRAMECDATA fcd = frame_create_data(f);
-    const bool is_frame_class = f.class_number == rc::kFrameClass;
+    const bool is_frame_class = f.class_number == WCN_FRAME;
     const SHORT bx = is_frame_class ? kCellCx : 0, by = is_frame_class ? kCellCy : 0;
     const PCSZ frame_class = f.class_number ? WC_CLASSNUMBER(f.class_number) : f.class_name.c_str();
     const HWND dlg = WinCreateWindow(
@@ -337,7 +337,7 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
         const PCSZ cls = it.class_number ? WC_CLASSNUMBER(it.class_number) : it.class_name.c_str();
         FRAMECDATA child_fcd = frame_create_data(it);
         PVOID ctl = nullptr;
-        if (it.class_number == rc::kFrameClass)
+        if (it.class_number == WCN_FRAME)
             ctl = &child_fcd;
         else if (!it.control_data.empty())
             ctl = const_cast<unsigned char*>(it.control_data.data());

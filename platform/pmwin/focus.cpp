@@ -62,7 +62,7 @@ BOOL APIENTRY WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus) {
             real_window(top)->saved_focus = target;
         // A pull-down menu takes the focus while it runs, but the frame it
         // belongs to stays the active window.
-        if (real_window(top)->class_number != 4)
+        if (real_window(top)->class_number != WCN_MENU)
             activate(top);
     }
     if (m.focus == target && real_window(target)) {

@@ -368,7 +368,7 @@ MRESULT EXPENTRY minmax_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 
 bool is_frame(HWND hwnd) {
     Window* w = real_window(hwnd);
-    return w && w->class_number == 1;
+    return w && w->class_number == WCN_FRAME;
 }
 
 ULONG frame_flags(HWND frame) {

@@ -125,7 +125,7 @@ CellRect window_cells(HWND hwnd) {
     // stands: its far edges are snapped in its own grid, the one its children
     // are snapped in, so its title bar is its top row and what it holds stays
     // inside its edges, whatever fraction of a cell its place is.
-    if (w->parent == HWND_DESKTOP || w->class_number == 1) {
+    if (w->parent == HWND_DESKTOP || w->class_number == WCN_FRAME) {
         r = l + snap_col(cx);
         t = b + snap_row(cy);
     }
