@@ -32,7 +32,7 @@ DialogInfo* dialog_info(HWND hwnd) {
     auto it = m.find(hwnd);
     if (it == m.end())
         return nullptr;
-    if (!real_window(hwnd)) {
+    if (!window_of(hwnd)) {
         m.erase(it);  // the window went away without telling us
         return nullptr;
     }
@@ -46,11 +46,11 @@ bool is_frame_control(USHORT id) {
 // The dialog's items in tab order (creation order), frame controls left out.
 std::vector<HWND> dialog_items(HWND dlg) {
     std::vector<HWND> out;
-    Window* d = real_window(dlg);
+    Window* d = window_of(dlg);
     if (!d)
         return out;
     for (HWND h : d->children) {
-        Window* w = real_window(h);
+        Window* w = window_of(h);
         if (w && !w->destroying && !is_frame_control(w->id))
             out.push_back(h);
     }
@@ -58,7 +58,7 @@ std::vector<HWND> dialog_items(HWND dlg) {
 }
 
 bool usable(HWND h) {
-    Window* w = real_window(h);
+    Window* w = window_of(h);
     return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 
@@ -68,7 +68,7 @@ USHORT dlg_code(HWND h) {
 
 // The dialog item that holds h (h itself or an ancestor below the dialog).
 HWND item_of(HWND dlg, HWND h) {
-    for (Window* w = real_window(h); w; w = real_window(w->parent)) {
+    for (Window* w = window_of(h); w; w = window_of(w->parent)) {
         if (w->parent == dlg)
             return w->hwnd;
     }
@@ -79,10 +79,10 @@ HWND item_of(HWND dlg, HWND h) {
 // before the next WS_GROUP item.
 std::pair<std::size_t, std::size_t> group_range(const std::vector<HWND>& items, std::size_t i) {
     std::size_t first = i;
-    while (first > 0 && !(real_window(items[first])->style & WS_GROUP))
+    while (first > 0 && !(window_of(items[first])->style & WS_GROUP))
         --first;
     std::size_t last = i;
-    while (last + 1 < items.size() && !(real_window(items[last + 1])->style & WS_GROUP))
+    while (last + 1 < items.size() && !(window_of(items[last + 1])->style & WS_GROUP))
         ++last;
     return {first, last};
 }
@@ -93,7 +93,7 @@ HWND enum_item(HWND dlg, HWND from, USHORT code) {
         return NULLHANDLE;
     const auto n = items.size();
     auto tab = [&](std::size_t k) {
-        return usable(items[k]) && (real_window(items[k])->style & WS_TABSTOP);
+        return usable(items[k]) && (window_of(items[k])->style & WS_TABSTOP);
     };
     const HWND item = item_of(dlg, from);
     const auto pos = std::find(items.begin(), items.end(), item);
@@ -171,7 +171,7 @@ bool try_mnemonic(HWND dlg, char32_t ch) {
     for (HWND h : dialog_items(dlg)) {
         if (!usable(h))
             continue;
-        Window* w = real_window(h);
+        Window* w = window_of(h);
         if (ascii_lower(mnemonic_of(w->text)) != want)
             continue;
         // The text of an entry field or a list is the user's, not a label.
@@ -293,9 +293,9 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
         return NULLHANDLE;
     if (hwndParent == NULLHANDLE)
         hwndParent = HWND_DESKTOP;
-    if (!parent_record(hwndParent))
+    if (!window_of(hwndParent, Special::Included))
         return NULLHANDLE;
-    if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !real_window(hwndOwner)) {
+    if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !window_of(hwndOwner)) {
         return NULLHANDLE;
     }
     const auto* raw = reinterpret_cast<const unsigned char*>(pdlgt);
@@ -327,7 +327,7 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
 
     std::vector<HWND> made(spec->items.size(), NULLHANDLE);
     made[0] = dlg;
-    for (std::size_t i = 1; i < spec->items.size() && real_window(dlg); ++i) {
+    for (std::size_t i = 1; i < spec->items.size() && window_of(dlg); ++i) {
         const rc::DecodedItem& d = spec->items[i];
         const rc::DialogItem& it = d.item;
         const HWND parent = made[static_cast<std::size_t>(d.parent)];
@@ -348,7 +348,7 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
                                   static_cast<SHORT>(dialog_units_px(it.cy)), dlg, HWND_TOP, it.id,
                                   ctl, nullptr);
     }
-    if (!real_window(dlg))
+    if (!window_of(dlg))
         return NULLHANDLE;
 
     HWND first_focus = NULLHANDLE;
@@ -359,14 +359,14 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
         first_focus = WinEnumDlgItem(dlg, NULLHANDLE, EDI_FIRSTTABITEM, FALSE);
     const MRESULT took_focus =
         WinSendMsg(dlg, WM_INITDLG, MPFROMHWND(first_focus), MPFROMP(pCreateParams));
-    if (!real_window(dlg))
+    if (!window_of(dlg))
         return NULLHANDLE;
     DialogInfo* info = dialog_info(dlg);
     const bool dismissed = info && info->dismissed;
     if (!dismissed) {
         if (f.style & WS_VISIBLE)
             WinShowWindow(dlg, TRUE);
-        if (!took_focus && real_window(first_focus))
+        if (!took_focus && window_of(first_focus))
             WinSetFocus(HWND_DESKTOP, first_focus);
     }
     return dlg;
@@ -387,14 +387,14 @@ HWND APIENTRY WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMOD
 }
 
 USHORT APIENTRY WinProcessDlg(HWND hwndDlg) {
-    if (!real_window(hwndDlg))
+    if (!window_of(hwndDlg))
         return DID_ERROR;
     if (!dialog_info(hwndDlg))
         svc<Dialogs>().info[hwndDlg] = DialogInfo{};
     DialogInfo* info = dialog_info(hwndDlg);
     if (!info->dismissed) {
-        const HWND owner = real_window(hwndDlg)->owner;
-        const HWND owner_top = real_window(owner) ? owner : NULLHANDLE;
+        const HWND owner = window_of(hwndDlg)->owner;
+        const HWND owner_top = window_of(owner) ? owner : NULLHANDLE;
         bool disabled_owner = false;
         if (owner_top && WinIsWindowEnabled(owner_top)) {
             WinEnableWindow(owner_top, FALSE);
@@ -423,13 +423,13 @@ USHORT APIENTRY WinProcessDlg(HWND hwndDlg) {
         }
         if ((info = dialog_info(hwndDlg)) != nullptr)
             --info->loops;
-        if (disabled_owner && real_window(owner_top))
+        if (disabled_owner && window_of(owner_top))
             WinEnableWindow(owner_top, TRUE);
-        if (real_window(hwndDlg))
+        if (window_of(hwndDlg))
             WinShowWindow(hwndDlg, FALSE);
         const HWND now = WinQueryFocus(HWND_DESKTOP, FALSE);
-        if (real_window(owner_top) && (!now || is_descendant_or_self(now, hwndDlg))) {
-            if (real_window(owner_top)->parent == HWND_DESKTOP) {
+        if (window_of(owner_top) && (!now || is_descendant_or_self(now, hwndDlg))) {
+            if (window_of(owner_top)->parent == HWND_DESKTOP) {
                 WinSetActiveWindow(HWND_DESKTOP, owner_top);
             } else {
                 WinSetFocus(HWND_DESKTOP, owner_top);
@@ -459,7 +459,7 @@ USHORT APIENTRY WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMO
 }
 
 BOOL APIENTRY WinDismissDlg(HWND hwndDlg, USHORT usResult) {
-    if (!real_window(hwndDlg))
+    if (!window_of(hwndDlg))
         return FALSE;
     DialogInfo& info = svc<Dialogs>().info[hwndDlg];
     info.dismissed = true;
@@ -470,15 +470,15 @@ BOOL APIENTRY WinDismissDlg(HWND hwndDlg, USHORT usResult) {
 
 HWND APIENTRY WinEnumDlgItem(HWND hwndDlg, HWND hwnd, USHORT code, BOOL fLock) {
     (void)fLock;
-    if (!real_window(hwndDlg))
+    if (!window_of(hwndDlg))
         return NULLHANDLE;
-    if (hwnd != NULLHANDLE && !real_window(hwnd))
+    if (hwnd != NULLHANDLE && !window_of(hwnd))
         return NULLHANDLE;
     return enum_item(hwndDlg, hwnd, code);
 }
 
 MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    Window* w = real_window(hwndDlg);
+    Window* w = window_of(hwndDlg);
     if (!w)
         return nullptr;
     const PFNWP frame_proc = w->class_proc ? w->class_proc : WinDefWindowProc;
@@ -507,7 +507,7 @@ MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MPARAM mp2)
             if (SHORT1FROMMP(mp2) && !(w->style & WS_MINIMIZED) &&
                 WinQueryFocus(HWND_DESKTOP, FALSE) == hwndDlg) {
                 HWND to = w->saved_focus;
-                if (!real_window(to) || !is_descendant_or_self(to, hwndDlg) || to == hwndDlg) {
+                if (!window_of(to) || !is_descendant_or_self(to, hwndDlg) || to == hwndDlg) {
                     to = enum_item(hwndDlg, NULLHANDLE, EDI_FIRSTTABITEM);
                 }
                 if (to)

@@ -49,7 +49,7 @@ void system_menu_changed(HWND frame) {
 }
 
 void layout(HWND frame) {
-    Window* w = real_window(frame);
+    Window* w = window_of(frame);
     if (!w || (w->style & WS_MINIMIZED))
         return;
     const LONG cx = w->cx, cy = w->cy;
@@ -73,7 +73,7 @@ void layout(HWND frame) {
 POINTL icon_slot(HWND frame) {
     int k = 0;
     for (HWND h : wm().desktop.children) {
-        Window* o = real_window(h);
+        Window* o = window_of(h);
         if (h != frame && o && (o->style & WS_MINIMIZED))
             ++k;
     }
@@ -105,7 +105,7 @@ void paint_minimized(HWND hwnd, Painter& p, const FrameState& st) {
 void paint(HWND hwnd) {
     const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
     Painter* p = painter_of(hps);
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     FrameState* st = frame_state(hwnd);
     if (p && w && st) {
         if (w->style & WS_MINIMIZED) {
@@ -120,7 +120,7 @@ void paint(HWND hwnd) {
 }
 
 MRESULT create(HWND hwnd, MPARAM mp1) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     auto st = std::make_unique<FrameState>();
     if (const auto* cd = static_cast<const FRAMECDATA*>(PVOIDFROMMP(mp1))) {
         if (cd->cb >= sizeof(USHORT) + sizeof(ULONG))
@@ -143,7 +143,7 @@ MRESULT create(HWND hwnd, MPARAM mp1) {
 }
 
 bool sizeable(HWND hwnd, const FrameState& st) {
-    const Window* w = real_window(hwnd);
+    const Window* w = window_of(hwnd);
     return (st.fcf & FCF_SIZEBORDER) || (w && (w->style & FS_SIZEBORDER));
 }
 
@@ -151,7 +151,7 @@ bool sizeable(HWND hwnd, const FrameState& st) {
 // (the window manager hands them here, not to the focus window) until Enter,
 // Esc or a mouse click ends it. The focus stays where it is.
 void start_track(HWND hwnd, FrameState& st, Track kind) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w || st.track != Track::None)
         return;
     if (HWND other = wm().tracking; other != hwnd && frame_moving(other))
@@ -177,7 +177,7 @@ void end_track(HWND hwnd, FrameState& st, bool keep) {
 // when sizing (the top left corner stays); Enter keeps, Esc undoes; every
 // other key is swallowed.
 void track_key(HWND hwnd, FrameState& st, USHORT vk) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return;
     LONG dx = 0, dy = 0;
@@ -218,7 +218,7 @@ void track_key(HWND hwnd, FrameState& st, USHORT vk) {
 
 MRESULT syscommand(HWND hwnd, USHORT cmd) {
     FrameState* st = frame_state(hwnd);
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!st || !w)
         return nullptr;
     const bool minimized = (w->style & WS_MINIMIZED) != 0;
@@ -293,7 +293,7 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 return WinSendMsg(client, msg, mp1, mp2);
             return nullptr;
         case WM_CHAR: {
-            Window* w = real_window(hwnd);
+            Window* w = window_of(hwnd);
             const USHORT fs = CHARMSG_FS(mp1);
             const USHORT vk = (fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(mp2) : 0;
             if (w && (w->style & WS_MINIMIZED) && !(fs & KC_KEYUP) &&
@@ -305,13 +305,13 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
         }
         case WM_BUTTON1DOWN: {
-            Window* w = real_window(hwnd);
+            Window* w = window_of(hwnd);
             if (w && (w->style & WS_MINIMIZED))
                 WinSetFocus(HWND_DESKTOP, hwnd);
             return MRFROMSHORT(TRUE);
         }
         case WM_BUTTON1DBLCLK: {
-            Window* w = real_window(hwnd);
+            Window* w = window_of(hwnd);
             if (w && (w->style & WS_MINIMIZED)) {
                 WinSendMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE),
                            MPFROM2SHORT(CMDSRC_OTHER, TRUE));
@@ -320,9 +320,9 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_SETFOCUS: {
             // Given the focus, a frame hands it on to its last focused child.
-            Window* w = real_window(hwnd);
+            Window* w = window_of(hwnd);
             if (w && SHORT1FROMMP(mp2) && !(w->style & WS_MINIMIZED) && w->saved_focus &&
-                w->saved_focus != hwnd && real_window(w->saved_focus) &&
+                w->saved_focus != hwnd && window_of(w->saved_focus) &&
                 is_descendant_or_self(w->saved_focus, hwnd)) {
                 WinSetFocus(HWND_DESKTOP, w->saved_focus);
             }
@@ -339,7 +339,7 @@ MRESULT EXPENTRY minmax_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_PAINT: {
             const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
             if (Painter* p = painter_of(hps)) {
-                Window* w = real_window(hwnd);
+                Window* w = window_of(hwnd);
                 const bool active = w && WinQueryActiveWindow(HWND_DESKTOP, FALSE) == w->parent;
                 const Role border = active ? Role::BorderActive : Role::Border;
                 p->put(0, 0, U'[', border);
@@ -352,7 +352,7 @@ MRESULT EXPENTRY minmax_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_BUTTON1DOWN:
             return MRFROMSHORT(TRUE);
         case WM_BUTTON1UP: {
-            Window* w = real_window(hwnd);
+            Window* w = window_of(hwnd);
             if (w) {
                 WinPostMsg(w->parent, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE),
                            MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
@@ -367,7 +367,7 @@ MRESULT EXPENTRY minmax_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 bool is_frame(HWND hwnd) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     return w && w->class_number == WCN_FRAME;
 }
 
@@ -422,7 +422,7 @@ std::string program_title() {
 }
 
 std::string frame_title(HWND frame) {
-    Window* w = real_window(frame);
+    Window* w = window_of(frame);
     if (!w)
         return {};
     if (w->text.empty() && (frame_flags(frame) & FCF_TASKLIST))
@@ -431,7 +431,7 @@ std::string frame_title(HWND frame) {
 }
 
 void frame_keep_icon_on_screen(HWND frame) {
-    Window* w = real_window(frame);
+    Window* w = window_of(frame);
     FrameState* st = frame_state(frame);
     if (!w || !st || !(w->style & WS_MINIMIZED))
         return;
@@ -459,7 +459,7 @@ void frame_keep_track_on_screen(HWND frame) {
 }
 
 void frame_minimize(HWND frame) {
-    Window* w = real_window(frame);
+    Window* w = window_of(frame);
     FrameState* st = frame_state(frame);
     if (!w || !st || (w->style & WS_MINIMIZED))
         return;
@@ -482,7 +482,7 @@ void frame_minimize(HWND frame) {
 }
 
 void frame_restore(HWND frame) {
-    Window* w = real_window(frame);
+    Window* w = window_of(frame);
     FrameState* st = frame_state(frame);
     if (!w || !st || !(w->style & WS_MINIMIZED))
         return;
@@ -492,7 +492,7 @@ void frame_restore(HWND frame) {
     const HWND focus = WinQueryFocus(HWND_DESKTOP, FALSE);
     if (focus == frame) {
         HWND to = st->restore_focus;
-        if (!real_window(to) || !is_descendant_or_self(to, frame)) {
+        if (!window_of(to) || !is_descendant_or_self(to, frame)) {
             to = WinEnumDlgItem(frame, NULLHANDLE, EDI_FIRSTTABITEM, FALSE);
         }
         if (to)

@@ -23,7 +23,7 @@ USHORT kc_mods(std::uint8_t mods) {
 }
 
 HWND deepest_at(HWND hwnd, int col, int row) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w || !(w->style & WS_VISIBLE))
         return NULLHANDLE;
     if (!window_cells(hwnd).contains(col, row))
@@ -83,7 +83,7 @@ void post_key(const KeyEvent& k) {
         frame_track_key(frame, k.mods ? 0 : k.vk);
         return;
     }
-    HWND target = real_window(m.focus) ? m.focus : (real_window(m.active) ? m.active : NULLHANDLE);
+    HWND target = window_of(m.focus) ? m.focus : (window_of(m.active) ? m.active : NULLHANDLE);
     if (!target)
         return;
     if (const USHORT sc = accelerator(k)) {
@@ -119,7 +119,7 @@ MPARAM mouse_mp1(HWND hwnd, int col, int row) {
 void post_mouse(const MouseEvent& e) {
     WindowManager& m = wm();
     const HWND under = window_at_cell(e.col, e.row);
-    const bool captured = real_window(m.capture) != nullptr;
+    const bool captured = window_of(m.capture) != nullptr;
     if (e.action == MouseAction::WheelUp || e.action == MouseAction::WheelDown) {
         if (!under || !accepts_input(under))
             return;

@@ -245,7 +245,7 @@ USHORT show_box(HWND parent, HWND owner, std::string_view text, std::string_view
     const ScreenSize screen = svc<Screen>().size();
     Creation init{
         layout_message_box(text, caption, style, screen, modal ? window_cells(owner) : CellRect{}),
-        std::string(caption), window_of(owner) ? owner : NULLHANDLE, id};
+        std::string(caption), window_of(owner, Special::Included) ? owner : NULLHANDLE, id};
     const CellRect box = init.layout.box;
     const PixelBox at = desktop_box(box.col, box.row, box.cols, box.rows, screen.rows);
     const HWND hwnd = WinCreateWindow(HWND_DESKTOP, kMsgBoxClass, init.caption.c_str(), 0,

@@ -12,7 +12,7 @@ extern "C" {
 
 HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
     (void)hps;
-    if (!real_window(hwnd))
+    if (!window_of(hwnd))
         return NULLHANDLE;
     WindowManager& m = wm();
     const CellRect cells = window_cells(hwnd);
@@ -30,7 +30,7 @@ BOOL APIENTRY WinEndPaint(HPS hps) {
 }
 
 HPS APIENTRY WinGetPS(HWND hwnd) {
-    if (hwnd != HWND_DESKTOP && !window_of(hwnd))
+    if (!window_of(hwnd, Special::Included))
         return NULLHANDLE;
     const HPS hps = svc<PsTable>().create(hwnd);
     if (PresentationSpace* ps = svc<PsTable>().get(hps))

@@ -145,29 +145,33 @@ void draw_icon(Painter& p, HPOINTER hptr, int col, int row) {
 
 }  // namespace pm
 
+using namespace pm;
+
+extern "C" {
+
 HPOINTER APIENTRY WinQueryPointer(HWND hwndDesktop) {
     if (hwndDesktop != HWND_DESKTOP)
         return NULLHANDLE;
-    return pm::pointers().current_pointer();
+    return pointers().current_pointer();
 }
 
 BOOL APIENTRY WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew) {
     if (hwndDesktop != HWND_DESKTOP)
         return FALSE;
     // NULLHANDLE hides the pointer; anything else must be a live pointer.
-    if (hptrNew != NULLHANDLE && !pm::pointers().table.get(hptrNew))
+    if (hptrNew != NULLHANDLE && !pointers().table.get(hptrNew))
         return FALSE;
-    pm::pointers().make_current(hptrNew);
+    pointers().make_current(hptrNew);
     return TRUE;
 }
 
 HPOINTER APIENTRY WinQuerySysPointer(HWND hwndDesktop, SHORT iptr, BOOL fLoad) {
-    if (hwndDesktop != HWND_DESKTOP || !pm::is_system_id(iptr))
+    if (hwndDesktop != HWND_DESKTOP || !is_system_id(iptr))
         return NULLHANDLE;
-    pm::PointerTable& t = pm::pointers();
+    PointerTable& t = pointers();
     if (!fLoad)
         return t.system(iptr);
-    auto copy = std::make_unique<pm::Pointer>();
+    auto copy = std::make_unique<Pointer>();
     copy->system_id = iptr;
     return t.table.add(std::move(copy));
 }
@@ -175,20 +179,20 @@ HPOINTER APIENTRY WinQuerySysPointer(HWND hwndDesktop, SHORT iptr, BOOL fLoad) {
 HPOINTER APIENTRY WinLoadPointer(HWND hwndDesktop, HMODULE hmod, USHORT idres) {
     if (hwndDesktop != HWND_DESKTOP)
         return NULLHANDLE;
-    const auto bytes = pm::svc<pm::Resources>().find(hmod, RT_POINTER, idres);
+    const auto bytes = svc<Resources>().find(hmod, RT_POINTER, idres);
     if (bytes.empty())
         return NULLHANDLE;
-    auto image = pm::rc::decode_icon(bytes);
+    auto image = rc::decode_icon(bytes);
     if (!image)
         return NULLHANDLE;
-    auto p = std::make_unique<pm::Pointer>();
+    auto p = std::make_unique<Pointer>();
     p->image = std::move(image);
-    return pm::pointers().table.add(std::move(p));
+    return pointers().table.add(std::move(p));
 }
 
 BOOL APIENTRY WinDestroyPointer(HPOINTER hptr) {
-    pm::PointerTable& t = pm::pointers();
-    const pm::Pointer* p = t.table.get(hptr);
+    PointerTable& t = pointers();
+    const Pointer* p = t.table.get(hptr);
     if (!p || p->shared)
         return FALSE;
     const bool was_current = t.current_set && t.current == hptr;
@@ -197,3 +201,5 @@ BOOL APIENTRY WinDestroyPointer(HPOINTER hptr) {
         t.make_current(t.system(SPTR_ARROW));
     return TRUE;
 }
+
+}  // extern "C"

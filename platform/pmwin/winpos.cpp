@@ -23,7 +23,7 @@ POINTL reachable_origin(LONG x, LONG y, LONG cx, LONG cy) {
 }
 
 void keep_on_screen(HWND top) {
-    Window* w = real_window(top);
+    Window* w = window_of(top);
     if (!w || w->parent != HWND_DESKTOP)
         return;
     if (w->style & WS_MINIMIZED) {
@@ -42,9 +42,11 @@ void keep_on_screen(HWND top) {
 
 using namespace pm;
 
-extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y,
-                                         SHORT cx, SHORT cy, USHORT fs) {
-    Window* w = real_window(hwnd);
+extern "C" {
+
+BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT cx,
+                              SHORT cy, USHORT fs) {
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
     if ((fs & (SWP_MINIMIZE | SWP_RESTORE)) && is_frame(hwnd)) {
@@ -68,7 +70,7 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT
                 }
             }
         }
-        if (!(w = real_window(hwnd)))
+        if (!(w = window_of(hwnd)))
             return TRUE;
         // A minimised window keeps its icon's place; moving applies on restore.
         fs = static_cast<USHORT>(fs & ~(SWP_MOVE | SWP_SIZE));
@@ -79,7 +81,7 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT
         w->cy = cy;
         if (ocx != cx || ocy != cy) {
             WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(ocx, ocy), MPFROM2SHORT(cx, cy));
-            if (!(w = real_window(hwnd)))
+            if (!(w = window_of(hwnd)))
                 return TRUE;
         }
     }
@@ -88,9 +90,9 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT
         w->y = y;
     }
     if (fs & SWP_ZORDER) {
-        if (Window* p = parent_record(w->parent)) {
+        if (Window* p = window_of(w->parent, Special::Included)) {
             if (hwndInsertBehind == HWND_TOP || hwndInsertBehind == HWND_BOTTOM ||
-                real_window(hwndInsertBehind)) {
+                window_of(hwndInsertBehind)) {
                 place_in_z_order(*p, hwnd, hwndInsertBehind);
             }
         }
@@ -104,3 +106,5 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT
     invalidate(hwnd);
     return TRUE;
 }
+
+}  // extern "C"

@@ -24,34 +24,28 @@ MessageQueue& mq() {
     return svc<MessageQueue>();
 }
 
-Window* real_window(HWND hwnd) {
+Window* window_of(HWND hwnd, Special special) {
+    if (special == Special::Included) {
+        if (hwnd == HWND_DESKTOP)
+            return &wm().desktop;
+        if (hwnd == HWND_OBJECT)
+            return &wm().object;
+    }
     return wm().table.get(hwnd);
 }
 
-Window* parent_record(HWND hwnd) {
-    if (hwnd == HWND_DESKTOP)
-        return &wm().desktop;
-    if (hwnd == HWND_OBJECT)
-        return &wm().object;
-    return real_window(hwnd);
-}
-
-Window* window_of(HWND hwnd) {
-    return parent_record(hwnd);
-}
-
 bool is_descendant_or_self(HWND hwnd, HWND ancestor) {
-    for (Window* w = real_window(hwnd); w; w = real_window(w->parent)) {
+    for (Window* w = window_of(hwnd); w; w = window_of(w->parent)) {
         if (w->hwnd == ancestor)
             return true;
         if (w->parent == ancestor)
             return true;
     }
-    return hwnd == ancestor && parent_record(hwnd) != nullptr;
+    return hwnd == ancestor && window_of(hwnd, Special::Included) != nullptr;
 }
 
 HWND top_level_of(HWND hwnd) {
-    for (Window* w = real_window(hwnd); w; w = real_window(w->parent)) {
+    for (Window* w = window_of(hwnd); w; w = window_of(w->parent)) {
         if (w->parent == HWND_DESKTOP)
             return w->hwnd;
     }
@@ -59,10 +53,10 @@ HWND top_level_of(HWND hwnd) {
 }
 
 bool accepts_input(HWND hwnd) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return false;
-    for (; w; w = real_window(w->parent)) {
+    for (; w; w = window_of(w->parent)) {
         if (w->style & WS_DISABLED)
             return false;
     }
@@ -71,7 +65,7 @@ bool accepts_input(HWND hwnd) {
 
 POINTL desktop_origin(HWND hwnd) {
     POINTL p{0, 0};
-    for (Window* w = real_window(hwnd); w; w = real_window(w->parent)) {
+    for (Window* w = window_of(hwnd); w; w = window_of(w->parent)) {
         p.x += w->x;
         p.y += w->y;
     }
@@ -113,7 +107,7 @@ CellRect window_cells(HWND hwnd) {
         const ScreenSize s = screen_size();
         return {0, 0, s.cols, s.rows};
     }
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w || w->parent == HWND_OBJECT)
         return {};
     const CellRect p = window_cells(w->parent);
@@ -143,7 +137,7 @@ CellRect window_cells(HWND hwnd) {
 
 CellRect visible_cells(HWND hwnd) {
     CellRect r = window_cells(hwnd);
-    for (Window* w = real_window(hwnd); w; w = real_window(w->parent)) {
+    for (Window* w = window_of(hwnd); w; w = window_of(w->parent)) {
         if (!(w->style & WS_VISIBLE))
             return {r.col, r.row, 0, 0};
         if (w->hwnd != hwnd && (w->style & WS_MINIMIZED))
@@ -163,11 +157,11 @@ std::pair<int, int> mouse_cell(HWND hwnd, MPARAM mp1) {
 }
 
 MRESULT notify_owner(HWND hwnd, USHORT code, MPARAM mp2) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return nullptr;
     const HWND owner = w->owner;
-    if (!real_window(owner))
+    if (!window_of(owner))
         return nullptr;
     return WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(w->id, code), mp2);
 }
@@ -176,18 +170,14 @@ bool input_ended() {
     return mq().input_ended;
 }
 
-static void register_predefined_classes_once() {
+namespace {
+
+void register_predefined_classes_once() {
     if (wm().predefined_registered)
         return;
     wm().predefined_registered = true;
     register_predefined_classes();
 }
-
-}  // namespace pm
-
-using namespace pm;
-
-namespace {
 
 const WindowClass* find_class(PCSZ name) {
     if (!name)
@@ -213,7 +203,7 @@ int z_index(const Window& parent, HWND child) {
 
 }  // namespace
 
-void pm::place_in_z_order(Window& parent, HWND hwnd, HWND behind) {
+void place_in_z_order(Window& parent, HWND hwnd, HWND behind) {
     auto& v = parent.children;
     v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
     if (behind == HWND_BOTTOM) {
@@ -231,7 +221,7 @@ void pm::place_in_z_order(Window& parent, HWND hwnd, HWND behind) {
 namespace {
 
 void destroy_tree(HWND hwnd) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return;
     w->destroying = true;
@@ -239,7 +229,7 @@ void destroy_tree(HWND hwnd) {
     for (HWND c : kids)
         destroy_tree(c);
     WinSendMsg(hwnd, WM_DESTROY, nullptr, nullptr);
-    w = real_window(hwnd);
+    w = window_of(hwnd);
     if (!w)
         return;
     WindowManager& m = wm();
@@ -249,7 +239,7 @@ void destroy_tree(HWND hwnd) {
         m.capture = NULLHANDLE;
     if (m.active == hwnd)
         m.active = NULLHANDLE;
-    if (Window* p = parent_record(w->parent)) {
+    if (Window* p = window_of(w->parent, Special::Included)) {
         auto& v = p->children;
         v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
     }
@@ -278,10 +268,9 @@ void copy_text(const std::string& text, PWNDPARAMS wp) {
 
 }  // namespace
 
-namespace pm {
 // Default text handling of WinDefWindowProc (called from queue.cpp).
 MRESULT default_window_params(HWND hwnd, USHORT msg, MPARAM mp1) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     auto* wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
     if (!w || !wp)
         return MRFROMSHORT(FALSE);
@@ -297,7 +286,10 @@ MRESULT default_window_params(HWND hwnd, USHORT msg, MPARAM mp1) {
     copy_text(w->text, wp);
     return MRFROMSHORT(TRUE);
 }
+
 }  // namespace pm
+
+using namespace pm;
 
 extern "C" {
 
@@ -379,10 +371,10 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
     (void)pPresParams;
     if (hwndParent == NULLHANDLE)
         hwndParent = HWND_DESKTOP;
-    Window* parent = parent_record(hwndParent);
+    Window* parent = window_of(hwndParent, Special::Included);
     if (!parent || parent->destroying)
         return NULLHANDLE;
-    if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !real_window(hwndOwner)) {
+    if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !window_of(hwndOwner)) {
         return NULLHANDLE;
     }
     const WindowClass* cls = find_class(pszClass);
@@ -412,12 +404,12 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
     const HWND hwnd = wm().table.add(std::move(rec));
     if (hwnd == NULLHANDLE)
         return NULLHANDLE;
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     w->hwnd = hwnd;
-    place_in_z_order(*parent_record(hwndParent), hwnd, hwndInsertBehind);
+    place_in_z_order(*window_of(hwndParent, Special::Included), hwnd, hwndInsertBehind);
 
     const MRESULT refused = WinSendMsg(hwnd, WM_CREATE, MPFROMP(pCtlData), nullptr);
-    if (!real_window(hwnd))
+    if (!window_of(hwnd))
         return NULLHANDLE;
     if (refused) {
         WinDestroyWindow(hwnd);
@@ -428,7 +420,7 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
 }
 
 BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w || w->destroying)
         return FALSE;
     release_subtree(hwnd);
@@ -439,14 +431,14 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
 
 HWND APIENTRY WinQueryWindow(HWND hwnd, SHORT cmd, BOOL fLock) {
     (void)fLock;
-    Window* w = parent_record(hwnd);
+    Window* w = window_of(hwnd, Special::Included);
     if (!w)
         return NULLHANDLE;
     auto sibling = [&](HWND of, int step) -> HWND {
-        Window* self = real_window(of);
+        Window* self = window_of(of);
         if (!self)
             return NULLHANDLE;
-        Window* p = parent_record(self->parent);
+        Window* p = window_of(self->parent, Special::Included);
         if (!p)
             return NULLHANDLE;
         const int i = z_index(*p, of);
@@ -479,21 +471,21 @@ HWND APIENTRY WinQueryWindow(HWND hwnd, SHORT cmd, BOOL fLock) {
 }
 
 BOOL APIENTRY WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
-    if (hwndNewOwner != NULLHANDLE && hwndNewOwner != HWND_DESKTOP && !real_window(hwndNewOwner))
+    if (hwndNewOwner != NULLHANDLE && hwndNewOwner != HWND_DESKTOP && !window_of(hwndNewOwner))
         return FALSE;
     w->owner = hwndNewOwner;
     return TRUE;
 }
 
 HWND APIENTRY WinWindowFromID(HWND hwndParent, USHORT id) {
-    Window* p = parent_record(hwndParent);
+    Window* p = window_of(hwndParent, Special::Included);
     if (!p)
         return NULLHANDLE;
     for (auto it = p->children.rbegin(); it != p->children.rend(); ++it) {
-        Window* c = real_window(*it);
+        Window* c = window_of(*it);
         if (c && c->id == id && !c->destroying)
             return *it;
     }
@@ -502,7 +494,7 @@ HWND APIENTRY WinWindowFromID(HWND hwndParent, USHORT id) {
 
 HWND APIENTRY WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren, BOOL fLock) {
     (void)fLock;
-    Window* w = parent_record(hwnd);
+    Window* w = window_of(hwnd, Special::Included);
     if (!w || !pptl)
         return NULLHANDLE;
     LONG x = pptl->x, y = pptl->y;
@@ -512,10 +504,10 @@ HWND APIENTRY WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren, BOOL f
         return NULLHANDLE;
     HWND found = hwnd;
     for (;;) {
-        Window* cur = parent_record(found);
+        Window* cur = window_of(found, Special::Included);
         HWND hit = NULLHANDLE;
         for (auto it = cur->children.rbegin(); it != cur->children.rend(); ++it) {
-            Window* c = real_window(*it);
+            Window* c = window_of(*it);
             if (!c || !(c->style & WS_VISIBLE))
                 continue;
             if (x >= c->x && x < c->x + c->cx && y >= c->y && y < c->y + c->cy) {
@@ -537,18 +529,18 @@ BOOL APIENTRY WinIsWindow(HAB hab, HWND hwnd) {
     (void)hab;
     if (hwnd == HWND_DESKTOP)
         return TRUE;
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     return w && !w->destroying ? TRUE : FALSE;
 }
 
 BOOL APIENTRY WinIsChild(HWND hwnd, HWND hwndParent) {
-    if (!real_window(hwnd) || !parent_record(hwndParent))
+    if (!window_of(hwnd) || !window_of(hwndParent, Special::Included))
         return FALSE;
     return is_descendant_or_self(hwnd, hwndParent) ? TRUE : FALSE;
 }
 
 PFNWP APIENTRY WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w || !pfnwp)
         return nullptr;
     PFNWP old = w->proc;
@@ -564,7 +556,7 @@ static ULONG* ulong_word(Window& w, SHORT index) {
 }
 
 ULONG APIENTRY WinQueryWindowULong(HWND hwnd, SHORT index) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return 0;
     if (index == QWL_STYLE)
@@ -574,7 +566,7 @@ ULONG APIENTRY WinQueryWindowULong(HWND hwnd, SHORT index) {
 }
 
 BOOL APIENTRY WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
     if (index == QWL_STYLE) {
@@ -590,7 +582,7 @@ BOOL APIENTRY WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul) {
 }
 
 USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, SHORT index) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return 0;
     if (index == QWS_ID)
@@ -603,7 +595,7 @@ USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, SHORT index) {
 }
 
 PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, SHORT index) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return nullptr;
     if (index == QWP_PFNWP)
@@ -617,7 +609,7 @@ PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, SHORT index) {
 }
 
 BOOL APIENTRY WinSetWindowPtr(HWND hwnd, SHORT index, PVOID p) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
     if (index == QWP_PFNWP) {
@@ -638,7 +630,7 @@ BOOL APIENTRY WinSetWindowPtr(HWND hwnd, SHORT index, PVOID p) {
 }
 
 BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
-    if (!real_window(hwnd))
+    if (!window_of(hwnd))
         return FALSE;
     const char* t = pszText ? pszText : "";
     WNDPARAMS wp{};
@@ -652,7 +644,7 @@ SHORT APIENTRY WinQueryWindowText(HWND hwnd, SHORT cchBufferMax, PCH pchBuffer) 
     if (!pchBuffer || cchBufferMax <= 0)
         return 0;
     pchBuffer[0] = '\0';
-    if (!real_window(hwnd))
+    if (!window_of(hwnd))
         return 0;
     WNDPARAMS wp{};
     wp.fsStatus = WPM_TEXT;
@@ -668,7 +660,7 @@ SHORT APIENTRY WinQueryWindowText(HWND hwnd, SHORT cchBufferMax, PCH pchBuffer) 
 }
 
 SHORT APIENTRY WinQueryWindowTextLength(HWND hwnd) {
-    if (!real_window(hwnd))
+    if (!window_of(hwnd))
         return 0;
     WNDPARAMS wp{};
     wp.fsStatus = WPM_CCHTEXT;
@@ -685,12 +677,13 @@ USHORT APIENTRY WinQueryDlgItemText(HWND hwndDlg, USHORT idItem, SHORT cchBuffer
                                     PSZ pchBuffer) {
     if (pchBuffer && cchBufferMax > 0)
         pchBuffer[0] = '\0';
-    const HWND item = parent_record(hwndDlg) ? WinWindowFromID(hwndDlg, idItem) : NULLHANDLE;
+    const HWND item =
+        window_of(hwndDlg, Special::Included) ? WinWindowFromID(hwndDlg, idItem) : NULLHANDLE;
     return static_cast<USHORT>(WinQueryWindowText(item, cchBufferMax, pchBuffer));
 }
 
 BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
     const bool was = !(w->style & WS_DISABLED);
@@ -708,12 +701,12 @@ BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
 }
 
 BOOL APIENTRY WinIsWindowEnabled(HWND hwnd) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
 }
 
 BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
     const bool was = (w->style & WS_VISIBLE) != 0;
@@ -729,7 +722,7 @@ BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
     // A top-level window appears with its title bar and left edge on the screen.
     if (now && w->parent == HWND_DESKTOP)
         keep_on_screen(hwnd);
-    if (real_window(hwnd))
+    if (window_of(hwnd))
         WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(now ? TRUE : FALSE), nullptr);
     return TRUE;
 }
@@ -737,10 +730,10 @@ BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
 BOOL APIENTRY WinIsWindowVisible(HWND hwnd) {
     if (hwnd == HWND_DESKTOP)
         return TRUE;
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
-    for (; w; w = real_window(w->parent)) {
+    for (; w; w = window_of(w->parent)) {
         if (!(w->style & WS_VISIBLE))
             return FALSE;
         if (w->parent == HWND_OBJECT)
@@ -757,7 +750,7 @@ BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
                      WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
         return TRUE;
     }
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
     *prclDest = {0, 0, w->cx, w->cy};
@@ -765,7 +758,7 @@ BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
 }
 
 BOOL APIENTRY WinQueryWindowPos(HWND hwnd, PSWP pswp) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w || !pswp)
         return FALSE;
     *pswp = SWP{};
@@ -784,7 +777,7 @@ BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, SHO
         hwndFrom = HWND_DESKTOP;
     if (hwndTo == NULLHANDLE)
         hwndTo = HWND_DESKTOP;
-    if (!parent_record(hwndFrom) || !parent_record(hwndTo))
+    if (!window_of(hwndFrom, Special::Included) || !window_of(hwndTo, Special::Included))
         return FALSE;
     if (cwpt < 0 || (cwpt > 0 && !prgptl))
         return FALSE;
@@ -841,14 +834,14 @@ LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, SHORT iSysValue) {
 BOOL APIENTRY WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren) {
     (void)prcl;
     (void)fIncludeChildren;
-    if (!parent_record(hwnd) && hwnd != NULLHANDLE)
+    if (!window_of(hwnd, Special::Included) && hwnd != NULLHANDLE)
         return FALSE;
     invalidate(hwnd);
     return TRUE;
 }
 
 BOOL APIENTRY WinUpdateWindow(HWND hwnd) {
-    if (!parent_record(hwnd))
+    if (!window_of(hwnd, Special::Included))
         return FALSE;
     if (wm().dirty)
         compose_and_present();
