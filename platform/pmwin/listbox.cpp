@@ -2,7 +2,7 @@
 // optionally drawn by its owner. Items and selection live in ListModel; this
 // file turns messages, keys and the mouse into model operations and sends
 // the notifications (LN_SELECT after every change of the selection).
-#include "pmwin/listbox.h"
+#include "pmwin/listbox_fault.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // and the buttons itself, runs a modal loop with its owner disabled, and is
 // answered with the keyboard (arrows, Tab, Enter, Space, Esc, mnemonics) or
 // the mouse. Every call is also recorded in the MessageBoxLog.
-#include "pmwin/msgbox.h"
+#include "pmwin/msgbox_log.h"
 
 #include <algorithm>
 #include <memory>

@@ -12,7 +12,7 @@
 
 #include "golden.h"
 #include "pmwin/menu.h"
-#include "pmwin/msgbox.h"
+#include "pmwin/msgbox_log.h"
 #include "pmwin/msgbox_layout.h"
 #include "pmwin/window.h"
 #include "support/headless.h"

@@ -16,7 +16,7 @@
 #include "core/platform.h"
 #include "doscalls/drive_map.h"
 #include "nls/country.h"
-#include "pmwin/msgbox.h"
+#include "pmwin/msgbox_log.h"
 #include "search.h"
 #include "trovik.h"
 
