@@ -117,8 +117,7 @@ void paint(HWND hwnd) {
             left = 1;
         }
         const int col = left + std::max((inner - width) / 2, 0);
-        const Role mnemonic = enabled(*w) ? Role::Mnemonic : role;
-        p->mnemonic_text(col, row, w->text, role, mnemonic, left + inner - col);
+        p->mnemonic_text(col, row, w->text, role, left + inner - col);
     }
     WinEndPaint(hps);
 }

@@ -7,7 +7,7 @@
 #include "core/ascii.h"
 #include "core/geometry.h"
 #include "pmwin/frame.h"
-#include "pmwin/mnemonic.h"
+#include "screen/mnemonic.h"
 #include "pmwin/wm.h"
 #include "rc/dialog_template.h"
 #include "rc/resources.h"

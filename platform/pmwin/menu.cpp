@@ -296,8 +296,7 @@ void paint_pulldown(Painter& p, const MenuState& st) {
         const int accel_w = text_width(accel);
         const int room = p.cols() - 4;
         const int label_room = accel.empty() ? room : std::max(0, room - accel_w - 1);
-        p.mnemonic_text(2, row, e.label(), role, role == Role::Menu ? Role::Mnemonic : role,
-                        label_room);
+        p.mnemonic_text(2, row, e.label(), role, label_room);
         if (!accel.empty() && accel_w < room)
             p.text(p.cols() - 2 - accel_w, row, accel, role);
     }
@@ -316,7 +315,7 @@ void paint_bar(Painter& p, const MenuState& st) {
                                               : Role::Menu;
         const std::string_view label = e.label().empty() ? "\u2261" : e.label();
         p.put(col - 1, 0, U' ', role);
-        col = p.mnemonic_text(col, 0, label, role, role == Role::Menu ? Role::Mnemonic : role);
+        col = p.mnemonic_text(col, 0, label, role);
         p.put(col, 0, U' ', role);
         col += 2;
     }

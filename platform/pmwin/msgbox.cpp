@@ -11,7 +11,7 @@
 #include "core/ascii.h"
 #include "core/geometry.h"
 #include "pmgpi/presentation_space.h"
-#include "pmwin/mnemonic.h"
+#include "screen/mnemonic.h"
 #include "pmwin/msgbox_layout.h"
 #include "pmwin/window.h"
 #include "screen/painter.h"
@@ -174,7 +174,7 @@ void paint(HWND hwnd) {
             const Role role = static_cast<int>(i) == st->focus ? Role::ButtonFocus : Role::Button;
             p->fill(b.rect, U' ', role);
             p->put(b.rect.col, b.rect.row, U'[', role);
-            p->mnemonic_text(b.rect.col + 2, b.rect.row, b.label, role, Role::Mnemonic);
+            p->mnemonic_text(b.rect.col + 2, b.rect.row, b.label, role);
             p->put(b.rect.col + b.rect.cols - 1, b.rect.row, U']', role);
         }
     }

@@ -110,7 +110,7 @@ void paint_text(Painter& p, const Window& w) {
         }
         col = std::max(col, 0);
         if (mnemonic) {
-            p.mnemonic_text(col, row, line, role, enabled ? Role::Mnemonic : role, p.cols() - col);
+            p.mnemonic_text(col, row, line, role, p.cols() - col);
         } else {
             p.text(col, row, line, role, p.cols() - col);
         }
@@ -169,7 +169,7 @@ void paint(HWND hwnd) {
             case SS_GROUPBOX:
                 p->box({0, 0, p->cols(), p->rows()}, Role::Rect);
                 if (!w->text.empty() && p->cols() > 4) {
-                    p->mnemonic_text(2, 0, w->text, Role::Text, Role::Mnemonic, p->cols() - 4);
+                    p->mnemonic_text(2, 0, w->text, Role::Text, p->cols() - 4);
                 }
                 break;
             case SS_ICON:
