@@ -4,11 +4,14 @@
 #include <map>
 #include <string>
 
+#include "pmwin/dialog.h"
+
 #include "core/ascii.h"
 #include "core/geometry.h"
 #include "pmwin/frame.h"
-#include "screen/mnemonic.h"
+#include "pmwin/modal.h"
 #include "pmwin/wm.h"
+#include "screen/mnemonic.h"
 #include "rc/dialog_template.h"
 #include "rc/resources.h"
 
@@ -172,6 +175,9 @@ bool try_mnemonic(HWND dlg, char32_t ch) {
         if (!usable(h))
             continue;
         Window* w = window_of(h);
+        // A static text without DT_MNEMONIC shows its '~' as it is: no label.
+        if (w->class_number == WCN_STATIC && !(w->style & DT_MNEMONIC))
+            continue;
         if (ascii_lower(mnemonic_of(w->text)) != want)
             continue;
         // The text of an entry field or a list is the user's, not a label.
@@ -280,6 +286,13 @@ FRAMECDATA frame_create_data(const rc::DialogItem& item) {
 }
 
 }  // namespace
+
+std::optional<USHORT> dialog_dismissal(HWND dlg) {
+    const DialogInfo* info = dialog_info(dlg);
+    if (!info || !info->dismissed)
+        return std::nullopt;
+    return info->result;
+}
 
 }  // namespace pm
 
@@ -394,47 +407,19 @@ USHORT APIENTRY WinProcessDlg(HWND hwndDlg) {
     DialogInfo* info = dialog_info(hwndDlg);
     if (!info->dismissed) {
         const HWND owner = window_of(hwndDlg)->owner;
-        const HWND owner_top = window_of(owner) ? owner : NULLHANDLE;
-        bool disabled_owner = false;
-        if (owner_top && WinIsWindowEnabled(owner_top)) {
-            WinEnableWindow(owner_top, FALSE);
-            disabled_owner = true;
-        }
+        ModalSession session(hwndDlg, owner, FocusBack::ToOwner, ModalEnd::Hide);
         WinShowWindow(hwndDlg, TRUE);
         const HWND focus = WinQueryFocus(HWND_DESKTOP, FALSE);
         if (!focus || !is_descendant_or_self(focus, hwndDlg)) {
             WinSetActiveWindow(HWND_DESKTOP, hwndDlg);
         }
-        HAB hab = wm().hab;
         ++info->loops;
-        for (;;) {
-            info = dialog_info(hwndDlg);
-            if (!info || info->dismissed)
-                break;
-            QMSG q{};
-            if (!WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) {
-                // Input ended or the program quits: every modal loop ends.
-                if (q.msg == WM_QUIT && !mq().input_ended) {
-                    enqueue(q.hwnd, WM_QUIT, q.mp1, q.mp2);
-                }
-                break;
-            }
-            WinDispatchMsg(hab, &q);
-        }
+        session.run([hwndDlg] {
+            const DialogInfo* now = dialog_info(hwndDlg);
+            return !now || now->dismissed;
+        });
         if ((info = dialog_info(hwndDlg)) != nullptr)
             --info->loops;
-        if (disabled_owner && window_of(owner_top))
-            WinEnableWindow(owner_top, TRUE);
-        if (window_of(hwndDlg))
-            WinShowWindow(hwndDlg, FALSE);
-        const HWND now = WinQueryFocus(HWND_DESKTOP, FALSE);
-        if (window_of(owner_top) && (!now || is_descendant_or_self(now, hwndDlg))) {
-            if (window_of(owner_top)->parent == HWND_DESKTOP) {
-                WinSetActiveWindow(HWND_DESKTOP, owner_top);
-            } else {
-                WinSetFocus(HWND_DESKTOP, owner_top);
-            }
-        }
     }
     info = dialog_info(hwndDlg);
     if (!info)
@@ -491,6 +476,9 @@ MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MPARAM mp2)
         case WM_CLOSE:
             WinDismissDlg(hwndDlg, DID_CANCEL);
             return nullptr;
+        case WM_DESTROY:
+            svc<Dialogs>().info.erase(hwndDlg);
+            return frame_proc(hwndDlg, msg, mp1, mp2);
         case WM_CONTROL:
         case WM_MEASUREITEM:
         case WM_DRAWITEM:

@@ -11,6 +11,7 @@
 #include "core/geometry.h"
 #include "pmgpi/presentation_space.h"
 #include "pmwin/menu_model.h"
+#include "pmwin/modal.h"
 #include "pmwin/window.h"
 #include "screen/painter.h"
 #include "screen/screen.h"
@@ -26,9 +27,9 @@ constexpr int kMaxDepth = 8;
 struct MenuState : ControlState {
     MenuModel model;
     int highlight = -1;
-    bool open = false;     // running as a pull-down
-    bool* done = nullptr;  // ends the pull-down's loop
-    int chosen = -1;       // the position chosen in the loop
+    bool open = false;   // running as a pull-down
+    bool ended = false;  // the pull-down's loop is to end
+    int chosen = -1;     // the position chosen in the loop
     bool by_pointer = false;
     ULONG fcf = 0;  // system menu: its frame's creation flags
 };
@@ -95,8 +96,7 @@ void fix_highlight(MenuState& st) {
 }
 
 void end_loop(MenuState& st) {
-    if (st.done)
-        *st.done = true;
+    st.ended = true;
 }
 
 // ---- The menu messages ------------------------------------------------
@@ -517,7 +517,6 @@ void destroy(HWND hwnd) {
     if (!st)
         return;
     end_loop(*st);
-    st->done = nullptr;
     // Pull-downs are top-level windows of their own: they go with their menu.
     std::vector<HWND> subs;
     for (int i = 0; i < st->model.count(); ++i) {
@@ -656,34 +655,35 @@ USHORT run_pulldown(HWND menu, int col, int row) {
                     static_cast<SHORT>(at.cx), static_cast<SHORT>(at.cy),
                     SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
 
-    const HWND old_focus = WinQueryFocus(HWND_DESKTOP, FALSE);
-    bool done = false;
-    st->open = true;
-    st->done = &done;
-    st->chosen = -1;
-    st->by_pointer = false;
-    st->highlight = st->model.step(-1, +1);
-    WinSetFocus(HWND_DESKTOP, menu);
-    WinSetCapture(HWND_DESKTOP, menu);
-    invalidate(menu);
-
-    run_modal_loop(&done);
-
     std::optional<MenuEntry> chosen;
     bool pointer = false;
-    if ((st = menu_state(menu)) != nullptr) {
-        if (st->model.valid(st->chosen))
-            chosen = st->model.at(st->chosen);
-        pointer = st->by_pointer;
-        st->open = false;
-        st->done = nullptr;
-        st->highlight = -1;
-        if (WinQueryCapture(HWND_DESKTOP, FALSE) == menu)
-            WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-        WinShowWindow(menu, FALSE);
+    {
+        // Modal to nothing: the frame it belongs to stays active meanwhile.
+        ModalSession session(menu, NULLHANDLE, FocusBack::ToPrevious, ModalEnd::Hide);
+        st->open = true;
+        st->ended = false;
+        st->chosen = -1;
+        st->by_pointer = false;
+        st->highlight = st->model.step(-1, +1);
+        WinSetFocus(HWND_DESKTOP, menu);
+        WinSetCapture(HWND_DESKTOP, menu);
+        invalidate(menu);
+
+        session.run([menu] {
+            const MenuState* now = menu_state(menu);
+            return !now || now->ended;
+        });
+
+        if ((st = menu_state(menu)) != nullptr) {
+            if (st->model.valid(st->chosen))
+                chosen = st->model.at(st->chosen);
+            pointer = st->by_pointer;
+            st->open = false;
+            st->highlight = -1;
+            if (WinQueryCapture(HWND_DESKTOP, FALSE) == menu)
+                WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+        }
     }
-    if (old_focus && WinIsWindow(NULLHANDLE, old_focus))
-        WinSetFocus(HWND_DESKTOP, old_focus);
     if (window_of(target))
         WinSendMsg(target, WM_MENUEND, MPFROMSHORT(menu_id), MPFROMHWND(menu));
     if (!chosen)

@@ -130,10 +130,32 @@ std::vector<char32_t> icon_cells(const rc::IconImage& img) {
     return cells;
 }
 
-void draw_icon(Painter& p, HPOINTER hptr, int col, int row) {
+std::string_view system_icon_glyph(SHORT sptr) {
+    switch (sptr) {
+        case SPTR_ICONINFORMATION:
+            return "(i)";
+        case SPTR_ICONQUESTION:
+            return "(?)";
+        case SPTR_ICONERROR:
+            return "(\u00D7)";
+        case SPTR_ICONWARNING:
+            return "(!)";
+        default:
+            return "";
+    }
+}
+
+bool draw_icon(Painter& p, HPOINTER hptr, int col, int row) {
     const Pointer* ptr = pointers().table.get(hptr);
-    if (!ptr || !ptr->image)
-        return;
+    if (!ptr)
+        return false;
+    if (!ptr->image) {
+        const std::string_view glyph = system_icon_glyph(ptr->system_id);
+        if (glyph.empty())
+            return false;
+        p.text(col, row, glyph, Role::Icon);
+        return true;
+    }
     const auto [cols, rows] = icon_cells_size(ptr->image->width, ptr->image->height);
     const std::vector<char32_t> cells = icon_cells(*ptr->image);
     for (int r = 0; r < rows; ++r) {
@@ -141,6 +163,7 @@ void draw_icon(Painter& p, HPOINTER hptr, int col, int row) {
             p.put(col + c, row + r, cells[static_cast<std::size_t>(r * cols + c)], Role::Icon);
         }
     }
+    return true;
 }
 
 }  // namespace pm

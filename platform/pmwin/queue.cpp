@@ -87,21 +87,6 @@ void compose_and_present() {
     m.composing = false;
 }
 
-bool run_modal_loop(const bool* done) {
-    while (!*done) {
-        QMSG q{};
-        if (!WinGetMsg(wm().hab, &q, NULLHANDLE, 0, 0)) {
-            // WM_QUIT ends every loop in turn: leave it for the outer ones.
-            if (q.msg == WM_QUIT && !mq().input_ended) {
-                enqueue(q.hwnd, WM_QUIT, q.mp1, q.mp2);
-            }
-            return *done;
-        }
-        WinDispatchMsg(wm().hab, &q);
-    }
-    return true;
-}
-
 }  // namespace pm
 
 using namespace pm;

@@ -107,10 +107,6 @@ MRESULT notify_owner(HWND hwnd, USHORT code, MPARAM mp2 = nullptr);
 // The cell (col, row from the window's top-left) of a mouse message's mp1.
 std::pair<int, int> mouse_cell(HWND hwnd, MPARAM mp1);
 
-// Runs a nested modal loop until *done is true or input ends; answers FALSE
-// when input ended first. Message boxes and menus use it.
-bool run_modal_loop(const bool* done);
-
 // Whether input has ended (scripted input ran out, the terminal closed):
 // from then on every modal loop ends at once.
 bool input_ended();
