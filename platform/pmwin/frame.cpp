@@ -44,10 +44,6 @@ FrameState* frame_state(HWND hwnd) {
     return state_of<FrameState>(hwnd);
 }
 
-void system_menu_changed(HWND frame) {
-    update_system_menu(frame);
-}
-
 void layout(HWND frame) {
     Window* w = window_of(frame);
     if (!w || (w->style & WS_MINIMIZED))
@@ -477,7 +473,7 @@ void frame_minimize(HWND frame) {
     w->cy = rows_px(kSlotRows);
     if (had_focus)
         WinSetFocus(HWND_DESKTOP, frame);
-    system_menu_changed(frame);
+    update_system_menu(frame);
     invalidate(frame);
 }
 
@@ -498,7 +494,7 @@ void frame_restore(HWND frame) {
         if (to)
             WinSetFocus(HWND_DESKTOP, to);
     }
-    system_menu_changed(frame);
+    update_system_menu(frame);
     invalidate(frame);
 }
 

@@ -31,10 +31,6 @@ bool owner_draw(const Window& w) {
     return (w.style & LS_OWNERDRAW) != 0;
 }
 
-HWND owner_of(HWND hwnd) {
-    return WinQueryWindow(hwnd, QW_OWNER, FALSE);
-}
-
 // Keeps the model's page size in step with the window's cells.
 int sync_rows(HWND hwnd, ListState& st) {
     const CellRect cells = window_cells(hwnd);
@@ -133,7 +129,8 @@ bool owner_drew(HWND hwnd, HPS hps, const ListState& st, int index, int row, int
     oi.rclItem = {0, top - rows_px(st.item_rows), cols_px(cols), top};
     oi.idItem = static_cast<SHORT>(index);
     oi.hItem = st.model.handle(index);
-    return WinSendMsg(owner_of(hwnd), WM_DRAWITEM, MPFROMSHORT(w->id), &oi) != nullptr;
+    return WinSendMsg(WinQueryWindow(hwnd, QW_OWNER, FALSE), WM_DRAWITEM, MPFROMSHORT(w->id),
+                      &oi) != nullptr;
 }
 
 void paint(HWND hwnd) {
@@ -441,7 +438,8 @@ void measure(HWND hwnd, ListState& st) {
     const Window* w = window_of(hwnd);
     if (!w || !owner_draw(*w))
         return;
-    const MRESULT mr = WinSendMsg(owner_of(hwnd), WM_MEASUREITEM, MPFROMSHORT(w->id), nullptr);
+    const MRESULT mr = WinSendMsg(WinQueryWindow(hwnd, QW_OWNER, FALSE), WM_MEASUREITEM,
+                                  MPFROMSHORT(w->id), nullptr);
     const int px = SHORT1FROMMR(mr);
     st.item_rows = std::max(static_cast<int>(snap_row(px)), 1);
 }
