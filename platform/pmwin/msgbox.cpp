@@ -9,6 +9,7 @@
 // MessageBoxLog.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/geometry.h"
 #include "pmwin/dialog.h"
@@ -138,8 +139,10 @@ USHORT show_box(HWND owner, std::string_view text, std::string_view caption, USH
     data.help_to = window_of(owner, Special::Included) ? owner : NULLHANDLE;
     data.id = id;
     data.escape_answer = layout.escape_answer;
-    const auto [box, default_button] =
+    const std::pair<HWND, HWND> made =
         make_box(layout, std::string(caption), data.help_to, id, data);
+    const HWND box = made.first;
+    const HWND default_button = made.second;
     if (!box)
         return MBID_ERROR;
     ModalSession session(box, modal, FocusBack::ToPrevious, ModalEnd::Destroy);
