@@ -1,4 +1,4 @@
-# Front door of the build. `make run` builds and starts the program;
+# Front door of the build. `make run` builds the program alone and starts it;
 # `make test` builds and runs every test, then again under ASan + UBSan;
 # `make install` installs the program under PREFIX (below DESTDIR, if set),
 # `make uninstall` removes it again; `make readme` rewrites the README's
@@ -27,7 +27,9 @@ $(ASAN_BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and what it needs, not the tests and benchmarks.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target trovik
 	./$(BUILD)/trovik
 
 test-main: build

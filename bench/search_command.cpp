@@ -47,7 +47,7 @@
 #include "core/platform.h"
 #include "doscalls/drive_map.h"
 #include "nls/country.h"
-#include "pmwin/msgbox.h"
+#include "pmwin/msgbox_log.h"
 #include "pmwin/window.h"
 #include "screen/headless_display.h"
 #include "screen/screen.h"

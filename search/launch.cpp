@@ -10,45 +10,6 @@
 /* Failure name handed to DosExecPgm. */
 #define CCHFAILNAME 64
 
-/* A file line ends with three blank-separated fields: size, date, time. */
-#define CFIELDSAFTERNAME 3
-
-BOOL ResultLineName(PCSZ pszLine, PSZ pszName, USHORT cbName) {
-    size_t cchEnd;
-    size_t cchName;
-    USHORT usField;
-
-    if (cbName > 0)
-        pszName[0] = '\0';
-
-    cchEnd = strlen(pszLine);
-    if (cchEnd <= 2)
-        return FALSE;
-
-    /* From the end, drop each field and the blanks before it. A field may
-     * carry its own leading pad blanks (" 1-05-90", " 9:05a", the size
-     * column); they count as blanks before it. */
-    for (usField = 0; usField < CFIELDSAFTERNAME; usField++) {
-        while (cchEnd > 2 && pszLine[cchEnd - 1] == ' ')
-            cchEnd--;
-        if (cchEnd <= 2)
-            return FALSE;
-        while (cchEnd > 2 && pszLine[cchEnd - 1] != ' ')
-            cchEnd--;
-        if (cchEnd <= 2)
-            return FALSE;
-    }
-    while (cchEnd > 2 && pszLine[cchEnd - 1] == ' ')
-        cchEnd--;
-
-    cchName = cchEnd - 2;
-    if (cchName == 0 || cchName + 1 > cbName)
-        return FALSE;
-    memcpy(pszName, pszLine + 2, cchName);
-    pszName[cchName] = '\0';
-    return TRUE;
-}
-
 /* A runnable file line: a file line whose name is longer than four
  * characters and ends in ".EXE", upper case. */
 static BOOL IsRunnableLine(PCSZ pszLine) {

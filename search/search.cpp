@@ -3,14 +3,12 @@
 #include <os2.h>
 #include <stdio.h>
 #include <string.h>
-#include <wchar.h>
 
 #include "trovik.h"
 #include "search.h"
 
-/* Pattern, drive entry and root path as the Search command holds them. */
+/* Pattern and root path as the Search command holds them. */
 #define CCHPATTERN 64
-#define CCHDRIVEENTRY 8
 #define CCHROOTPATH 64
 
 static void SearchError(HWND hwndOwner, PCSZ pszText) {
@@ -33,69 +31,6 @@ static BOOL InsertResultLine(HWND hwndList, PCSZ pszLine) {
         return FALSE;
     }
     return TRUE;
-}
-
-/* One character of a name: the cells it takes on the screen, and its bytes
- * in *pcb. Names are UTF-8; the list draws a byte that begins no valid
- * character (a stray continuation byte, a cut or overlong sequence, a
- * surrogate, a value beyond U+10FFFF) as a stand-in of one cell, and takes
- * the next character from the byte after it. A control character is a
- * stand-in of one cell too. Any other character is as wide as the locale
- * says: a wide one two cells, a combining mark none, one the locale does
- * not know one cell. */
-static int NameCharCells(PCSZ psz, int* pcb) {
-    const unsigned char* pb;
-    unsigned long ulChar;
-    unsigned long ulMin;
-    int cbChar;
-    int i;
-    int cCells;
-
-    pb = (const unsigned char*)psz;
-    *pcb = 1;
-    if (pb[0] < 0x80)
-        return 1;
-    if ((pb[0] & 0xE0) == 0xC0) {
-        cbChar = 2;
-        ulChar = pb[0] & 0x1F;
-        ulMin = 0x80;
-    } else if ((pb[0] & 0xF0) == 0xE0) {
-        cbChar = 3;
-        ulChar = pb[0] & 0x0F;
-        ulMin = 0x800;
-    } else if ((pb[0] & 0xF8) == 0xF0) {
-        cbChar = 4;
-        ulChar = pb[0] & 0x07;
-        ulMin = 0x10000;
-    } else {
-        return 1;
-    }
-    for (i = 1; i < cbChar; i++) {
-        if ((pb[i] & 0xC0) != 0x80)
-            return 1; /* also the NUL that ends a cut sequence */
-        ulChar = (ulChar << 6) | (pb[i] & 0x3F);
-    }
-    if (ulChar < ulMin || ulChar > 0x10FFFF || (ulChar >= 0xD800 && ulChar <= 0xDFFF))
-        return 1;
-    *pcb = cbChar;
-    if (ulChar < 0xA0)
-        return 1; /* a control character of the C1 set */
-    cCells = wcwidth((wchar_t)ulChar);
-    if (cCells < 0)
-        return 1;
-    return cCells > 2 ? 2 : cCells;
-}
-
-int NameCells(PCSZ pszName) {
-    int cCells;
-    int cb;
-
-    cCells = 0;
-    while (*pszName != '\0') {
-        cCells += NameCharCells(pszName, &cb);
-        pszName += cb;
-    }
-    return cCells;
 }
 
 void SearchCommand(HWND hwndDlg) {
@@ -156,8 +91,6 @@ USHORT SearchDirectory(PCSZ pszSearchPath, USHORT usAttr, HWND hwndList) {
     CHAR szDirectory[CCHMAXPATH];
     CHAR szFileSpec[CCHMAXPATH];
     CHAR szWork[CCHMAXLINE];
-    CHAR szDate[CCHDATETIME];
-    CHAR szTime[CCHDATETIME];
     FILEFINDBUF findbuf;
     HDIR hdir;
     USHORT cSearch;
@@ -168,7 +101,6 @@ USHORT SearchDirectory(PCSZ pszSearchPath, USHORT usAttr, HWND hwndList) {
     size_t cchDirectory;
     size_t cchName;
     int cchWork;
-    int cPad;
 
     fContinue = 1;
     fHeader = 0;
@@ -196,15 +128,8 @@ USHORT SearchDirectory(PCSZ pszSearchPath, USHORT usAttr, HWND hwndList) {
                 fContinue = 0;
         }
         if (fContinue) {
-            FormatFileDate(findbuf.fdateLastWrite, szDate);
-            FormatFileTime(findbuf.ftimeLastWrite, szTime);
-            /* The name is filled to its column by screen cells, not bytes,
-             * so that the columns after it line up whatever it holds. */
-            cPad = CCHNAMECOLUMN - NameCells(findbuf.achName);
-            if (cPad < 0)
-                cPad = 0;
-            snprintf(szWork, sizeof(szWork), "  %s%*s %7ld %s %s", findbuf.achName, cPad, "",
-                     (long)findbuf.cbFile, szDate, szTime);
+            FormatFileLine(findbuf.achName, findbuf.cbFile, findbuf.fdateLastWrite,
+                           findbuf.ftimeLastWrite, szWork);
             if (!InsertResultLine(hwndList, szWork))
                 fContinue = 0;
         }

@@ -1,23 +1,32 @@
 /* The file search: the Search command, the recursive directory search, the
- * date and time texts of a file line, and the selection check, Enter action
- * and Run command of the result list. */
+ * file lines of the result list and their date and time texts, and the
+ * selection check, Enter action and Run command of the result list. */
 #ifndef SEARCH_H
 #define SEARCH_H
 
 #include <os2.h>
 
+/* A drive entry of the drive list, "[-X-]", and its NUL. */
+#define CCHDRIVEENTRY 6
+
 /* Size of a date or a time text, NUL included. */
 #define CCHDATETIME 16
 
-/* Screen cells a file line gives the name: a shorter name is filled with
- * blanks to this many cells, a longer one widens the column. */
+/* The result list holds two kinds of line. A header line is a directory's
+ * path ("C:\DOS"). A file line is
+ *
+ *     two blanks, the name filled with blanks to CCHNAMECOLUMN screen cells
+ *     (counted as the list draws them, so a longer name widens the column),
+ *     a blank, the size right-aligned in seven places (wider when it has
+ *     more digits), a blank, the date, a blank and the time,
+ *
+ * as in "  COMMAND.COM     37637 10-17-89 14:30". FormatFileLine makes it;
+ * ResultLineName reads the name back. */
 #define CCHNAMECOLUMN 12
 
-/* Size of a result line, NUL included: room for the longest file line the
- * line format can make (two blanks, a name of CCHMAXNAME bytes with up to
- * CCHNAMECOLUMN blanks after it, a blank, a size of ten digits and date and
- * time texts of CCHDATETIME - 1 characters each). Header lines are directory
- * paths and always shorter. */
+/* Size of a result line, NUL included: room for the longest file line
+ * (a name of CCHMAXNAME bytes, a size of ten digits, date and time texts of
+ * CCHDATETIME - 1 characters each). Header lines are always shorter. */
 #define CCHMAXLINE \
     (2 + CCHMAXNAME + CCHNAMECOLUMN + 1 + 10 + 1 + (CCHDATETIME - 1) + 1 + (CCHDATETIME - 1) + 1)
 
@@ -31,8 +40,11 @@ void SearchCommand(HWND hwndDlg);
  * the result list refused a line (the user has been told). */
 USHORT SearchDirectory(PCSZ pszSearchPath, USHORT usAttr, HWND hwndList);
 
+/* The file line of a file, into a buffer of CCHMAXLINE bytes. */
+void FormatFileLine(PCSZ pszName, ULONG cbFile, FDATE fdate, FTIME ftime, PSZ pszLine);
+
 /* The screen cells that a name takes in the result list's fixed-pitch font,
- * counted as the list draws it (see NameCells in search.cpp). */
+ * counted as the list draws it (see NameCells in fileline.cpp). */
 int NameCells(PCSZ pszName);
 
 /* The date and the time of a file line, laid out by the country settings,
@@ -50,10 +62,10 @@ void EnterAction(HWND hwndDlg);
  * program could not be started. */
 void RunCommand(HWND hwndDlg);
 
-/* The file name of a file line: the text from index 2 up to the size column,
- * that is the line without its last three blank-separated fields (size, date,
- * time) and the blanks before them. Answers FALSE, leaving pszName empty,
- * when the line has no name or the name does not fit cbName bytes. */
+/* The file name of a file line: the text after its two blanks without the
+ * last three blank-separated fields (size, date, time) and the blanks before
+ * them. Answers FALSE, leaving pszName empty, when the line has no name or
+ * the name does not fit cbName bytes. */
 BOOL ResultLineName(PCSZ pszLine, PSZ pszName, USHORT cbName);
 
 #endif

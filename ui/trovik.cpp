@@ -7,8 +7,6 @@
 #include "search/search.h"
 #include "trovik_procs.h"
 
-/* A drive entry, "[-X-]", and its NUL. */
-#define CCHDRIVEENTRY 6
 /* Drives of the logical drive map: A: to Z:. */
 #define CDRIVES 26
 

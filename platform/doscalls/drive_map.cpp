@@ -139,12 +139,18 @@ int DriveMap::root_fd(int drive, bool follow) {
 
 }  // namespace pm
 
-extern "C" USHORT APIENTRY DosQCurDisk(PUSHORT pusDisk, PULONG pulLogicalDrives) {
+using namespace pm;
+
+extern "C" {
+
+USHORT APIENTRY DosQCurDisk(PUSHORT pusDisk, PULONG pulLogicalDrives) {
     if (!pusDisk || !pulLogicalDrives)
         return ERROR_INVALID_PARAMETER;
-    pm::DriveMap& map = pm::svc<pm::DriveMap>();
+    DriveMap& map = svc<DriveMap>();
     map.ensure_loaded();
     *pusDisk = static_cast<USHORT>(map.current() + 1);
     *pulLogicalDrives = map.bits();
     return NO_ERROR;
 }
+
+}  // extern "C"

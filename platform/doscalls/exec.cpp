@@ -167,10 +167,12 @@ std::vector<std::string> strings_of(PCSZ p) {
 
 }  // namespace pm
 
-extern "C" USHORT APIENTRY DosExecPgm(PCHAR pchFailName, SHORT cbFailName, USHORT fExecFlags,
-                                      PCSZ pszArgs, PCSZ pszEnv, PRESULTCODES prescResults,
-                                      PCSZ pszPgmName) {
-    using namespace pm;
+using namespace pm;
+
+extern "C" {
+
+USHORT APIENTRY DosExecPgm(PCHAR pchFailName, SHORT cbFailName, USHORT fExecFlags, PCSZ pszArgs,
+                           PCSZ pszEnv, PRESULTCODES prescResults, PCSZ pszPgmName) {
     const auto fail = [&](USHORT rc) {
         report_failure(pchFailName, cbFailName, pszPgmName);
         return rc;
@@ -252,3 +254,5 @@ extern "C" USHORT APIENTRY DosExecPgm(PCHAR pchFailName, SHORT cbFailName, USHOR
     prescResults->codeResult = 0;
     return NO_ERROR;
 }
+
+}  // extern "C"

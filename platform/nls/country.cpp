@@ -20,9 +20,13 @@ const COUNTRYINFO& Country::info() {
 
 }  // namespace pm
 
-extern "C" USHORT APIENTRY DosGetCtryInfo(USHORT cbBuf, PCOUNTRYCODE pctryc, PCOUNTRYINFO pctryi,
-                                          PUSHORT pcbCtryInfo) {
-    pm::Country& country = pm::svc<pm::Country>();
+using namespace pm;
+
+extern "C" {
+
+USHORT APIENTRY DosGetCtryInfo(USHORT cbBuf, PCOUNTRYCODE pctryc, PCOUNTRYINFO pctryi,
+                               PUSHORT pcbCtryInfo) {
+    Country& country = svc<Country>();
     if (!pctryi || !pcbCtryInfo)
         return ERROR_INVALID_PARAMETER;
     if (country.failing())
@@ -37,3 +41,5 @@ extern "C" USHORT APIENTRY DosGetCtryInfo(USHORT cbBuf, PCOUNTRYCODE pctryc, PCO
     *pcbCtryInfo = len;
     return NO_ERROR;
 }
+
+}  // extern "C"

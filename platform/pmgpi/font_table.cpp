@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/ascii.h"
+#include "core/geometry.h"
 
 namespace pm {
 
@@ -32,12 +33,12 @@ bool fits(const FONTMETRICS& f, const FATTRS& a) {
 std::vector<FONTMETRICS> terminal_fonts() {
     // Match numbers are the device's own; they only need to be distinct.
     return {
-        make_font({"Courier", true, 14, 8, 1, 100, 0, 0}),
-        make_font({"Courier", false, 14, 8, 2, 100, 0, 0}),
-        make_font({"Courier", false, 12, 8, 3, 80, 0, 0}),
-        make_font({"System Monospaced", false, 16, 8, 4, 100, 0, 0}),
-        make_font({"Helv", true, 16, 8, 5, 100, 0, 0}),
-        make_font({"Tms Rmn", true, 16, 8, 6, 100, 0, 0}),
+        make_font({"Courier", true, 14, kCellCx, 1, 100, 0, 0}),
+        make_font({"Courier", false, 14, kCellCx, 2, 100, 0, 0}),
+        make_font({"Courier", false, 12, kCellCx, 3, 80, 0, 0}),
+        make_font({"System Monospaced", false, kCellCy, kCellCx, 4, 100, 0, 0}),
+        make_font({"Helv", true, kCellCy, kCellCx, 5, 100, 0, 0}),
+        make_font({"Tms Rmn", true, kCellCy, kCellCx, 6, 100, 0, 0}),
     };
 }
 
@@ -110,7 +111,8 @@ std::optional<FONTMETRICS> FontTable::match(const FATTRS& a) const {
 }
 
 const FONTMETRICS& FontTable::default_font() {
-    static const FONTMETRICS system = make_font({"System Monospaced", false, 16, 8, 4, 100, 0, 0});
+    static const FONTMETRICS system =
+        make_font({"System Monospaced", false, kCellCy, kCellCx, 4, 100, 0, 0});
     return system;
 }
 

@@ -6,24 +6,28 @@
 
 #include <os2.h>
 
+#include "core/geometry.h"
 #include "pmgpi/font_table.h"
 #include "pmgpi/presentation_space.h"
+
+namespace pm {
 
 namespace {
 
 constexpr LONG kFirstLcid = 1;
 constexpr LONG kLastLcid = 254;
 
-pm::PresentationSpace* ps_of(HPS hps) {
-    return pm::svc<pm::PsTable>().get(hps);
-}
-
-// Floor division, so points left of or below the window land outside it.
-LONG floor_div(LONG a, LONG b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
+PresentationSpace* ps_of(HPS hps) {
+    return svc<PsTable>().get(hps);
 }
 
 }  // namespace
+
+}  // namespace pm
+
+using namespace pm;
+
+extern "C" {
 
 LONG APIENTRY GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG pcFonts,
                             LONG cbMetrics, PFONTMETRICS afmMetrics) {
@@ -38,8 +42,8 @@ LONG APIENTRY GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG pc
     // The device has public fonts only; no program loads private ones.
     std::vector<const FONTMETRICS*> found;
     if (flOptions & QF_PUBLIC) {
-        for (const FONTMETRICS& f : pm::svc<pm::FontTable>().fonts()) {
-            if (!pszFacename || pm::same_face(pszFacename, f.szFacename))
+        for (const FONTMETRICS& f : svc<FontTable>().fonts()) {
+            if (!pszFacename || same_face(pszFacename, f.szFacename))
                 found.push_back(&f);
         }
     }
@@ -58,7 +62,7 @@ LONG APIENTRY GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG pc
 
 LONG APIENTRY GpiCreateLogFont(HPS hps, PSTR8 pName, LONG lcid, PFATTRS pfat) {
     (void)pName;  // the font's name is only a label; nothing looks it up
-    pm::PresentationSpace* ps = ps_of(hps);
+    PresentationSpace* ps = ps_of(hps);
     if (!ps || !pfat || lcid < kFirstLcid || lcid > kLastLcid)
         return GPI_ERROR;
     if (pfat->usRecordLength != sizeof(FATTRS))
@@ -66,11 +70,11 @@ LONG APIENTRY GpiCreateLogFont(HPS hps, PSTR8 pName, LONG lcid, PFATTRS pfat) {
     if (ps->fonts.contains(lcid))
         return GPI_ERROR;  // delete it first
     ps->fonts[lcid] = *pfat;
-    return pm::svc<pm::FontTable>().match(*pfat) ? FONT_MATCH : FONT_DEFAULT;
+    return svc<FontTable>().match(*pfat) ? FONT_MATCH : FONT_DEFAULT;
 }
 
 BOOL APIENTRY GpiDeleteSetId(HPS hps, LONG lcid) {
-    pm::PresentationSpace* ps = ps_of(hps);
+    PresentationSpace* ps = ps_of(hps);
     if (!ps)
         return FALSE;
     if (lcid == LCID_ALL) {
@@ -86,7 +90,7 @@ BOOL APIENTRY GpiDeleteSetId(HPS hps, LONG lcid) {
 }
 
 BOOL APIENTRY GpiSetCharSet(HPS hps, LONG lcid) {
-    pm::PresentationSpace* ps = ps_of(hps);
+    PresentationSpace* ps = ps_of(hps);
     if (!ps)
         return FALSE;
     if (lcid != LCID_DEFAULT && !ps->fonts.contains(lcid))
@@ -96,14 +100,14 @@ BOOL APIENTRY GpiSetCharSet(HPS hps, LONG lcid) {
 }
 
 LONG APIENTRY GpiQueryCharSet(HPS hps) {
-    const pm::PresentationSpace* ps = ps_of(hps);
+    const PresentationSpace* ps = ps_of(hps);
     return ps ? ps->charset : LCID_ERROR;
 }
 
 BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG cbMetrics, PFONTMETRICS pfmMetrics) {
     if (!ps_of(hps) || cbMetrics < 0 || (cbMetrics > 0 && !pfmMetrics))
         return FALSE;
-    const FONTMETRICS f = pm::current_font(hps);
+    const FONTMETRICS f = current_font(hps);
     if (cbMetrics > 0) {
         std::memcpy(pfmMetrics, &f,
                     std::min<std::size_t>(static_cast<std::size_t>(cbMetrics), sizeof f));
@@ -112,7 +116,7 @@ BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG cbMetrics, PFONTMETRICS pfmMetri
 }
 
 BOOL APIENTRY GpiMove(HPS hps, PPOINTL pptl) {
-    pm::PresentationSpace* ps = ps_of(hps);
+    PresentationSpace* ps = ps_of(hps);
     if (!ps || !pptl)
         return FALSE;
     ps->position = *pptl;
@@ -120,17 +124,19 @@ BOOL APIENTRY GpiMove(HPS hps, PPOINTL pptl) {
 }
 
 LONG APIENTRY GpiCharStringAt(HPS hps, PPOINTL pptl, LONG cch, PCH pchString) {
-    pm::PresentationSpace* ps = ps_of(hps);
+    PresentationSpace* ps = ps_of(hps);
     if (!ps || !pptl || cch < 0 || (cch > 0 && !pchString))
         return GPI_ERROR;
     const std::string_view text(pchString ? pchString : "", static_cast<std::size_t>(cch));
     if (ps->painter) {
         // The point is on the text's baseline; the text occupies the cell row
         // that holds it. Cells are 8 x 16 pixels.
-        const int col = static_cast<int>(floor_div(pptl->x, 8));
-        const int row = ps->painter->rows() - 1 - static_cast<int>(floor_div(pptl->y, 16));
+        const int col = static_cast<int>(col_of(pptl->x));
+        const int row = ps->painter->rows() - 1 - static_cast<int>(row_up_of(pptl->y));
         ps->painter->text(col, row, text, ps->text_role);
     }
-    ps->position = {pptl->x + static_cast<LONG>(pm::text_width(text)) * 8, pptl->y};
+    ps->position = {pptl->x + static_cast<LONG>(cols_px(text_width(text))), pptl->y};
     return GPI_OK;
 }
+
+}  // extern "C"

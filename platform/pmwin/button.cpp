@@ -3,6 +3,7 @@
 // A completed click posts WM_COMMAND (id, CMDSRC_PUSHBUTTON) to the owner.
 #include <algorithm>
 
+#include "core/geometry.h"
 #include "pmgpi/presentation_space.h"
 #include "pmwin/window.h"
 #include "screen/painter.h"
@@ -35,8 +36,8 @@ bool inside(HWND hwnd, MPARAM mp1) {
 // Window coordinates of the button's middle cell.
 MPARAM centre_of(HWND hwnd) {
     const CellRect cells = window_cells(hwnd);
-    const int x = (cells.cols / 2) * 8 + 4;
-    const int y = (cells.rows - 1 - cells.rows / 2) * 16 + 8;
+    const auto x = col_centre_px(cells.cols / 2);
+    const auto y = row_centre_px(cells.rows - 1 - cells.rows / 2);
     return MPFROM2SHORT(x, y);
 }
 
@@ -116,8 +117,7 @@ void paint(HWND hwnd) {
             left = 1;
         }
         const int col = left + std::max((inner - width) / 2, 0);
-        const Role mnemonic = enabled(*w) ? Role::Mnemonic : role;
-        p->mnemonic_text(col, row, w->text, role, mnemonic, left + inner - col);
+        p->mnemonic_text(col, row, w->text, role, left + inner - col);
     }
     WinEndPaint(hps);
 }

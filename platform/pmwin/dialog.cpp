@@ -4,10 +4,14 @@
 #include <map>
 #include <string>
 
+#include "pmwin/dialog.h"
+
 #include "core/ascii.h"
+#include "core/geometry.h"
 #include "pmwin/frame.h"
-#include "pmwin/mnemonic.h"
+#include "pmwin/modal.h"
 #include "pmwin/wm.h"
+#include "screen/mnemonic.h"
 #include "rc/dialog_template.h"
 #include "rc/resources.h"
 
@@ -31,7 +35,7 @@ DialogInfo* dialog_info(HWND hwnd) {
     auto it = m.find(hwnd);
     if (it == m.end())
         return nullptr;
-    if (!real_window(hwnd)) {
+    if (!window_of(hwnd)) {
         m.erase(it);  // the window went away without telling us
         return nullptr;
     }
@@ -45,11 +49,11 @@ bool is_frame_control(USHORT id) {
 // The dialog's items in tab order (creation order), frame controls left out.
 std::vector<HWND> dialog_items(HWND dlg) {
     std::vector<HWND> out;
-    Window* d = real_window(dlg);
+    Window* d = window_of(dlg);
     if (!d)
         return out;
     for (HWND h : d->children) {
-        Window* w = real_window(h);
+        Window* w = window_of(h);
         if (w && !w->destroying && !is_frame_control(w->id))
             out.push_back(h);
     }
@@ -57,7 +61,7 @@ std::vector<HWND> dialog_items(HWND dlg) {
 }
 
 bool usable(HWND h) {
-    Window* w = real_window(h);
+    Window* w = window_of(h);
     return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 
@@ -67,7 +71,7 @@ USHORT dlg_code(HWND h) {
 
 // The dialog item that holds h (h itself or an ancestor below the dialog).
 HWND item_of(HWND dlg, HWND h) {
-    for (Window* w = real_window(h); w; w = real_window(w->parent)) {
+    for (Window* w = window_of(h); w; w = window_of(w->parent)) {
         if (w->parent == dlg)
             return w->hwnd;
     }
@@ -78,10 +82,10 @@ HWND item_of(HWND dlg, HWND h) {
 // before the next WS_GROUP item.
 std::pair<std::size_t, std::size_t> group_range(const std::vector<HWND>& items, std::size_t i) {
     std::size_t first = i;
-    while (first > 0 && !(real_window(items[first])->style & WS_GROUP))
+    while (first > 0 && !(window_of(items[first])->style & WS_GROUP))
         --first;
     std::size_t last = i;
-    while (last + 1 < items.size() && !(real_window(items[last + 1])->style & WS_GROUP))
+    while (last + 1 < items.size() && !(window_of(items[last + 1])->style & WS_GROUP))
         ++last;
     return {first, last};
 }
@@ -92,7 +96,7 @@ HWND enum_item(HWND dlg, HWND from, USHORT code) {
         return NULLHANDLE;
     const auto n = items.size();
     auto tab = [&](std::size_t k) {
-        return usable(items[k]) && (real_window(items[k])->style & WS_TABSTOP);
+        return usable(items[k]) && (window_of(items[k])->style & WS_TABSTOP);
     };
     const HWND item = item_of(dlg, from);
     const auto pos = std::find(items.begin(), items.end(), item);
@@ -170,7 +174,10 @@ bool try_mnemonic(HWND dlg, char32_t ch) {
     for (HWND h : dialog_items(dlg)) {
         if (!usable(h))
             continue;
-        Window* w = real_window(h);
+        Window* w = window_of(h);
+        // A static text without DT_MNEMONIC shows its '~' as it is: no label.
+        if (w->class_number == WCN_STATIC && !(w->style & DT_MNEMONIC))
+            continue;
         if (ascii_lower(mnemonic_of(w->text)) != want)
             continue;
         // The text of an entry field or a list is the user's, not a label.
@@ -271,7 +278,7 @@ FRAMECDATA frame_create_data(const rc::DialogItem& item) {
     FRAMECDATA fcd{};
     fcd.cb = sizeof fcd;
     const auto& d = item.control_data;
-    if (item.class_number == rc::kFrameClass && d.size() >= 4) {
+    if (item.class_number == WCN_FRAME && d.size() >= 4) {
         fcd.flCreateFlags = static_cast<ULONG>(d[0]) | (static_cast<ULONG>(d[1]) << 8) |
                             (static_cast<ULONG>(d[2]) << 16) | (static_cast<ULONG>(d[3]) << 24);
     }
@@ -279,6 +286,13 @@ FRAMECDATA frame_create_data(const rc::DialogItem& item) {
 }
 
 }  // namespace
+
+std::optional<USHORT> dialog_dismissal(HWND dlg) {
+    const DialogInfo* info = dialog_info(dlg);
+    if (!info || !info->dismissed)
+        return std::nullopt;
+    return info->result;
+}
 
 }  // namespace pm
 
@@ -292,9 +306,9 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
         return NULLHANDLE;
     if (hwndParent == NULLHANDLE)
         hwndParent = HWND_DESKTOP;
-    if (!parent_record(hwndParent))
+    if (!window_of(hwndParent, Special::Included))
         return NULLHANDLE;
-    if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !real_window(hwndOwner)) {
+    if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !window_of(hwndOwner)) {
         return NULLHANDLE;
     }
     const auto* raw = reinterpret_cast<const unsigned char*>(pdlgt);
@@ -306,16 +320,16 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
     const rc::DialogItem& f = spec->items[0].item;
     const auto& fdata = f.control_data;
     // The template sizes the interior; the frame adds a cell of border all
-    // round (8 pixels across, 16 up and down).
+    // round.
     FRAMECDATA fcd = frame_create_data(f);
-    const bool is_frame_class = f.class_number == rc::kFrameClass;
-    const SHORT bx = is_frame_class ? 8 : 0, by = is_frame_class ? 16 : 0;
+    const bool is_frame_class = f.class_number == WCN_FRAME;
+    const SHORT bx = is_frame_class ? kCellCx : 0, by = is_frame_class ? kCellCy : 0;
     const PCSZ frame_class = f.class_number ? WC_CLASSNUMBER(f.class_number) : f.class_name.c_str();
     const HWND dlg = WinCreateWindow(
         hwndParent, frame_class, item_text(f).c_str(), f.style & ~WS_VISIBLE,
-        static_cast<SHORT>(f.x * 2), static_cast<SHORT>(f.y * 2),
-        static_cast<SHORT>(f.cx * 2 + 2 * bx), static_cast<SHORT>(f.cy * 2 + 2 * by), hwndOwner,
-        HWND_TOP, f.id,
+        static_cast<SHORT>(dialog_units_px(f.x)), static_cast<SHORT>(dialog_units_px(f.y)),
+        static_cast<SHORT>(dialog_units_px(f.cx) + 2 * bx),
+        static_cast<SHORT>(dialog_units_px(f.cy) + 2 * by), hwndOwner, HWND_TOP, f.id,
         is_frame_class ? static_cast<PVOID>(&fcd) : const_cast<unsigned char*>(fdata.data()),
         nullptr);
     if (!dlg)
@@ -326,7 +340,7 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
 
     std::vector<HWND> made(spec->items.size(), NULLHANDLE);
     made[0] = dlg;
-    for (std::size_t i = 1; i < spec->items.size() && real_window(dlg); ++i) {
+    for (std::size_t i = 1; i < spec->items.size() && window_of(dlg); ++i) {
         const rc::DecodedItem& d = spec->items[i];
         const rc::DialogItem& it = d.item;
         const HWND parent = made[static_cast<std::size_t>(d.parent)];
@@ -336,17 +350,18 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
         const PCSZ cls = it.class_number ? WC_CLASSNUMBER(it.class_number) : it.class_name.c_str();
         FRAMECDATA child_fcd = frame_create_data(it);
         PVOID ctl = nullptr;
-        if (it.class_number == rc::kFrameClass)
+        if (it.class_number == WCN_FRAME)
             ctl = &child_fcd;
         else if (!it.control_data.empty())
             ctl = const_cast<unsigned char*>(it.control_data.data());
         made[i] = WinCreateWindow(parent, cls, item_text(it).c_str(), it.style,
-                                  static_cast<SHORT>(it.x * 2 + (direct ? bx : 0)),
-                                  static_cast<SHORT>(it.y * 2 + (direct ? by : 0)),
-                                  static_cast<SHORT>(it.cx * 2), static_cast<SHORT>(it.cy * 2), dlg,
-                                  HWND_TOP, it.id, ctl, nullptr);
+                                  static_cast<SHORT>(dialog_units_px(it.x) + (direct ? bx : 0)),
+                                  static_cast<SHORT>(dialog_units_px(it.y) + (direct ? by : 0)),
+                                  static_cast<SHORT>(dialog_units_px(it.cx)),
+                                  static_cast<SHORT>(dialog_units_px(it.cy)), dlg, HWND_TOP, it.id,
+                                  ctl, nullptr);
     }
-    if (!real_window(dlg))
+    if (!window_of(dlg))
         return NULLHANDLE;
 
     HWND first_focus = NULLHANDLE;
@@ -357,14 +372,14 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
         first_focus = WinEnumDlgItem(dlg, NULLHANDLE, EDI_FIRSTTABITEM, FALSE);
     const MRESULT took_focus =
         WinSendMsg(dlg, WM_INITDLG, MPFROMHWND(first_focus), MPFROMP(pCreateParams));
-    if (!real_window(dlg))
+    if (!window_of(dlg))
         return NULLHANDLE;
     DialogInfo* info = dialog_info(dlg);
     const bool dismissed = info && info->dismissed;
     if (!dismissed) {
         if (f.style & WS_VISIBLE)
             WinShowWindow(dlg, TRUE);
-        if (!took_focus && real_window(first_focus))
+        if (!took_focus && window_of(first_focus))
             WinSetFocus(HWND_DESKTOP, first_focus);
     }
     return dlg;
@@ -385,54 +400,26 @@ HWND APIENTRY WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMOD
 }
 
 USHORT APIENTRY WinProcessDlg(HWND hwndDlg) {
-    if (!real_window(hwndDlg))
+    if (!window_of(hwndDlg))
         return DID_ERROR;
     if (!dialog_info(hwndDlg))
         svc<Dialogs>().info[hwndDlg] = DialogInfo{};
     DialogInfo* info = dialog_info(hwndDlg);
     if (!info->dismissed) {
-        const HWND owner = real_window(hwndDlg)->owner;
-        const HWND owner_top = real_window(owner) ? owner : NULLHANDLE;
-        bool disabled_owner = false;
-        if (owner_top && WinIsWindowEnabled(owner_top)) {
-            WinEnableWindow(owner_top, FALSE);
-            disabled_owner = true;
-        }
+        const HWND owner = window_of(hwndDlg)->owner;
+        ModalSession session(hwndDlg, owner, FocusBack::ToOwner, ModalEnd::Hide);
         WinShowWindow(hwndDlg, TRUE);
         const HWND focus = WinQueryFocus(HWND_DESKTOP, FALSE);
         if (!focus || !is_descendant_or_self(focus, hwndDlg)) {
             WinSetActiveWindow(HWND_DESKTOP, hwndDlg);
         }
-        HAB hab = wm().hab;
         ++info->loops;
-        for (;;) {
-            info = dialog_info(hwndDlg);
-            if (!info || info->dismissed)
-                break;
-            QMSG q{};
-            if (!WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) {
-                // Input ended or the program quits: every modal loop ends.
-                if (q.msg == WM_QUIT && !mq().input_ended) {
-                    enqueue(q.hwnd, WM_QUIT, q.mp1, q.mp2);
-                }
-                break;
-            }
-            WinDispatchMsg(hab, &q);
-        }
+        session.run([hwndDlg] {
+            const DialogInfo* now = dialog_info(hwndDlg);
+            return !now || now->dismissed;
+        });
         if ((info = dialog_info(hwndDlg)) != nullptr)
             --info->loops;
-        if (disabled_owner && real_window(owner_top))
-            WinEnableWindow(owner_top, TRUE);
-        if (real_window(hwndDlg))
-            WinShowWindow(hwndDlg, FALSE);
-        const HWND now = WinQueryFocus(HWND_DESKTOP, FALSE);
-        if (real_window(owner_top) && (!now || is_descendant_or_self(now, hwndDlg))) {
-            if (real_window(owner_top)->parent == HWND_DESKTOP) {
-                WinSetActiveWindow(HWND_DESKTOP, owner_top);
-            } else {
-                WinSetFocus(HWND_DESKTOP, owner_top);
-            }
-        }
     }
     info = dialog_info(hwndDlg);
     if (!info)
@@ -457,7 +444,7 @@ USHORT APIENTRY WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMO
 }
 
 BOOL APIENTRY WinDismissDlg(HWND hwndDlg, USHORT usResult) {
-    if (!real_window(hwndDlg))
+    if (!window_of(hwndDlg))
         return FALSE;
     DialogInfo& info = svc<Dialogs>().info[hwndDlg];
     info.dismissed = true;
@@ -468,15 +455,15 @@ BOOL APIENTRY WinDismissDlg(HWND hwndDlg, USHORT usResult) {
 
 HWND APIENTRY WinEnumDlgItem(HWND hwndDlg, HWND hwnd, USHORT code, BOOL fLock) {
     (void)fLock;
-    if (!real_window(hwndDlg))
+    if (!window_of(hwndDlg))
         return NULLHANDLE;
-    if (hwnd != NULLHANDLE && !real_window(hwnd))
+    if (hwnd != NULLHANDLE && !window_of(hwnd))
         return NULLHANDLE;
     return enum_item(hwndDlg, hwnd, code);
 }
 
 MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    Window* w = real_window(hwndDlg);
+    Window* w = window_of(hwndDlg);
     if (!w)
         return nullptr;
     const PFNWP frame_proc = w->class_proc ? w->class_proc : WinDefWindowProc;
@@ -489,6 +476,9 @@ MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MPARAM mp2)
         case WM_CLOSE:
             WinDismissDlg(hwndDlg, DID_CANCEL);
             return nullptr;
+        case WM_DESTROY:
+            svc<Dialogs>().info.erase(hwndDlg);
+            return frame_proc(hwndDlg, msg, mp1, mp2);
         case WM_CONTROL:
         case WM_MEASUREITEM:
         case WM_DRAWITEM:
@@ -505,7 +495,7 @@ MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MPARAM mp2)
             if (SHORT1FROMMP(mp2) && !(w->style & WS_MINIMIZED) &&
                 WinQueryFocus(HWND_DESKTOP, FALSE) == hwndDlg) {
                 HWND to = w->saved_focus;
-                if (!real_window(to) || !is_descendant_or_self(to, hwndDlg) || to == hwndDlg) {
+                if (!window_of(to) || !is_descendant_or_self(to, hwndDlg) || to == hwndDlg) {
                     to = enum_item(hwndDlg, NULLHANDLE, EDI_FIRSTTABITEM);
                 }
                 if (to)

@@ -2,22 +2,14 @@
 
 #include <algorithm>
 
+#include "screen/utf8.h"
+
 namespace pm {
 
 namespace {
 
 bool continuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
-}
-
-std::size_t expected_tail(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 1;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 2;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 3;
-    return 0;
 }
 
 enum class CharClass { Blank, Word, Sign };
@@ -51,13 +43,8 @@ int EntryModel::width(std::string_view s) const {
 std::size_t EntryModel::next_boundary(std::string_view s, std::size_t at) {
     if (at >= s.size())
         return s.size();
-    const std::size_t tail = expected_tail(static_cast<unsigned char>(s[at]));
-    std::size_t end = at + 1;
-    for (std::size_t k = 0; k < tail && end < s.size(); ++k, ++end) {
-        if (!continuation(static_cast<unsigned char>(s[end])))
-            break;
-    }
-    return end;
+    // A character, or the start of one that is broken off: one step.
+    return at + decode_utf8(s.substr(at)).bytes;
 }
 
 std::size_t EntryModel::prev_boundary(std::string_view s, std::size_t at) {

@@ -75,8 +75,9 @@ class EntryModel {
     // The cursor's cell within the field after first_shown(cols).
     int cursor_col() const;
 
-    // The next and previous character boundaries of a UTF-8 text. Bytes
-    // that do not form a character count as one character each.
+    // The next and previous character boundaries of a UTF-8 text, as
+    // screen/utf8.h decodes it: the start of a character broken off by a
+    // byte that cannot go on with it is one step, a stray byte another.
     static std::size_t next_boundary(std::string_view s, std::size_t at);
     static std::size_t prev_boundary(std::string_view s, std::size_t at);
 

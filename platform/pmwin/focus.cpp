@@ -11,9 +11,9 @@ void activate(HWND top) {
     m.active = top;
     if (top)
         place_in_z_order(m.desktop, top, HWND_TOP);
-    if (real_window(old))
+    if (window_of(old))
         WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(top));
-    if (real_window(top) && m.active == top) {
+    if (window_of(top) && m.active == top) {
         WinSendMsg(top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old));
     }
     invalidate(HWND_DESKTOP);
@@ -44,7 +44,7 @@ BOOL APIENTRY WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus) {
     const HWND target =
         hwndSetFocus == HWND_DESKTOP || hwndSetFocus == NULLHANDLE ? NULLHANDLE : hwndSetFocus;
     if (target) {
-        Window* w = real_window(target);
+        Window* w = window_of(target);
         if (!w || w->destroying)
             return FALSE;
     }
@@ -53,19 +53,19 @@ BOOL APIENTRY WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus) {
         return TRUE;
     const HWND old = m.focus;
     m.focus = target;
-    if (real_window(old))
+    if (window_of(old))
         WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(target), MPFROMSHORT(FALSE));
     if (m.focus != target)
         return TRUE;  // the loser moved the focus on
     if (const HWND top = top_level_of(target)) {
         if (target != top)
-            real_window(top)->saved_focus = target;
+            window_of(top)->saved_focus = target;
         // A pull-down menu takes the focus while it runs, but the frame it
         // belongs to stays the active window.
-        if (real_window(top)->class_number != 4)
+        if (window_of(top)->class_number != WCN_MENU)
             activate(top);
     }
-    if (m.focus == target && real_window(target)) {
+    if (m.focus == target && window_of(target)) {
         WinSendMsg(target, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
     }
     invalidate(HWND_DESKTOP);
@@ -76,7 +76,7 @@ HWND APIENTRY WinQueryFocus(HWND hwndDesktop, BOOL fLock) {
     (void)fLock;
     if (hwndDesktop != HWND_DESKTOP && hwndDesktop != NULLHANDLE)
         return NULLHANDLE;
-    return real_window(wm().focus) ? wm().focus : NULLHANDLE;
+    return window_of(wm().focus) ? wm().focus : NULLHANDLE;
 }
 
 BOOL APIENTRY WinSetCapture(HWND hwndDesktop, HWND hwnd) {
@@ -86,7 +86,7 @@ BOOL APIENTRY WinSetCapture(HWND hwndDesktop, HWND hwnd) {
         wm().capture = NULLHANDLE;
         return TRUE;
     }
-    if (!real_window(hwnd))
+    if (!window_of(hwnd))
         return FALSE;
     wm().capture = hwnd;
     return TRUE;
@@ -96,7 +96,7 @@ HWND APIENTRY WinQueryCapture(HWND hwndDesktop, BOOL fLock) {
     (void)fLock;
     if (hwndDesktop != HWND_DESKTOP && hwndDesktop != NULLHANDLE)
         return NULLHANDLE;
-    return real_window(wm().capture) ? wm().capture : NULLHANDLE;
+    return window_of(wm().capture) ? wm().capture : NULLHANDLE;
 }
 
 BOOL APIENTRY WinSetActiveWindow(HWND hwndDesktop, HWND hwnd) {
@@ -108,10 +108,10 @@ BOOL APIENTRY WinSetActiveWindow(HWND hwndDesktop, HWND hwnd) {
     activate(top);
     WindowManager& m = wm();
     if (!m.focus || !is_descendant_or_self(m.focus, top)) {
-        Window* t = real_window(top);
+        Window* t = window_of(top);
         const HWND saved = t ? t->saved_focus : NULLHANDLE;
         WinSetFocus(HWND_DESKTOP,
-                    saved && real_window(saved) && is_descendant_or_self(saved, top) ? saved : top);
+                    saved && window_of(saved) && is_descendant_or_self(saved, top) ? saved : top);
     }
     return TRUE;
 }
@@ -120,7 +120,7 @@ HWND APIENTRY WinQueryActiveWindow(HWND hwndDesktop, BOOL fLock) {
     (void)fLock;
     if (hwndDesktop != HWND_DESKTOP && hwndDesktop != NULLHANDLE)
         return NULLHANDLE;
-    return real_window(wm().active) ? wm().active : NULLHANDLE;
+    return window_of(wm().active) ? wm().active : NULLHANDLE;
 }
 
 BOOL APIENTRY WinAlarm(HWND hwndDesktop, USHORT rgfType) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "core/geometry.h"
 #include "pmgpi/presentation_space.h"
 #include "pmwin/menu.h"
 #include "pmwin/pointer.h"
@@ -27,8 +28,8 @@ enum class Track : std::uint8_t { None, Move, Size };
 
 // The smallest a frame is sized from the keyboard: room for its corners and
 // a few cells of title bar, and its top and bottom edges.
-constexpr LONG kMinTrackCx = 64;
-constexpr LONG kMinTrackCy = 32;
+constexpr LONG kMinTrackCx = 8 * kCellCx;
+constexpr LONG kMinTrackCy = 2 * kCellCy;
 
 struct FrameState : ControlState {
     ULONG fcf = 0;
@@ -43,24 +44,24 @@ FrameState* frame_state(HWND hwnd) {
     return state_of<FrameState>(hwnd);
 }
 
-void system_menu_changed(HWND frame) {
-    update_system_menu(frame);
-}
-
 void layout(HWND frame) {
-    Window* w = real_window(frame);
+    Window* w = window_of(frame);
     if (!w || (w->style & WS_MINIMIZED))
         return;
     const LONG cx = w->cx, cy = w->cy;
     const HWND minmax = WinWindowFromID(frame, FID_MINMAX);
-    const LONG right = cx - 8 - (minmax ? 24 : 0);
+    // The title bar runs along the top edge between the corners, the min
+    // button (three cells) at its right end.
+    constexpr LONG kButtonCx = 3 * kCellCx;
+    const LONG right = cx - kCellCx - (minmax ? kButtonCx : 0);
     if (HWND tb = WinWindowFromID(frame, FID_TITLEBAR)) {
-        WinSetWindowPos(tb, NULLHANDLE, 8, static_cast<SHORT>(cy - 16),
-                        static_cast<SHORT>(std::max<LONG>(right - 8, 0)), 16, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(tb, NULLHANDLE, kCellCx, static_cast<SHORT>(cy - kCellCy),
+                        static_cast<SHORT>(std::max<LONG>(right - kCellCx, 0)), kCellCy,
+                        SWP_MOVE | SWP_SIZE);
     }
     if (minmax) {
-        WinSetWindowPos(minmax, NULLHANDLE, static_cast<SHORT>(std::max<LONG>(right, 8)),
-                        static_cast<SHORT>(cy - 16), 24, 16, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(minmax, NULLHANDLE, static_cast<SHORT>(std::max<LONG>(right, kCellCx)),
+                        static_cast<SHORT>(cy - kCellCy), kButtonCx, kCellCy, SWP_MOVE | SWP_SIZE);
     }
 }
 
@@ -68,13 +69,14 @@ void layout(HWND frame) {
 POINTL icon_slot(HWND frame) {
     int k = 0;
     for (HWND h : wm().desktop.children) {
-        Window* o = real_window(h);
+        Window* o = window_of(h);
         if (h != frame && o && (o->style & WS_MINIMIZED))
             ++k;
     }
-    const int cols = std::max(1, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) / 8 / kSlotCols);
-    return {static_cast<LONG>((k % cols) * kSlotCols * 8),
-            static_cast<LONG>((k / cols) * kSlotRows * 16)};
+    const int cols = std::max(
+        1, static_cast<int>(col_of(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN))) / kSlotCols);
+    return {static_cast<LONG>(cols_px((k % cols) * kSlotCols)),
+            static_cast<LONG>(rows_px((k / cols) * kSlotRows))};
 }
 
 void paint_minimized(HWND hwnd, Painter& p, const FrameState& st) {
@@ -99,7 +101,7 @@ void paint_minimized(HWND hwnd, Painter& p, const FrameState& st) {
 void paint(HWND hwnd) {
     const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
     Painter* p = painter_of(hps);
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     FrameState* st = frame_state(hwnd);
     if (p && w && st) {
         if (w->style & WS_MINIMIZED) {
@@ -114,7 +116,7 @@ void paint(HWND hwnd) {
 }
 
 MRESULT create(HWND hwnd, MPARAM mp1) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     auto st = std::make_unique<FrameState>();
     if (const auto* cd = static_cast<const FRAMECDATA*>(PVOIDFROMMP(mp1))) {
         if (cd->cb >= sizeof(USHORT) + sizeof(ULONG))
@@ -137,7 +139,7 @@ MRESULT create(HWND hwnd, MPARAM mp1) {
 }
 
 bool sizeable(HWND hwnd, const FrameState& st) {
-    const Window* w = real_window(hwnd);
+    const Window* w = window_of(hwnd);
     return (st.fcf & FCF_SIZEBORDER) || (w && (w->style & FS_SIZEBORDER));
 }
 
@@ -145,7 +147,7 @@ bool sizeable(HWND hwnd, const FrameState& st) {
 // (the window manager hands them here, not to the focus window) until Enter,
 // Esc or a mouse click ends it. The focus stays where it is.
 void start_track(HWND hwnd, FrameState& st, Track kind) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w || st.track != Track::None)
         return;
     if (HWND other = wm().tracking; other != hwnd && frame_moving(other))
@@ -171,22 +173,22 @@ void end_track(HWND hwnd, FrameState& st, bool keep) {
 // when sizing (the top left corner stays); Enter keeps, Esc undoes; every
 // other key is swallowed.
 void track_key(HWND hwnd, FrameState& st, USHORT vk) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return;
     LONG dx = 0, dy = 0;
     switch (vk) {
         case VK_LEFT:
-            dx = -8;
+            dx = -kCellCx;
             break;
         case VK_RIGHT:
-            dx = 8;
+            dx = kCellCx;
             break;
         case VK_UP:
-            dy = 16;
+            dy = kCellCy;
             break;
         case VK_DOWN:
-            dy = -16;
+            dy = -kCellCy;
             break;
         case VK_NEWLINE:
         case VK_ENTER:
@@ -212,7 +214,7 @@ void track_key(HWND hwnd, FrameState& st, USHORT vk) {
 
 MRESULT syscommand(HWND hwnd, USHORT cmd) {
     FrameState* st = frame_state(hwnd);
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!st || !w)
         return nullptr;
     const bool minimized = (w->style & WS_MINIMIZED) != 0;
@@ -287,7 +289,7 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 return WinSendMsg(client, msg, mp1, mp2);
             return nullptr;
         case WM_CHAR: {
-            Window* w = real_window(hwnd);
+            Window* w = window_of(hwnd);
             const USHORT fs = CHARMSG_FS(mp1);
             const USHORT vk = (fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(mp2) : 0;
             if (w && (w->style & WS_MINIMIZED) && !(fs & KC_KEYUP) &&
@@ -299,13 +301,13 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
         }
         case WM_BUTTON1DOWN: {
-            Window* w = real_window(hwnd);
+            Window* w = window_of(hwnd);
             if (w && (w->style & WS_MINIMIZED))
                 WinSetFocus(HWND_DESKTOP, hwnd);
             return MRFROMSHORT(TRUE);
         }
         case WM_BUTTON1DBLCLK: {
-            Window* w = real_window(hwnd);
+            Window* w = window_of(hwnd);
             if (w && (w->style & WS_MINIMIZED)) {
                 WinSendMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE),
                            MPFROM2SHORT(CMDSRC_OTHER, TRUE));
@@ -314,9 +316,9 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_SETFOCUS: {
             // Given the focus, a frame hands it on to its last focused child.
-            Window* w = real_window(hwnd);
+            Window* w = window_of(hwnd);
             if (w && SHORT1FROMMP(mp2) && !(w->style & WS_MINIMIZED) && w->saved_focus &&
-                w->saved_focus != hwnd && real_window(w->saved_focus) &&
+                w->saved_focus != hwnd && window_of(w->saved_focus) &&
                 is_descendant_or_self(w->saved_focus, hwnd)) {
                 WinSetFocus(HWND_DESKTOP, w->saved_focus);
             }
@@ -333,7 +335,7 @@ MRESULT EXPENTRY minmax_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_PAINT: {
             const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
             if (Painter* p = painter_of(hps)) {
-                Window* w = real_window(hwnd);
+                Window* w = window_of(hwnd);
                 const bool active = w && WinQueryActiveWindow(HWND_DESKTOP, FALSE) == w->parent;
                 const Role border = active ? Role::BorderActive : Role::Border;
                 p->put(0, 0, U'[', border);
@@ -346,7 +348,7 @@ MRESULT EXPENTRY minmax_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_BUTTON1DOWN:
             return MRFROMSHORT(TRUE);
         case WM_BUTTON1UP: {
-            Window* w = real_window(hwnd);
+            Window* w = window_of(hwnd);
             if (w) {
                 WinPostMsg(w->parent, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE),
                            MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
@@ -361,8 +363,8 @@ MRESULT EXPENTRY minmax_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 bool is_frame(HWND hwnd) {
-    Window* w = real_window(hwnd);
-    return w && w->class_number == 1;
+    Window* w = window_of(hwnd);
+    return w && w->class_number == WCN_FRAME;
 }
 
 ULONG frame_flags(HWND frame) {
@@ -416,7 +418,7 @@ std::string program_title() {
 }
 
 std::string frame_title(HWND frame) {
-    Window* w = real_window(frame);
+    Window* w = window_of(frame);
     if (!w)
         return {};
     if (w->text.empty() && (frame_flags(frame) & FCF_TASKLIST))
@@ -425,7 +427,7 @@ std::string frame_title(HWND frame) {
 }
 
 void frame_keep_icon_on_screen(HWND frame) {
-    Window* w = real_window(frame);
+    Window* w = window_of(frame);
     FrameState* st = frame_state(frame);
     if (!w || !st || !(w->style & WS_MINIMIZED))
         return;
@@ -453,7 +455,7 @@ void frame_keep_track_on_screen(HWND frame) {
 }
 
 void frame_minimize(HWND frame) {
-    Window* w = real_window(frame);
+    Window* w = window_of(frame);
     FrameState* st = frame_state(frame);
     if (!w || !st || (w->style & WS_MINIMIZED))
         return;
@@ -467,16 +469,16 @@ void frame_minimize(HWND frame) {
     w->style |= WS_MINIMIZED;
     w->x = slot.x;
     w->y = slot.y;
-    w->cx = kSlotCols * 8;
-    w->cy = kSlotRows * 16;
+    w->cx = cols_px(kSlotCols);
+    w->cy = rows_px(kSlotRows);
     if (had_focus)
         WinSetFocus(HWND_DESKTOP, frame);
-    system_menu_changed(frame);
+    update_system_menu(frame);
     invalidate(frame);
 }
 
 void frame_restore(HWND frame) {
-    Window* w = real_window(frame);
+    Window* w = window_of(frame);
     FrameState* st = frame_state(frame);
     if (!w || !st || !(w->style & WS_MINIMIZED))
         return;
@@ -486,13 +488,13 @@ void frame_restore(HWND frame) {
     const HWND focus = WinQueryFocus(HWND_DESKTOP, FALSE);
     if (focus == frame) {
         HWND to = st->restore_focus;
-        if (!real_window(to) || !is_descendant_or_self(to, frame)) {
+        if (!window_of(to) || !is_descendant_or_self(to, frame)) {
             to = WinEnumDlgItem(frame, NULLHANDLE, EDI_FIRSTTABITEM, FALSE);
         }
         if (to)
             WinSetFocus(HWND_DESKTOP, to);
     }
-    system_menu_changed(frame);
+    update_system_menu(frame);
     invalidate(frame);
 }
 

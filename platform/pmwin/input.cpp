@@ -1,6 +1,7 @@
 // Input: turns display events into queue messages for the focus window, the
 // window under the pointer or the capture window.
 #include "core/clock.h"
+#include "core/geometry.h"
 #include "pmwin/frame.h"
 #include "pmwin/wm.h"
 
@@ -22,7 +23,7 @@ USHORT kc_mods(std::uint8_t mods) {
 }
 
 HWND deepest_at(HWND hwnd, int col, int row) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w || !(w->style & WS_VISIBLE))
         return NULLHANDLE;
     if (!window_cells(hwnd).contains(col, row))
@@ -82,7 +83,7 @@ void post_key(const KeyEvent& k) {
         frame_track_key(frame, k.mods ? 0 : k.vk);
         return;
     }
-    HWND target = real_window(m.focus) ? m.focus : (real_window(m.active) ? m.active : NULLHANDLE);
+    HWND target = window_of(m.focus) ? m.focus : (window_of(m.active) ? m.active : NULLHANDLE);
     if (!target)
         return;
     if (const USHORT sc = accelerator(k)) {
@@ -110,15 +111,15 @@ void post_key(const KeyEvent& k) {
 
 MPARAM mouse_mp1(HWND hwnd, int col, int row) {
     const CellRect c = window_cells(hwnd);
-    const int x = (col - c.col) * 8 + 4;
-    const int y = (c.row + c.rows - 1 - row) * 16 + 8;
+    const auto x = col_centre_px(col - c.col);
+    const auto y = row_centre_px(c.row + c.rows - 1 - row);
     return MPFROM2SHORT(static_cast<SHORT>(x), static_cast<SHORT>(y));
 }
 
 void post_mouse(const MouseEvent& e) {
     WindowManager& m = wm();
     const HWND under = window_at_cell(e.col, e.row);
-    const bool captured = real_window(m.capture) != nullptr;
+    const bool captured = window_of(m.capture) != nullptr;
     if (e.action == MouseAction::WheelUp || e.action == MouseAction::WheelDown) {
         if (!under || !accepts_input(under))
             return;

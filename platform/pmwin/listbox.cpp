@@ -2,10 +2,11 @@
 // optionally drawn by its owner. Items and selection live in ListModel; this
 // file turns messages, keys and the mouse into model operations and sends
 // the notifications (LN_SELECT after every change of the selection).
-#include "pmwin/listbox.h"
+#include "pmwin/listbox_fault.h"
 
 #include <algorithm>
 
+#include "core/geometry.h"
 #include "core/heartbeat.h"
 #include "pmgpi/presentation_space.h"
 #include "pmwin/desktop_rows.h"
@@ -16,9 +17,6 @@
 namespace pm {
 
 namespace {
-
-constexpr int kCellHeight = 16;  // pixels a row
-constexpr int kCellWidth = 8;
 
 struct ListState : ControlState {
     explicit ListState(bool multiple) : model(multiple) {}
@@ -31,10 +29,6 @@ struct ListState : ControlState {
 
 bool owner_draw(const Window& w) {
     return (w.style & LS_OWNERDRAW) != 0;
-}
-
-HWND owner_of(HWND hwnd) {
-    return WinQueryWindow(hwnd, QW_OWNER, FALSE);
 }
 
 // Keeps the model's page size in step with the window's cells.
@@ -131,11 +125,12 @@ bool owner_drew(HWND hwnd, HPS hps, const ListState& st, int index, int row, int
     const USHORT state = st.model.selected(index) ? TRUE : FALSE;
     oi.fsState = state;
     oi.fsStateOld = state;
-    const LONG top = (height_rows - row) * kCellHeight;
-    oi.rclItem = {0, top - st.item_rows * kCellHeight, cols * kCellWidth, top};
+    const LONG top = rows_px(height_rows - row);
+    oi.rclItem = {0, top - rows_px(st.item_rows), cols_px(cols), top};
     oi.idItem = static_cast<SHORT>(index);
     oi.hItem = st.model.handle(index);
-    return WinSendMsg(owner_of(hwnd), WM_DRAWITEM, MPFROMSHORT(w->id), &oi) != nullptr;
+    return WinSendMsg(WinQueryWindow(hwnd, QW_OWNER, FALSE), WM_DRAWITEM, MPFROMSHORT(w->id),
+                      &oi) != nullptr;
 }
 
 void paint(HWND hwnd) {
@@ -443,9 +438,10 @@ void measure(HWND hwnd, ListState& st) {
     const Window* w = window_of(hwnd);
     if (!w || !owner_draw(*w))
         return;
-    const MRESULT mr = WinSendMsg(owner_of(hwnd), WM_MEASUREITEM, MPFROMSHORT(w->id), nullptr);
+    const MRESULT mr = WinSendMsg(WinQueryWindow(hwnd, QW_OWNER, FALSE), WM_MEASUREITEM,
+                                  MPFROMSHORT(w->id), nullptr);
     const int px = SHORT1FROMMR(mr);
-    st.item_rows = std::max((px + kCellHeight / 2) / kCellHeight, 1);
+    st.item_rows = std::max(static_cast<int>(snap_row(px)), 1);
 }
 
 MRESULT EXPENTRY listbox_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
@@ -567,7 +563,7 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMSHORT(m.count() ? m.top() : LIT_NONE);
         case LM_SETITEMHEIGHT: {
             const int px = SHORT1FROMMP(mp1);
-            st->item_rows = std::max((px + kCellHeight / 2) / kCellHeight, 1);
+            st->item_rows = std::max(static_cast<int>(snap_row(px)), 1);
             sync_rows(hwnd, *st);
             invalidate(hwnd);
             return MRFROMSHORT(TRUE);

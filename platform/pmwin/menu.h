@@ -1,6 +1,8 @@
 // WC_MENU: menus and the frame's system menu. A menu window keeps its items
 // in a MenuModel; a pull-down is a hidden top-level menu window that is
-// shown above everything while it runs its own modal loop. Choosing an item
+// shown above everything while it runs its own modal session (pulldown.cpp;
+// the window class is menu.cpp, its messages menu_messages.cpp, the action
+// bar action_bar.cpp, the system menu system_menu.cpp). Choosing an item
 // posts WM_COMMAND (MIS_TEXT) or WM_SYSCOMMAND (MIS_SYSCOMMAND) with the
 // item's id and CMDSRC_MENU to the window the menu belongs to (its owner
 // chain's first window that is not a menu: the frame).

@@ -10,7 +10,7 @@
 
 #include <os2.h>
 
-#include "pmwin/mnemonic.h"
+#include "screen/mnemonic.h"
 
 namespace pm {
 

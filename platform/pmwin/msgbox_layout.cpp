@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pmwin/pointer.h"
 #include "screen/painter.h"
 
 namespace pm {
@@ -62,18 +63,19 @@ std::string_view label_of(USHORT answer) {
     }
 }
 
-std::string_view glyph_of(USHORT style) {
+// The system icon of a style's MB_ICON, 0 for none.
+SHORT icon_of(USHORT style) {
     switch (style & 0x00F0) {
         case MB_ICONQUESTION:
-            return "(?)";
+            return SPTR_ICONQUESTION;
         case MB_ICONEXCLAMATION:
-            return "(!)";
+            return SPTR_ICONWARNING;
         case MB_ICONASTERISK:
-            return "(i)";
+            return SPTR_ICONINFORMATION;
         case MB_ICONHAND:
-            return "(\u00D7)";
+            return SPTR_ICONERROR;
         default:
-            return "";
+            return 0;
     }
 }
 
@@ -171,7 +173,8 @@ MsgBoxLayout layout_message_box(std::string_view text, std::string_view caption,
     const int cols = std::max(1, screen.cols);
     const int rows = std::max(1, screen.rows);
 
-    l.glyph = glyph_of(style);
+    l.icon = icon_of(style);
+    l.glyph = system_icon_glyph(l.icon);
     const int glyph_room = l.glyph.empty() ? 0 : text_width(l.glyph) + 2;
     const int max_text = std::max(1, std::min(kMsgBoxTextWidth, cols - 4 - glyph_room));
     l.lines = wrap_text(text, max_text);

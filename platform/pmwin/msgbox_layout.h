@@ -1,4 +1,4 @@
-// Where a message box's parts go: the wrapped text, the icon glyph and the
+// Where a message box's parts go: the wrapped text, the icon and the push
 // buttons of its style, in a box centred over its owner and kept on the
 // screen. Pure: no window is involved, so every size can be tried.
 #pragma once
@@ -25,7 +25,8 @@ struct MsgBoxLayout {
     std::vector<std::string> lines;  // the text as shown, one entry a row
     int text_col = 0;                // where the text starts, relative to the box
     int text_row = 0;
-    std::string_view glyph;  // the icon's glyph, empty for none
+    SHORT icon = 0;          // the system icon (SPTR_), 0 for none
+    std::string_view glyph;  // how it is drawn, empty for none
     int glyph_col = 0;
     std::vector<MsgBoxButton> buttons;
     int default_button = 0;    // index into buttons

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "core/geometry.h"
 #include "core/handle_table.h"
 #include "core/platform.h"
 #include "pmwin/busy_input.h"
@@ -89,7 +90,7 @@ std::optional<std::pair<int, int>> pointer_size(HPOINTER hptr) {
 }
 
 std::pair<int, int> icon_cells_size(int width, int height) {
-    return {(std::max(0, width) + 7) / 8, (std::max(0, height) + 15) / 16};
+    return {cols_for_px(std::max(0, width)), rows_for_px(std::max(0, height))};
 }
 
 std::vector<char32_t> icon_cells(const rc::IconImage& img) {
@@ -97,7 +98,9 @@ std::vector<char32_t> icon_cells(const rc::IconImage& img) {
     std::vector<char32_t> cells(static_cast<std::size_t>(cols * rows), U'\u2800');
     if (img.pixels.size() < static_cast<std::size_t>(img.width * img.height))
         return cells;
-    // Braille dot bits by (dot column, dot row) within a cell.
+    // Braille dot bits by (dot column, dot row) within a cell: two dots
+    // across, four down, each a block of pixels.
+    constexpr int kDotCx = kCellCx / 2, kDotCy = kCellCy / 4;
     static constexpr unsigned kDot[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
@@ -107,8 +110,8 @@ std::vector<char32_t> icon_cells(const rc::IconImage& img) {
                     int ink = 0;
                     for (int y = 0; y < 4; ++y) {
                         for (int x = 0; x < 4; ++x) {
-                            const int px = c * 8 + dc * 4 + x;
-                            const int py = r * 16 + dr * 4 + y;
+                            const int px = static_cast<int>(cols_px(c)) + dc * kDotCx + x;
+                            const int py = static_cast<int>(rows_px(r)) + dr * kDotCy + y;
                             if (px >= img.width || py >= img.height)
                                 continue;
                             const rc::IconPixel v = img.at(px, py);
@@ -127,10 +130,32 @@ std::vector<char32_t> icon_cells(const rc::IconImage& img) {
     return cells;
 }
 
-void draw_icon(Painter& p, HPOINTER hptr, int col, int row) {
+std::string_view system_icon_glyph(SHORT sptr) {
+    switch (sptr) {
+        case SPTR_ICONINFORMATION:
+            return "(i)";
+        case SPTR_ICONQUESTION:
+            return "(?)";
+        case SPTR_ICONERROR:
+            return "(\u00D7)";
+        case SPTR_ICONWARNING:
+            return "(!)";
+        default:
+            return "";
+    }
+}
+
+bool draw_icon(Painter& p, HPOINTER hptr, int col, int row) {
     const Pointer* ptr = pointers().table.get(hptr);
-    if (!ptr || !ptr->image)
-        return;
+    if (!ptr)
+        return false;
+    if (!ptr->image) {
+        const std::string_view glyph = system_icon_glyph(ptr->system_id);
+        if (glyph.empty())
+            return false;
+        p.text(col, row, glyph, Role::Icon);
+        return true;
+    }
     const auto [cols, rows] = icon_cells_size(ptr->image->width, ptr->image->height);
     const std::vector<char32_t> cells = icon_cells(*ptr->image);
     for (int r = 0; r < rows; ++r) {
@@ -138,33 +163,38 @@ void draw_icon(Painter& p, HPOINTER hptr, int col, int row) {
             p.put(col + c, row + r, cells[static_cast<std::size_t>(r * cols + c)], Role::Icon);
         }
     }
+    return true;
 }
 
 }  // namespace pm
 
+using namespace pm;
+
+extern "C" {
+
 HPOINTER APIENTRY WinQueryPointer(HWND hwndDesktop) {
     if (hwndDesktop != HWND_DESKTOP)
         return NULLHANDLE;
-    return pm::pointers().current_pointer();
+    return pointers().current_pointer();
 }
 
 BOOL APIENTRY WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew) {
     if (hwndDesktop != HWND_DESKTOP)
         return FALSE;
     // NULLHANDLE hides the pointer; anything else must be a live pointer.
-    if (hptrNew != NULLHANDLE && !pm::pointers().table.get(hptrNew))
+    if (hptrNew != NULLHANDLE && !pointers().table.get(hptrNew))
         return FALSE;
-    pm::pointers().make_current(hptrNew);
+    pointers().make_current(hptrNew);
     return TRUE;
 }
 
 HPOINTER APIENTRY WinQuerySysPointer(HWND hwndDesktop, SHORT iptr, BOOL fLoad) {
-    if (hwndDesktop != HWND_DESKTOP || !pm::is_system_id(iptr))
+    if (hwndDesktop != HWND_DESKTOP || !is_system_id(iptr))
         return NULLHANDLE;
-    pm::PointerTable& t = pm::pointers();
+    PointerTable& t = pointers();
     if (!fLoad)
         return t.system(iptr);
-    auto copy = std::make_unique<pm::Pointer>();
+    auto copy = std::make_unique<Pointer>();
     copy->system_id = iptr;
     return t.table.add(std::move(copy));
 }
@@ -172,20 +202,20 @@ HPOINTER APIENTRY WinQuerySysPointer(HWND hwndDesktop, SHORT iptr, BOOL fLoad) {
 HPOINTER APIENTRY WinLoadPointer(HWND hwndDesktop, HMODULE hmod, USHORT idres) {
     if (hwndDesktop != HWND_DESKTOP)
         return NULLHANDLE;
-    const auto bytes = pm::svc<pm::Resources>().find(hmod, RT_POINTER, idres);
+    const auto bytes = svc<Resources>().find(hmod, RT_POINTER, idres);
     if (bytes.empty())
         return NULLHANDLE;
-    auto image = pm::rc::decode_icon(bytes);
+    auto image = rc::decode_icon(bytes);
     if (!image)
         return NULLHANDLE;
-    auto p = std::make_unique<pm::Pointer>();
+    auto p = std::make_unique<Pointer>();
     p->image = std::move(image);
-    return pm::pointers().table.add(std::move(p));
+    return pointers().table.add(std::move(p));
 }
 
 BOOL APIENTRY WinDestroyPointer(HPOINTER hptr) {
-    pm::PointerTable& t = pm::pointers();
-    const pm::Pointer* p = t.table.get(hptr);
+    PointerTable& t = pointers();
+    const Pointer* p = t.table.get(hptr);
     if (!p || p->shared)
         return FALSE;
     const bool was_current = t.current_set && t.current == hptr;
@@ -194,3 +224,5 @@ BOOL APIENTRY WinDestroyPointer(HPOINTER hptr) {
         t.make_current(t.system(SPTR_ARROW));
     return TRUE;
 }
+
+}  // extern "C"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,8 +26,13 @@ std::pair<int, int> icon_cells_size(int width, int height);
 // the picture.
 std::vector<char32_t> icon_cells(const rc::IconImage& image);
 
+// The glyph a system icon is drawn as, on one row: "(i)" information, "(?)"
+// question, "(×)" error, "(!)" warning; "" for every other pointer.
+std::string_view system_icon_glyph(SHORT sptr);
+
 // Draws a pointer's picture with its top-left corner at (col, row) of the
-// painter (Role::Icon). A handle without a picture draws nothing.
-void draw_icon(Painter& p, HPOINTER hptr, int col, int row);
+// painter (Role::Icon), or a system icon's glyph. Answers false, drawing
+// nothing, for a handle without either.
+bool draw_icon(Painter& p, HPOINTER hptr, int col, int row);
 
 }  // namespace pm

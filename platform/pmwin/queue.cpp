@@ -41,11 +41,11 @@ bool take(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove) {
 }
 
 void paint_tree(HWND hwnd) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w || !(w->style & WS_VISIBLE))
         return;
     WinSendMsg(hwnd, WM_PAINT, nullptr, nullptr);
-    w = real_window(hwnd);
+    w = window_of(hwnd);
     if (!w || (w->style & WS_MINIMIZED))
         return;
     const std::vector<HWND> kids = w->children;
@@ -87,21 +87,6 @@ void compose_and_present() {
     m.composing = false;
 }
 
-bool run_modal_loop(const bool* done) {
-    while (!*done) {
-        QMSG q{};
-        if (!WinGetMsg(wm().hab, &q, NULLHANDLE, 0, 0)) {
-            // WM_QUIT ends every loop in turn: leave it for the outer ones.
-            if (q.msg == WM_QUIT && !mq().input_ended) {
-                enqueue(q.hwnd, WM_QUIT, q.mp1, q.mp2);
-            }
-            return *done;
-        }
-        WinDispatchMsg(wm().hab, &q);
-    }
-    return true;
-}
-
 }  // namespace pm
 
 using namespace pm;
@@ -109,7 +94,7 @@ using namespace pm;
 extern "C" {
 
 MRESULT APIENTRY WinSendMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w || !w->proc)
         return nullptr;
     MessageQueue& q = mq();
@@ -122,7 +107,7 @@ MRESULT APIENTRY WinSendMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT APIENTRY WinSendDlgItemMsg(HWND hwndDlg, USHORT idItem, USHORT msg, MPARAM mp1,
                                    MPARAM mp2) {
-    if (!parent_record(hwndDlg))
+    if (!window_of(hwndDlg, Special::Included))
         return nullptr;
     return WinSendMsg(WinWindowFromID(hwndDlg, idItem), msg, mp1, mp2);
 }
@@ -135,7 +120,7 @@ BOOL APIENTRY WinInSendMsg(HAB hab) {
 BOOL APIENTRY WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (mq().hmq == NULLHANDLE)
         return FALSE;
-    if (hwnd != NULLHANDLE && !real_window(hwnd))
+    if (hwnd != NULLHANDLE && !window_of(hwnd))
         return FALSE;
     enqueue(hwnd, msg, mp1, mp2);
     return TRUE;
@@ -148,7 +133,7 @@ BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilterF
     *pqmsg = QMSG{};
     if (hab != wm().hab || hab == NULLHANDLE)
         return FALSE;
-    if (hwndFilter != NULLHANDLE && !real_window(hwndFilter))
+    if (hwndFilter != NULLHANDLE && !window_of(hwndFilter))
         return FALSE;
     MessageQueue& q = mq();
     const ReadingScope reading;
@@ -178,7 +163,7 @@ BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilter
                          USHORT msgFilterLast, USHORT fsRemove) {
     if (hab != wm().hab || hab == NULLHANDLE)
         return FALSE;
-    if (hwndFilter != NULLHANDLE && !real_window(hwndFilter))
+    if (hwndFilter != NULLHANDLE && !window_of(hwndFilter))
         return FALSE;
     const bool remove = (fsRemove & PM_REMOVE) != 0;
     if (take(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, remove))
@@ -200,7 +185,7 @@ MRESULT APIENTRY WinDispatchMsg(HAB hab, PQMSG pqmsg) {
     (void)hab;
     if (!pqmsg)
         return nullptr;
-    Window* w = real_window(pqmsg->hwnd);
+    Window* w = window_of(pqmsg->hwnd);
     if (!w || !w->proc)
         return nullptr;
     MessageQueue& q = mq();
@@ -213,7 +198,7 @@ MRESULT APIENTRY WinDispatchMsg(HAB hab, PQMSG pqmsg) {
 }
 
 MRESULT APIENTRY WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return nullptr;
     switch (msg) {
@@ -236,7 +221,7 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
             MessageQueue& q = mq();
             if (q.char_depth >= kMaxCharDepth)
                 return nullptr;
-            const HWND next = real_window(w->owner) ? w->owner : w->parent;
+            const HWND next = window_of(w->owner) ? w->owner : w->parent;
             ++q.char_depth;
             const MRESULT r = WinSendMsg(next, WM_CHAR, mp1, mp2);
             --q.char_depth;
@@ -256,25 +241,6 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
         default:
             return nullptr;
     }
-}
-
-HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
-    (void)hps;
-    if (!real_window(hwnd))
-        return NULLHANDLE;
-    WindowManager& m = wm();
-    const CellRect cells = window_cells(hwnd);
-    const CellRect clip = visible_cells(hwnd);
-    if (prclPaint)
-        WinQueryWindowRect(hwnd, prclPaint);
-    return svc<PsTable>().create(hwnd, Painter(m.frame, cells, clip));
-}
-
-BOOL APIENTRY WinEndPaint(HPS hps) {
-    PresentationSpace* ps = svc<PsTable>().get(hps);
-    if (!ps || !ps->painter)
-        return FALSE;
-    return svc<PsTable>().release(hps) ? TRUE : FALSE;
 }
 
 }  // extern "C"

@@ -6,13 +6,9 @@
 #include <vector>
 
 #include "pmgpi/presentation_space.h"
+#include "pmwin/pointer.h"
 #include "pmwin/window.h"
 #include "screen/painter.h"
-
-#if __has_include("pmwin/pointer.h")
-#include "pmwin/pointer.h"
-#define TROVIK_HAVE_POINTERS 1
-#endif
 
 namespace pm {
 
@@ -110,7 +106,7 @@ void paint_text(Painter& p, const Window& w) {
         }
         col = std::max(col, 0);
         if (mnemonic) {
-            p.mnemonic_text(col, row, line, role, enabled ? Role::Mnemonic : role, p.cols() - col);
+            p.mnemonic_text(col, row, line, role, p.cols() - col);
         } else {
             p.text(col, row, line, role, p.cols() - col);
         }
@@ -130,14 +126,8 @@ void paint_rect(Painter& p, char32_t fill) {
 }
 
 void paint_icon(Painter& p, const StaticState& st) {
-#ifdef TROVIK_HAVE_POINTERS
-    if (st.icon) {
-        draw_icon(p, st.icon, 0, 0);
+    if (st.icon && draw_icon(p, st.icon, 0, 0))
         return;
-    }
-#else
-    (void)st;
-#endif
     // No picture to show: a placeholder in the middle.
     p.put(p.cols() / 2, p.rows() / 2, U'◆', Role::Icon);
 }
@@ -169,7 +159,7 @@ void paint(HWND hwnd) {
             case SS_GROUPBOX:
                 p->box({0, 0, p->cols(), p->rows()}, Role::Rect);
                 if (!w->text.empty() && p->cols() > 4) {
-                    p->mnemonic_text(2, 0, w->text, Role::Text, Role::Mnemonic, p->cols() - 4);
+                    p->mnemonic_text(2, 0, w->text, Role::Text, p->cols() - 4);
                 }
                 break;
             case SS_ICON:
@@ -186,31 +176,35 @@ void paint(HWND hwnd) {
 void load_icon(HWND hwnd, StaticState& st) {
     const Window* w = window_of(hwnd);
     st.resource = w ? icon_id(w->text) : 0;
-#ifdef TROVIK_HAVE_POINTERS
     if (st.resource) {
         st.icon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, st.resource);
         st.own_icon = st.icon != NULLHANDLE;
     }
-#endif
     // An icon control takes the size of its picture, or of an icon when
     // there is no picture to measure.
     LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXICON);
     LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
-#ifdef TROVIK_HAVE_POINTERS
     if (const auto size = pointer_size(st.icon)) {
         cx = size->first;
         cy = size->second;
     }
-#endif
     WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, static_cast<SHORT>(cx), static_cast<SHORT>(cy),
                     SWP_SIZE);
 }
 
+// An SS_SYSICON's text names a system pointer ("#12" for SPTR_ICONQUESTION);
+// the system's shared handle is shown, never destroyed, and the control
+// keeps the size it was given.
+void query_system_icon(HWND hwnd, StaticState& st) {
+    const Window* w = window_of(hwnd);
+    const USHORT id = w ? icon_id(w->text) : 0;
+    st.icon = id ? WinQuerySysPointer(HWND_DESKTOP, static_cast<SHORT>(id), FALSE) : NULLHANDLE;
+    st.own_icon = false;
+}
+
 void free_icon(StaticState& st) {
-#ifdef TROVIK_HAVE_POINTERS
     if (st.own_icon && st.icon)
         WinDestroyPointer(st.icon);
-#endif
     st.icon = NULLHANDLE;
     st.own_icon = false;
 }
@@ -226,6 +220,8 @@ MRESULT EXPENTRY static_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             w->state = std::move(st);
             if (kind_of(w->style) == SS_ICON)
                 load_icon(hwnd, ref);
+            else if (kind_of(w->style) == SS_SYSICON)
+                query_system_icon(hwnd, ref);
             return MRFROMSHORT(FALSE);
         }
         case WM_DESTROY:

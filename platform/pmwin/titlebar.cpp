@@ -1,5 +1,6 @@
 // WC_TITLEBAR: the frame's top edge with its title, the system menu's
 // symbol, and dragging to move the frame.
+#include "core/geometry.h"
 #include "pmgpi/presentation_space.h"
 #include "pmwin/frame.h"
 #include "pmwin/wm.h"
@@ -14,14 +15,14 @@ struct TitleState : ControlState {
 };
 
 bool has_symbol(HWND tb) {
-    Window* w = real_window(tb);
+    Window* w = window_of(tb);
     return w && WinWindowFromID(w->parent, FID_SYSMENU) != NULLHANDLE;
 }
 
 void paint(HWND hwnd) {
     const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
     Painter* p = painter_of(hps);
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (p && w) {
         const bool active = WinQueryActiveWindow(HWND_DESKTOP, FALSE) == w->parent;
         const Role line = active ? Role::BorderActive : Role::Border;
@@ -47,7 +48,7 @@ void paint(HWND hwnd) {
 }
 
 MRESULT EXPENTRY titlebar_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     switch (msg) {
         case WM_CREATE:
             if (w)
@@ -66,7 +67,7 @@ MRESULT EXPENTRY titlebar_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                            MPFROM2SHORT(CMDSRC_MENU, TRUE));
                 return MRFROMSHORT(TRUE);
             }
-            Window* frame = real_window(w->parent);
+            Window* frame = window_of(w->parent);
             if (frame && !(frame->style & WS_MINIMIZED)) {
                 st->dragging = true;
                 st->anchor = cell;
@@ -81,10 +82,10 @@ MRESULT EXPENTRY titlebar_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             const auto cell = mouse_cell(hwnd, mp1);
             const int dc = cell.first - st->anchor.first;
             const int dr = cell.second - st->anchor.second;
-            Window* frame = real_window(w->parent);
+            Window* frame = window_of(w->parent);
             if (frame && (dc || dr)) {
-                WinSetWindowPos(w->parent, NULLHANDLE, static_cast<SHORT>(frame->x + dc * 8),
-                                static_cast<SHORT>(frame->y - dr * 16), 0, 0, SWP_MOVE);
+                WinSetWindowPos(w->parent, NULLHANDLE, static_cast<SHORT>(frame->x + cols_px(dc)),
+                                static_cast<SHORT>(frame->y - rows_px(dr)), 0, 0, SWP_MOVE);
             }
             return MRFROMSHORT(TRUE);
         }

@@ -33,18 +33,34 @@ struct Window {
     USHORT id = 0;
     std::string text;
     LONG x = 0, y = 0, cx = 0, cy = 0;  // pixels, relative to the parent
-    std::vector<ULONG> words;           // window words (cbWindowData / 4)
-    PVOID user_ptr = nullptr;           // QWL_USER as a pointer
+    // The window words: the class's cbWindowData bytes, rounded up to whole
+    // 32-bit words (at least one). An index is a byte offset:
+    // - the ULONG at an offset that is a multiple of 4 is words[offset / 4];
+    // - the USHORT at an even offset is the low half (offset % 4 == 0) or
+    //   the high half of the same word, so the two views alias, as on PM;
+    // - a pointer is wider than a word on this host, so WinSetWindowPtr and
+    //   WinQueryWindowPtr keep their own slots: ptr_words[offset / 4], and
+    //   user_ptr for QWL_USER (offset 0). A pointer never aliases a ULONG
+    //   or USHORT word, and setting one leaves the other as it was;
+    // - the negative indices name the window's own fields: QWL_STYLE the
+    //   style, QWS_ID the id, QWP_PFNWP the procedure.
+    std::vector<ULONG> words;
+    std::vector<PVOID> ptr_words;
+    PVOID user_ptr = nullptr;
     std::unique_ptr<ControlState> state;
     bool destroying = false;
-    std::vector<PVOID> ptr_words;   // WinSetWindowPtr at indices other than QWL_USER
     HWND saved_focus = NULLHANDLE;  // top-level window: its last focused descendant
 };
 
-// The window record of a live handle, or nullptr. HWND_DESKTOP and
-// HWND_OBJECT have records too (their children are the top-level and the
-// object windows).
-Window* window_of(HWND hwnd);
+// Whether a lookup answers for the special windows too. HWND_DESKTOP and
+// HWND_OBJECT have records (their children are the top-level and the object
+// windows), but only a lookup that may name a parent asks for them; every
+// other one answers nullptr for them, as for a stale or invented handle.
+enum class Special : bool { Excluded, Included };
+
+// The window record of a live handle, or nullptr: the one lookup of a
+// window's record.
+Window* window_of(HWND hwnd, Special special = Special::Excluded);
 
 // The control state of a live window, if it is of type T.
 template <class T>
@@ -90,10 +106,6 @@ MRESULT notify_owner(HWND hwnd, USHORT code, MPARAM mp2 = nullptr);
 
 // The cell (col, row from the window's top-left) of a mouse message's mp1.
 std::pair<int, int> mouse_cell(HWND hwnd, MPARAM mp1);
-
-// Runs a nested modal loop until *done is true or input ends; answers FALSE
-// when input ended first. Message boxes and menus use it.
-bool run_modal_loop(const bool* done);
 
 // Whether input has ended (scripted input ran out, the terminal closed):
 // from then on every modal loop ends at once.

@@ -2,6 +2,7 @@
 // and restoring; keeping top-level windows reachable on the screen.
 #include <algorithm>
 
+#include "core/geometry.h"
 #include "pmwin/frame.h"
 #include "pmwin/wm.h"
 #include "screen/screen.h"
@@ -18,11 +19,11 @@ POINTL reachable_origin(LONG x, LONG y, LONG cx, LONG cy) {
         dcols = std::max(0, screen.cols - c.cols) - c.col;
     if (c.row < 0)
         drows = -c.row;
-    return {x + dcols * 8, y - drows * 16};
+    return {x + cols_px(dcols), y - rows_px(drows)};
 }
 
 void keep_on_screen(HWND top) {
-    Window* w = real_window(top);
+    Window* w = window_of(top);
     if (!w || w->parent != HWND_DESKTOP)
         return;
     if (w->style & WS_MINIMIZED) {
@@ -41,9 +42,11 @@ void keep_on_screen(HWND top) {
 
 using namespace pm;
 
-extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y,
-                                         SHORT cx, SHORT cy, USHORT fs) {
-    Window* w = real_window(hwnd);
+extern "C" {
+
+BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT cx,
+                              SHORT cy, USHORT fs) {
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
     if ((fs & (SWP_MINIMIZE | SWP_RESTORE)) && is_frame(hwnd)) {
@@ -67,7 +70,7 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT
                 }
             }
         }
-        if (!(w = real_window(hwnd)))
+        if (!(w = window_of(hwnd)))
             return TRUE;
         // A minimised window keeps its icon's place; moving applies on restore.
         fs = static_cast<USHORT>(fs & ~(SWP_MOVE | SWP_SIZE));
@@ -78,7 +81,7 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT
         w->cy = cy;
         if (ocx != cx || ocy != cy) {
             WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(ocx, ocy), MPFROM2SHORT(cx, cy));
-            if (!(w = real_window(hwnd)))
+            if (!(w = window_of(hwnd)))
                 return TRUE;
         }
     }
@@ -87,9 +90,9 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT
         w->y = y;
     }
     if (fs & SWP_ZORDER) {
-        if (Window* p = parent_record(w->parent)) {
+        if (Window* p = window_of(w->parent, Special::Included)) {
             if (hwndInsertBehind == HWND_TOP || hwndInsertBehind == HWND_BOTTOM ||
-                real_window(hwndInsertBehind)) {
+                window_of(hwndInsertBehind)) {
                 place_in_z_order(*p, hwnd, hwndInsertBehind);
             }
         }
@@ -103,3 +106,5 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT
     invalidate(hwnd);
     return TRUE;
 }
+
+}  // extern "C"

@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "doscalls/startup.h"
+#include "core/geometry.h"
 #include "screen/screen.h"
-#include "screen/terminal_display.h"
-#include "usage/command_line.h"
+#include "startup/session.h"
 
 namespace pm {
 
@@ -25,34 +24,28 @@ MessageQueue& mq() {
     return svc<MessageQueue>();
 }
 
-Window* real_window(HWND hwnd) {
+Window* window_of(HWND hwnd, Special special) {
+    if (special == Special::Included) {
+        if (hwnd == HWND_DESKTOP)
+            return &wm().desktop;
+        if (hwnd == HWND_OBJECT)
+            return &wm().object;
+    }
     return wm().table.get(hwnd);
 }
 
-Window* parent_record(HWND hwnd) {
-    if (hwnd == HWND_DESKTOP)
-        return &wm().desktop;
-    if (hwnd == HWND_OBJECT)
-        return &wm().object;
-    return real_window(hwnd);
-}
-
-Window* window_of(HWND hwnd) {
-    return parent_record(hwnd);
-}
-
 bool is_descendant_or_self(HWND hwnd, HWND ancestor) {
-    for (Window* w = real_window(hwnd); w; w = real_window(w->parent)) {
+    for (Window* w = window_of(hwnd); w; w = window_of(w->parent)) {
         if (w->hwnd == ancestor)
             return true;
         if (w->parent == ancestor)
             return true;
     }
-    return hwnd == ancestor && parent_record(hwnd) != nullptr;
+    return hwnd == ancestor && window_of(hwnd, Special::Included) != nullptr;
 }
 
 HWND top_level_of(HWND hwnd) {
-    for (Window* w = real_window(hwnd); w; w = real_window(w->parent)) {
+    for (Window* w = window_of(hwnd); w; w = window_of(w->parent)) {
         if (w->parent == HWND_DESKTOP)
             return w->hwnd;
     }
@@ -60,10 +53,10 @@ HWND top_level_of(HWND hwnd) {
 }
 
 bool accepts_input(HWND hwnd) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return false;
-    for (; w; w = real_window(w->parent)) {
+    for (; w; w = window_of(w->parent)) {
         if (w->style & WS_DISABLED)
             return false;
     }
@@ -72,7 +65,7 @@ bool accepts_input(HWND hwnd) {
 
 POINTL desktop_origin(HWND hwnd) {
     POINTL p{0, 0};
-    for (Window* w = real_window(hwnd); w; w = real_window(w->parent)) {
+    for (Window* w = window_of(hwnd); w; w = window_of(w->parent)) {
         p.x += w->x;
         p.y += w->y;
     }
@@ -88,14 +81,6 @@ void invalidate(HWND) {
 
 namespace {
 
-long floor_div(long a, long b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-// The nearest cell edge, halves rounded up.
-long snap(long px, long cell) {
-    return floor_div(px + cell / 2, cell);
-}
-
 ScreenSize screen_size() {
     ScreenSize s = svc<Screen>().size();
     return {std::max(s.cols, 0), std::max(s.rows, 0)};
@@ -107,8 +92,8 @@ CellRect top_level_cells(LONG x, LONG y, LONG cx, LONG cy) {
     const ScreenSize s = screen_size();
     cx = std::max<LONG>(cx, 0);
     cy = std::max<LONG>(cy, 0);
-    const long l = snap(x, 8), b = snap(y, 16);
-    long cols = snap(cx, 8), rows = snap(cy, 16);
+    const long l = snap_col(x), b = snap_row(y);
+    long cols = snap_col(cx), rows = snap_row(cy);
     if (cx > 0 && cols <= 0)
         cols = 1;
     if (cy > 0 && rows <= 0)
@@ -122,21 +107,21 @@ CellRect window_cells(HWND hwnd) {
         const ScreenSize s = screen_size();
         return {0, 0, s.cols, s.rows};
     }
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w || w->parent == HWND_OBJECT)
         return {};
     const CellRect p = window_cells(w->parent);
     const LONG cx = std::max<LONG>(w->cx, 0);
     const LONG cy = std::max<LONG>(w->cy, 0);
-    long l = snap(w->x, 8), r = snap(static_cast<long>(w->x) + cx, 8);
-    long b = snap(w->y, 16), t = snap(static_cast<long>(w->y) + cy, 16);
+    long l = snap_col(w->x), r = snap_col(static_cast<long>(w->x) + cx);
+    long b = snap_row(w->y), t = snap_row(static_cast<long>(w->y) + cy);
     // A frame, and any top-level window, keeps its size in cells wherever it
     // stands: its far edges are snapped in its own grid, the one its children
     // are snapped in, so its title bar is its top row and what it holds stays
     // inside its edges, whatever fraction of a cell its place is.
-    if (w->parent == HWND_DESKTOP || w->class_number == 1) {
-        r = l + snap(cx, 8);
-        t = b + snap(cy, 16);
+    if (w->parent == HWND_DESKTOP || w->class_number == WCN_FRAME) {
+        r = l + snap_col(cx);
+        t = b + snap_row(cy);
     }
     if (cx > 0 && r <= l)
         r = l + 1;
@@ -152,7 +137,7 @@ CellRect window_cells(HWND hwnd) {
 
 CellRect visible_cells(HWND hwnd) {
     CellRect r = window_cells(hwnd);
-    for (Window* w = real_window(hwnd); w; w = real_window(w->parent)) {
+    for (Window* w = window_of(hwnd); w; w = window_of(w->parent)) {
         if (!(w->style & WS_VISIBLE))
             return {r.col, r.row, 0, 0};
         if (w->hwnd != hwnd && (w->style & WS_MINIMIZED))
@@ -166,17 +151,17 @@ std::pair<int, int> mouse_cell(HWND hwnd, MPARAM mp1) {
     const auto x = static_cast<SHORT>(SHORT1FROMMP(mp1));
     const auto y = static_cast<SHORT>(SHORT2FROMMP(mp1));
     const CellRect c = window_cells(hwnd);
-    const int col = static_cast<int>(floor_div(x, 8));
-    const int row = c.rows - 1 - static_cast<int>(floor_div(y, 16));
+    const int col = static_cast<int>(col_of(x));
+    const int row = c.rows - 1 - static_cast<int>(row_up_of(y));
     return {col, row};
 }
 
 MRESULT notify_owner(HWND hwnd, USHORT code, MPARAM mp2) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return nullptr;
     const HWND owner = w->owner;
-    if (!real_window(owner))
+    if (!window_of(owner))
         return nullptr;
     return WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(w->id, code), mp2);
 }
@@ -185,18 +170,14 @@ bool input_ended() {
     return mq().input_ended;
 }
 
-static void register_predefined_classes_once() {
+namespace {
+
+void register_predefined_classes_once() {
     if (wm().predefined_registered)
         return;
     wm().predefined_registered = true;
     register_predefined_classes();
 }
-
-}  // namespace pm
-
-using namespace pm;
-
-namespace {
 
 const WindowClass* find_class(PCSZ name) {
     if (!name)
@@ -222,7 +203,7 @@ int z_index(const Window& parent, HWND child) {
 
 }  // namespace
 
-void pm::place_in_z_order(Window& parent, HWND hwnd, HWND behind) {
+void place_in_z_order(Window& parent, HWND hwnd, HWND behind) {
     auto& v = parent.children;
     v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
     if (behind == HWND_BOTTOM) {
@@ -240,7 +221,7 @@ void pm::place_in_z_order(Window& parent, HWND hwnd, HWND behind) {
 namespace {
 
 void destroy_tree(HWND hwnd) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return;
     w->destroying = true;
@@ -248,7 +229,7 @@ void destroy_tree(HWND hwnd) {
     for (HWND c : kids)
         destroy_tree(c);
     WinSendMsg(hwnd, WM_DESTROY, nullptr, nullptr);
-    w = real_window(hwnd);
+    w = window_of(hwnd);
     if (!w)
         return;
     WindowManager& m = wm();
@@ -258,7 +239,7 @@ void destroy_tree(HWND hwnd) {
         m.capture = NULLHANDLE;
     if (m.active == hwnd)
         m.active = NULLHANDLE;
-    if (Window* p = parent_record(w->parent)) {
+    if (Window* p = window_of(w->parent, Special::Included)) {
         auto& v = p->children;
         v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
     }
@@ -287,10 +268,9 @@ void copy_text(const std::string& text, PWNDPARAMS wp) {
 
 }  // namespace
 
-namespace pm {
 // Default text handling of WinDefWindowProc (called from queue.cpp).
 MRESULT default_window_params(HWND hwnd, USHORT msg, MPARAM mp1) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     auto* wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
     if (!w || !wp)
         return MRFROMSHORT(FALSE);
@@ -306,7 +286,10 @@ MRESULT default_window_params(HWND hwnd, USHORT msg, MPARAM mp1) {
     copy_text(w->text, wp);
     return MRFROMSHORT(TRUE);
 }
+
 }  // namespace pm
+
+using namespace pm;
 
 extern "C" {
 
@@ -315,16 +298,8 @@ HAB APIENTRY WinInitialize(USHORT fsOptions) {
     WindowManager& m = wm();
     if (m.hab != NULLHANDLE)
         return m.hab;
-    // The program's own start (no display installed beforehand) answers
-    // --help and --version first, before the environment or the terminal.
-    if (!svc<Screen>().has_display())
-        pm::answer_command_line();
-    pm::dos_startup();
+    m.opened_display = start_session();
     Screen& screen = svc<Screen>();
-    if (!screen.has_display()) {
-        screen.set_display(make_terminal_display());
-        m.opened_display = true;
-    }
     screen.set_refresh([] { compose_and_present(); });
     m.hab = 1;
     register_predefined_classes_once();
@@ -396,10 +371,10 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
     (void)pPresParams;
     if (hwndParent == NULLHANDLE)
         hwndParent = HWND_DESKTOP;
-    Window* parent = parent_record(hwndParent);
+    Window* parent = window_of(hwndParent, Special::Included);
     if (!parent || parent->destroying)
         return NULLHANDLE;
-    if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !real_window(hwndOwner)) {
+    if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !window_of(hwndOwner)) {
         return NULLHANDLE;
     }
     const WindowClass* cls = find_class(pszClass);
@@ -429,12 +404,12 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
     const HWND hwnd = wm().table.add(std::move(rec));
     if (hwnd == NULLHANDLE)
         return NULLHANDLE;
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     w->hwnd = hwnd;
-    place_in_z_order(*parent_record(hwndParent), hwnd, hwndInsertBehind);
+    place_in_z_order(*window_of(hwndParent, Special::Included), hwnd, hwndInsertBehind);
 
     const MRESULT refused = WinSendMsg(hwnd, WM_CREATE, MPFROMP(pCtlData), nullptr);
-    if (!real_window(hwnd))
+    if (!window_of(hwnd))
         return NULLHANDLE;
     if (refused) {
         WinDestroyWindow(hwnd);
@@ -445,7 +420,7 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
 }
 
 BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w || w->destroying)
         return FALSE;
     release_subtree(hwnd);
@@ -456,14 +431,14 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
 
 HWND APIENTRY WinQueryWindow(HWND hwnd, SHORT cmd, BOOL fLock) {
     (void)fLock;
-    Window* w = parent_record(hwnd);
+    Window* w = window_of(hwnd, Special::Included);
     if (!w)
         return NULLHANDLE;
     auto sibling = [&](HWND of, int step) -> HWND {
-        Window* self = real_window(of);
+        Window* self = window_of(of);
         if (!self)
             return NULLHANDLE;
-        Window* p = parent_record(self->parent);
+        Window* p = window_of(self->parent, Special::Included);
         if (!p)
             return NULLHANDLE;
         const int i = z_index(*p, of);
@@ -496,21 +471,21 @@ HWND APIENTRY WinQueryWindow(HWND hwnd, SHORT cmd, BOOL fLock) {
 }
 
 BOOL APIENTRY WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
-    if (hwndNewOwner != NULLHANDLE && hwndNewOwner != HWND_DESKTOP && !real_window(hwndNewOwner))
+    if (hwndNewOwner != NULLHANDLE && hwndNewOwner != HWND_DESKTOP && !window_of(hwndNewOwner))
         return FALSE;
     w->owner = hwndNewOwner;
     return TRUE;
 }
 
 HWND APIENTRY WinWindowFromID(HWND hwndParent, USHORT id) {
-    Window* p = parent_record(hwndParent);
+    Window* p = window_of(hwndParent, Special::Included);
     if (!p)
         return NULLHANDLE;
     for (auto it = p->children.rbegin(); it != p->children.rend(); ++it) {
-        Window* c = real_window(*it);
+        Window* c = window_of(*it);
         if (c && c->id == id && !c->destroying)
             return *it;
     }
@@ -519,7 +494,7 @@ HWND APIENTRY WinWindowFromID(HWND hwndParent, USHORT id) {
 
 HWND APIENTRY WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren, BOOL fLock) {
     (void)fLock;
-    Window* w = parent_record(hwnd);
+    Window* w = window_of(hwnd, Special::Included);
     if (!w || !pptl)
         return NULLHANDLE;
     LONG x = pptl->x, y = pptl->y;
@@ -529,10 +504,10 @@ HWND APIENTRY WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren, BOOL f
         return NULLHANDLE;
     HWND found = hwnd;
     for (;;) {
-        Window* cur = parent_record(found);
+        Window* cur = window_of(found, Special::Included);
         HWND hit = NULLHANDLE;
         for (auto it = cur->children.rbegin(); it != cur->children.rend(); ++it) {
-            Window* c = real_window(*it);
+            Window* c = window_of(*it);
             if (!c || !(c->style & WS_VISIBLE))
                 continue;
             if (x >= c->x && x < c->x + c->cx && y >= c->y && y < c->y + c->cy) {
@@ -554,18 +529,18 @@ BOOL APIENTRY WinIsWindow(HAB hab, HWND hwnd) {
     (void)hab;
     if (hwnd == HWND_DESKTOP)
         return TRUE;
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     return w && !w->destroying ? TRUE : FALSE;
 }
 
 BOOL APIENTRY WinIsChild(HWND hwnd, HWND hwndParent) {
-    if (!real_window(hwnd) || !parent_record(hwndParent))
+    if (!window_of(hwnd) || !window_of(hwndParent, Special::Included))
         return FALSE;
     return is_descendant_or_self(hwnd, hwndParent) ? TRUE : FALSE;
 }
 
 PFNWP APIENTRY WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w || !pfnwp)
         return nullptr;
     PFNWP old = w->proc;
@@ -581,7 +556,7 @@ static ULONG* ulong_word(Window& w, SHORT index) {
 }
 
 ULONG APIENTRY WinQueryWindowULong(HWND hwnd, SHORT index) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return 0;
     if (index == QWL_STYLE)
@@ -591,7 +566,7 @@ ULONG APIENTRY WinQueryWindowULong(HWND hwnd, SHORT index) {
 }
 
 BOOL APIENTRY WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
     if (index == QWL_STYLE) {
@@ -607,7 +582,7 @@ BOOL APIENTRY WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul) {
 }
 
 USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, SHORT index) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return 0;
     if (index == QWS_ID)
@@ -620,7 +595,7 @@ USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, SHORT index) {
 }
 
 PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, SHORT index) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return nullptr;
     if (index == QWP_PFNWP)
@@ -634,7 +609,7 @@ PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, SHORT index) {
 }
 
 BOOL APIENTRY WinSetWindowPtr(HWND hwnd, SHORT index, PVOID p) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
     if (index == QWP_PFNWP) {
@@ -655,7 +630,7 @@ BOOL APIENTRY WinSetWindowPtr(HWND hwnd, SHORT index, PVOID p) {
 }
 
 BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
-    if (!real_window(hwnd))
+    if (!window_of(hwnd))
         return FALSE;
     const char* t = pszText ? pszText : "";
     WNDPARAMS wp{};
@@ -669,7 +644,7 @@ SHORT APIENTRY WinQueryWindowText(HWND hwnd, SHORT cchBufferMax, PCH pchBuffer) 
     if (!pchBuffer || cchBufferMax <= 0)
         return 0;
     pchBuffer[0] = '\0';
-    if (!real_window(hwnd))
+    if (!window_of(hwnd))
         return 0;
     WNDPARAMS wp{};
     wp.fsStatus = WPM_TEXT;
@@ -685,7 +660,7 @@ SHORT APIENTRY WinQueryWindowText(HWND hwnd, SHORT cchBufferMax, PCH pchBuffer) 
 }
 
 SHORT APIENTRY WinQueryWindowTextLength(HWND hwnd) {
-    if (!real_window(hwnd))
+    if (!window_of(hwnd))
         return 0;
     WNDPARAMS wp{};
     wp.fsStatus = WPM_CCHTEXT;
@@ -702,12 +677,13 @@ USHORT APIENTRY WinQueryDlgItemText(HWND hwndDlg, USHORT idItem, SHORT cchBuffer
                                     PSZ pchBuffer) {
     if (pchBuffer && cchBufferMax > 0)
         pchBuffer[0] = '\0';
-    const HWND item = parent_record(hwndDlg) ? WinWindowFromID(hwndDlg, idItem) : NULLHANDLE;
+    const HWND item =
+        window_of(hwndDlg, Special::Included) ? WinWindowFromID(hwndDlg, idItem) : NULLHANDLE;
     return static_cast<USHORT>(WinQueryWindowText(item, cchBufferMax, pchBuffer));
 }
 
 BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
     const bool was = !(w->style & WS_DISABLED);
@@ -725,12 +701,12 @@ BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
 }
 
 BOOL APIENTRY WinIsWindowEnabled(HWND hwnd) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
 }
 
 BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
     const bool was = (w->style & WS_VISIBLE) != 0;
@@ -746,7 +722,7 @@ BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
     // A top-level window appears with its title bar and left edge on the screen.
     if (now && w->parent == HWND_DESKTOP)
         keep_on_screen(hwnd);
-    if (real_window(hwnd))
+    if (window_of(hwnd))
         WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(now ? TRUE : FALSE), nullptr);
     return TRUE;
 }
@@ -754,10 +730,10 @@ BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
 BOOL APIENTRY WinIsWindowVisible(HWND hwnd) {
     if (hwnd == HWND_DESKTOP)
         return TRUE;
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
-    for (; w; w = real_window(w->parent)) {
+    for (; w; w = window_of(w->parent)) {
         if (!(w->style & WS_VISIBLE))
             return FALSE;
         if (w->parent == HWND_OBJECT)
@@ -774,7 +750,7 @@ BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
                      WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
         return TRUE;
     }
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w)
         return FALSE;
     *prclDest = {0, 0, w->cx, w->cy};
@@ -782,7 +758,7 @@ BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
 }
 
 BOOL APIENTRY WinQueryWindowPos(HWND hwnd, PSWP pswp) {
-    Window* w = real_window(hwnd);
+    Window* w = window_of(hwnd);
     if (!w || !pswp)
         return FALSE;
     *pswp = SWP{};
@@ -801,7 +777,7 @@ BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, SHO
         hwndFrom = HWND_DESKTOP;
     if (hwndTo == NULLHANDLE)
         hwndTo = HWND_DESKTOP;
-    if (!parent_record(hwndFrom) || !parent_record(hwndTo))
+    if (!window_of(hwndFrom, Special::Included) || !window_of(hwndTo, Special::Included))
         return FALSE;
     if (cwpt < 0 || (cwpt > 0 && !prgptl))
         return FALSE;
@@ -819,9 +795,9 @@ LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, SHORT iSysValue) {
         return 0;
     switch (iSysValue) {
         case SV_CXSCREEN:
-            return screen_size().cols * 8;
+            return cols_px(screen_size().cols);
         case SV_CYSCREEN:
-            return screen_size().rows * 16;
+            return rows_px(screen_size().rows);
         case SV_DBLCLKTIME:
             return 500;
         case SV_CURSORRATE:
@@ -832,7 +808,7 @@ LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, SHORT iSysValue) {
         case SV_CXSIZEBORDER:
         case SV_CXVSCROLL:
         case SV_CXCHAR:
-            return 8;
+            return kCellCx;
         case SV_CYDBLCLK:
         case SV_CYBORDER:
         case SV_CYDLGFRAME:
@@ -842,9 +818,9 @@ LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, SHORT iSysValue) {
         case SV_CYMINMAXBUTTON:
         case SV_CYMENU:
         case SV_CYCHAR:
-            return 16;
+            return kCellCy;
         case SV_CXMINMAXBUTTON:
-            return 24;
+            return 3 * kCellCx;
         case SV_CXICON:
         case SV_CYICON:
         case SV_CXPOINTER:
@@ -858,14 +834,14 @@ LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, SHORT iSysValue) {
 BOOL APIENTRY WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren) {
     (void)prcl;
     (void)fIncludeChildren;
-    if (!parent_record(hwnd) && hwnd != NULLHANDLE)
+    if (!window_of(hwnd, Special::Included) && hwnd != NULLHANDLE)
         return FALSE;
     invalidate(hwnd);
     return TRUE;
 }
 
 BOOL APIENTRY WinUpdateWindow(HWND hwnd) {
-    if (!parent_record(hwnd))
+    if (!window_of(hwnd, Special::Included))
         return FALSE;
     if (wm().dirty)
         compose_and_present();

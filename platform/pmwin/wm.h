@@ -37,7 +37,7 @@ class WindowManager : public Service {
     bool predefined_registered = false;
 
     HAB hab = NULLHANDLE;
-    bool opened_display = false;  // WinInitialize installed the terminal
+    bool opened_display = false;  // the session's start installed the display
 
     HWND focus = NULLHANDLE;
     HWND capture = NULLHANDLE;
@@ -79,11 +79,6 @@ inline constexpr int kMaxCharDepth = 64;
 
 WindowManager& wm();
 MessageQueue& mq();
-
-// A live window that is not one of the special handles, or nullptr.
-Window* real_window(HWND hwnd);
-// HWND_DESKTOP, HWND_OBJECT or a live window: a possible parent.
-Window* parent_record(HWND hwnd);
 
 bool is_descendant_or_self(HWND hwnd, HWND ancestor);
 // Window position of the window's lower-left corner on the desktop, pixels.

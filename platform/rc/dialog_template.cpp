@@ -127,7 +127,7 @@ bool encode_dialog(const DialogTemplate& tpl, std::vector<unsigned char>& out, s
         std::size_t off_ctl = DLG_NOOFFSET;
         if (!it.control_data.empty()) {
             const std::size_t n = it.control_data.size();
-            const bool sized = it.class_number == kFrameClass
+            const bool sized = it.class_number == WCN_FRAME
                                    ? n == 4
                                    : n >= 2 && (it.control_data[0] | (it.control_data[1] << 8)) ==
                                                    static_cast<int>(n);
@@ -246,7 +246,7 @@ std::optional<DecodedDialog> decode_dialog(std::span<const unsigned char> bytes,
         if (di.offCtlData != DLG_NOOFFSET) {
             const std::size_t off = di.offCtlData;
             std::size_t n = 4;
-            if (it.class_number != kFrameClass) {
+            if (it.class_number != WCN_FRAME) {
                 if (off + 2 > b.size())
                     return none(where + "control data outside the template");
                 n = get16(b, off);

@@ -14,10 +14,6 @@
 
 namespace pm::rc {
 
-// Class number of the frame, the only class whose control data the format
-// sizes by itself (4 bytes of creation flags).
-inline constexpr USHORT kFrameClass = 1;
-
 // Longest text or class name accepted in a template, without the NUL.
 inline constexpr std::size_t kMaxTemplateText = 255;
 

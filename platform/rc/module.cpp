@@ -8,6 +8,8 @@
 
 #include "rc/resource_table.h"
 
+namespace pm {
+
 namespace {
 
 const PM_EXPORT* find_export(const PM_MODULE& m, std::string_view name) {
@@ -35,6 +37,10 @@ const PM_EXPORT* find_export(const PM_MODULE& m, std::string_view name) {
 }
 
 }  // namespace
+
+}  // namespace pm
+
+using namespace pm;
 
 extern "C" {
 

@@ -17,7 +17,6 @@ enum class Role : std::uint8_t {
     TitleActive,     // title bar text, active window
     Text,            // static text
     TextDisabled,    // any disabled text
-    Mnemonic,        // the mnemonic letter of a label or button
     Button,          // a push button
     ButtonDefault,   // the default push button
     ButtonFocus,     // the push button with the focus
@@ -43,8 +42,10 @@ enum class Role : std::uint8_t {
 inline constexpr int kRoleCount = static_cast<int>(Role::EntrySelected) + 1;
 
 // Cell flags.
-inline constexpr std::uint8_t kCellUnderline = 0x01;  // a mnemonic letter
-inline constexpr std::uint8_t kCellWideTail = 0x02;   // right half of a wide character
+// A mnemonic letter, in the look of the text around it: underlined where the
+// terminal can underline in that look, else marked another way (Palette).
+inline constexpr std::uint8_t kCellUnderline = 0x01;
+inline constexpr std::uint8_t kCellWideTail = 0x02;  // right half of a wide character
 
 // Combining marks a cell can carry over its character.
 inline constexpr int kCellMarks = 2;

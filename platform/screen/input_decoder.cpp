@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "os2.h"
+#include "screen/utf8.h"
 
 namespace pm {
 
@@ -52,50 +53,20 @@ std::uint8_t mods_from_param(int p) {
     return m;
 }
 
-// One UTF-8 character at the start of s, or garbage. Overlong forms,
-// surrogates and code points past U+10FFFF are garbage (one byte skipped, so
-// decoding resynchronises at the next byte); a C1 control character is
-// dropped whole.
-DecodeResult decode_utf8(std::string_view s, bool more_may_follow) {
-    const unsigned char b0 = byte_at(s, 0);
-    std::size_t len = 0;
-    char32_t cp = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-        cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        cp = b0 & 0x0F;
-        if (b0 == 0xE0)
-            lo = 0xA0;  // overlong
-        if (b0 == 0xED)
-            hi = 0x9F;  // surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        cp = b0 & 0x07;
-        if (b0 == 0xF0)
-            lo = 0x90;  // overlong
-        if (b0 == 0xF4)
-            hi = 0x8F;  // past U+10FFFF
-    } else {
-        return skip(1);  // continuation byte, C0/C1 lead, F5..FF
-    }
-    for (std::size_t i = 1; i < len; ++i) {
-        if (i >= s.size())
-            return more_may_follow ? need_more() : skip(i);
-        const unsigned char b = byte_at(s, i);
-        const unsigned char min = i == 1 ? lo : 0x80;
-        const unsigned char max = i == 1 ? hi : 0xBF;
-        if (b < min || b > max)
-            return skip(i);
-        cp = (cp << 6) | (b & 0x3F);
+// One UTF-8 character at the start of s, or garbage. Garbage (overlong
+// forms, surrogates, code points past U+10FFFF, stray bytes) is skipped up
+// to where decoding resynchronises; a C1 control character is dropped whole.
+DecodeResult decode_text(std::string_view s, bool more_may_follow) {
+    const Utf8Char u = decode_utf8(s);
+    if (!u.valid) {
+        if (u.truncated && more_may_follow)
+            return need_more();
+        return skip(u.bytes);
     }
     // A C1 control character is a whole character, but no key of text.
-    if (cp < 0xA0)
-        return skip(len);
-    return event(len, KeyEvent{cp, 0, 0});
+    if (u.cp < 0xA0)
+        return skip(u.bytes);
+    return event(u.bytes, KeyEvent{u.cp, 0, 0});
 }
 
 // A key that is not an escape sequence: one byte of C0 or DEL, or text.
@@ -123,7 +94,7 @@ DecodeResult decode_plain(std::string_view s, bool more_may_follow) {
         return event(1, KeyEvent{char32_t(U'\\' + (b - 0x1C)), 0, kModCtrl});
     if (b < 0x80)
         return event(1, KeyEvent{char32_t(b), 0, 0});
-    return decode_utf8(s, more_may_follow);
+    return decode_text(s, more_may_follow);
 }
 
 // The vt220 "CSI n ~" key numbers.

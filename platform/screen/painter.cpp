@@ -2,6 +2,9 @@
 
 #include <cwchar>
 
+#include "screen/mnemonic.h"
+#include "screen/utf8.h"
+
 namespace pm {
 
 namespace {
@@ -24,42 +27,16 @@ bool is_control(char32_t cp) {
 }  // namespace
 
 Glyph next_glyph(std::string_view s) {
-    Glyph g;
     if (s.empty())
-        return g;
-    const auto b0 = static_cast<unsigned char>(s[0]);
-    auto bad = [] { return Glyph{kReplacementGlyph, 1, 1, true}; };
-    if (b0 < 0x80) {
-        if (is_control(b0))
-            return bad();
-        return Glyph{b0, 1, 1, false};
-    }
-    int len;
-    char32_t cp;
-    char32_t min;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return bad();
-    }
-    if (static_cast<int>(s.size()) < len)
-        return bad();
-    for (int i = 1; i < len; ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if ((b & 0xC0) != 0x80)
-            return bad();
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    // Overlong forms, surrogates and values past Unicode are not characters.
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return bad();
-    if (is_control(cp))
-        return Glyph{kReplacementGlyph, 1, len, true};
-    return Glyph{cp, char_width(cp), len, false};
+        return Glyph{};
+    // An invalid byte is a stand-in of its own; the next byte starts afresh.
+    const Utf8Char u = decode_utf8(s);
+    if (!u.valid)
+        return Glyph{kReplacementGlyph, 1, 1, true};
+    const int bytes = static_cast<int>(u.bytes);
+    if (is_control(u.cp))
+        return Glyph{kReplacementGlyph, 1, bytes, true};
+    return Glyph{u.cp, char_width(u.cp), bytes, false};
 }
 
 bool attachable_mark(char32_t ch) {
@@ -146,29 +123,15 @@ int Painter::text(int col, int row, std::string_view utf8, Role role, int max_co
     return c;
 }
 
-int Painter::mnemonic_text(int col, int row, std::string_view utf8, Role role, Role mnemonic_role,
-                           int max_cols) {
+int Painter::mnemonic_text(int col, int row, std::string_view utf8, Role role, int max_cols) {
+    const MnemonicText m = split_mnemonic(utf8);
+    std::string_view rest = m.shown;
     int c = col;
     int base = -1;  // as in text()
-    bool mnemonic_next = false;
-    bool mnemonic_done = false;
-    while (!utf8.empty()) {
-        if (utf8[0] == '~' && !mnemonic_next) {
-            utf8.remove_prefix(1);
-            // "~~" is a tilde; only the first "~x" marks a mnemonic.
-            if (!utf8.empty() && utf8[0] == '~') {
-                if (max_cols >= 0 && c - col + 1 > max_cols)
-                    break;
-                base = c;
-                put(c++, row, U'~', role);
-                utf8.remove_prefix(1);
-                continue;
-            }
-            mnemonic_next = !mnemonic_done;
-            continue;
-        }
-        const Glyph g = next_glyph(utf8);
-        utf8.remove_prefix(static_cast<std::size_t>(g.bytes));
+    while (!rest.empty()) {
+        const bool mnemonic = m.shown.size() - rest.size() == m.at;
+        const Glyph g = next_glyph(rest);
+        rest.remove_prefix(static_cast<std::size_t>(g.bytes));
         if (g.width == 0) {
             if (base >= 0)
                 put_mark(base, row, g.ch);
@@ -177,15 +140,9 @@ int Painter::mnemonic_text(int col, int row, std::string_view utf8, Role role, R
         if (max_cols >= 0 && c - col + g.width > max_cols)
             break;
         base = g.replaced ? -1 : c;
-        Role r = g.replaced ? Role::Replacement : role;
-        std::uint8_t flags = 0;
-        if (mnemonic_next && !g.replaced) {
-            r = mnemonic_role;
-            flags = kCellUnderline;
-            mnemonic_done = true;
-        }
-        mnemonic_next = false;
-        c += put_glyph(c, row, g.ch, g.width, r, flags);
+        // The mnemonic keeps the look of the text it sits in, marked.
+        const std::uint8_t flags = mnemonic && !g.replaced ? kCellUnderline : 0;
+        c += put_glyph(c, row, g.ch, g.width, g.replaced ? Role::Replacement : role, flags);
     }
     return c;
 }
@@ -242,21 +199,7 @@ int text_width(std::string_view utf8) {
 }
 
 int mnemonic_text_width(std::string_view utf8) {
-    int w = 0;
-    while (!utf8.empty()) {
-        if (utf8[0] == '~') {
-            utf8.remove_prefix(1);
-            if (!utf8.empty() && utf8[0] == '~') {
-                ++w;
-                utf8.remove_prefix(1);
-            }
-            continue;
-        }
-        const Glyph g = next_glyph(utf8);
-        utf8.remove_prefix(static_cast<std::size_t>(g.bytes));
-        w += g.width;
-    }
-    return w;
+    return text_width(split_mnemonic(utf8).shown);
 }
 
 }  // namespace pm

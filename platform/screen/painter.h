@@ -29,9 +29,10 @@ class Painter {
     // Writes UTF-8 text from (col,row); answers the column after the last cell.
     // Stops at max_cols cells when max_cols >= 0.
     int text(int col, int row, std::string_view utf8, Role role, int max_cols = -1);
-    // Like text(), but "~x" makes x the mnemonic (underlined, mnemonic_role).
-    int mnemonic_text(int col, int row, std::string_view utf8, Role role, Role mnemonic_role,
-                      int max_cols = -1);
+    // Like text(), but with the "~" mnemonic rule (screen/mnemonic.h): the
+    // mnemonic character is drawn in the text's role and marked
+    // kCellUnderline, the one place where a mnemonic's look is decided.
+    int mnemonic_text(int col, int row, std::string_view utf8, Role role, int max_cols = -1);
     // A box of single lines along the edges of rel.
     void box(CellRect rel, Role role);
 

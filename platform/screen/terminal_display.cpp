@@ -208,6 +208,7 @@ class TerminalDisplay final : public Display {
     SCREEN* screen_ = nullptr;
 
     Palette palette_{TerminalLooks{}};
+    bool marked_pairs_ = false;  // the mnemonic looks have colour pairs of their own
     GlyphSet glyphs_ = GlyphSet::Ascii;
     bool pointer_shapes_ = false;
     KeyReporting keys_ = KeyReporting::Legacy;
@@ -288,10 +289,18 @@ TerminalDisplay::TerminalDisplay() {
     }
     palette_ = Palette(TerminalLooks{mode, shown_attrs(mode)});
     if (mode != ColorMode::Mono) {
+        // A pair per role, then one per role's mnemonic look where there are
+        // pairs enough (else a mnemonic keeps its role's colours).
+        marked_pairs_ = COLOR_PAIRS > 2 * kRoleCount;
         for (int i = 0; i < kRoleCount; ++i) {
             const Style s = palette_.role(static_cast<Role>(i));
             ::init_pair(static_cast<short>(i + 1), static_cast<short>(s.fg),
                         static_cast<short>(s.bg));
+            const Style m = palette_.cell(static_cast<Role>(i), kCellUnderline);
+            if (marked_pairs_) {
+                ::init_pair(static_cast<short>(kRoleCount + i + 1), static_cast<short>(m.fg),
+                            static_cast<short>(m.bg));
+            }
         }
     }
     const char* codeset = ::nl_langinfo(CODESET);
@@ -458,9 +467,11 @@ void TerminalDisplay::draw_cell(const Canvas& frame, int col, int row) {
     const Role role = g.replaced ? Role::Replacement : cell.role;
     const Style style = palette_.cell(role, cell.flags);
     const attr_t attrs = curses_attrs(style.attrs);
-    const short pair = palette_.looks().mode == ColorMode::Mono
-                           ? 0
-                           : static_cast<short>(static_cast<int>(role) + 1);
+    const bool marked = marked_pairs_ && (cell.flags & kCellUnderline);
+    const short pair =
+        palette_.looks().mode == ColorMode::Mono
+            ? 0
+            : static_cast<short>(static_cast<int>(role) + 1 + (marked ? kRoleCount : 0));
     if (g.acs != Acs::None) {
         ::wmove(stdscr, row, col);
         ::waddch(stdscr, acs_char(g.acs) | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
@@ -515,7 +526,6 @@ void TerminalDisplay::present(const Canvas& frame) {
     }
     sync_size();
     Canvas next = frame;
-    resolve_mnemonics(next);
     overlay(next);
     if (full_redraw_) {
         ::werase(stdscr);

@@ -12,6 +12,7 @@ namespace {
 // Colour numbers of the 8-colour set (the same as the low 8 of 256).
 constexpr int kBlack = 0;
 constexpr int kRed = 1;
+constexpr int kYellow = 3;
 constexpr int kBlue = 4;
 constexpr int kCyan = 6;
 constexpr int kWhite = 7;  // light grey on most terminals
@@ -31,6 +32,7 @@ constexpr int kSkyBlue = 117;  // focus highlight
 constexpr int kTeal = 30;      // desktop
 constexpr int kDarkRed = 124;
 constexpr int kBusyRed = 160;
+constexpr int kGold = 220;
 
 constexpr std::uint8_t B = kAttrBold;
 constexpr std::uint8_t R = kAttrReverse;
@@ -55,7 +57,6 @@ constexpr std::array<RoleLook, kRoleCount> kLooks = {{
     {Role::TitleActive, {kWhite, kBlue, B}, {kPaper, kTitleBlue, B}, R | B},
     {Role::Text, {kBlack, kWhite, 0}, {kInk, kDialog, 0}, 0},
     {Role::TextDisabled, {kBlack, kWhite, D}, {kGreyText, kDialog, 0}, D},
-    {Role::Mnemonic, {kBlack, kWhite, U}, {kInk, kDialog, U}, U},
     // Buttons sit on the dialog's grey, like their mnemonic letters.
     {Role::Button, {kBlack, kWhite, 0}, {kInk, kDialog, 0}, 0},
     {Role::ButtonDefault, {kBlue, kWhite, B}, {kNavy, kDialog, B}, B},
@@ -116,7 +117,6 @@ constexpr Alternative kAlternatives[] = {
     {Role::TitleActive, ColorMode::Mono, mono(U)},
     // Without dim, what is greyed out is underlined.
     {Role::TextDisabled, ColorMode::Mono, mono(U)},
-    {Role::Mnemonic, ColorMode::Mono, mono(B)},
     {Role::ButtonDefault, ColorMode::Mono, mono(U)},
     {Role::ButtonFocus, ColorMode::Mono, mono(S)},
     {Role::ButtonFocus, ColorMode::Mono, mono(B | U)},
@@ -236,6 +236,31 @@ Palette::Palette(TerminalLooks looks) : looks_(looks) {
         styles_[static_cast<std::size_t>(i)] = pick ? *pick : shown(listed[0]);
         settled[static_cast<std::size_t>(i)] = true;
     }
+    for (int i = 0; i < kRoleCount; ++i)
+        marked_[static_cast<std::size_t>(i)] = mark(styles_[static_cast<std::size_t>(i)]);
+}
+
+// A mnemonic letter keeps its text's look and adds the first of these that
+// the terminal shows and the look does not have already: an underline where
+// it can, else (as on terminals that cannot underline in colour) bold,
+// standout, reverse or dim; failing all of them, in colour, a foreground of
+// its own, dark on a light background and light on a dark one.
+Style Palette::mark(Style s) const {
+    for (const std::uint8_t a : {U, B, S, R, D}) {
+        if ((looks_.attrs & a) && !(s.attrs & a)) {
+            s.attrs |= a;
+            return s;
+        }
+    }
+    if (looks_.mode == ColorMode::Colors8) {
+        const bool light = s.bg == kWhite || s.bg == kCyan || s.bg == kYellow;
+        s.fg = light ? (s.fg == kRed ? kBlue : kRed) : (s.fg == kYellow ? kCyan : kYellow);
+    } else if (looks_.mode == ColorMode::Colors256) {
+        const bool light = s.bg == kPaper || s.bg == kDialog || s.bg == kFace || s.bg == kShade ||
+                           s.bg == kSkyBlue;
+        s.fg = light ? (s.fg == kDarkRed ? kNavy : kDarkRed) : (s.fg == kGold ? kSkyBlue : kGold);
+    }
+    return s;
 }
 
 Style Palette::role(Role role) const {
@@ -244,10 +269,10 @@ Style Palette::role(Role role) const {
 }
 
 Style Palette::cell(Role role, std::uint8_t cell_flags) const {
-    Style s = this->role(role);
-    if (cell_flags & kCellUnderline)
-        s.attrs |= kAttrUnderline & looks_.attrs;
-    return s;
+    const auto i = static_cast<std::size_t>(role);
+    if ((cell_flags & kCellUnderline) && i < marked_.size())
+        return marked_[i];
+    return this->role(role);
 }
 
 Style role_style(Role role, ColorMode mode) {
@@ -257,38 +282,9 @@ Style role_style(Role role, ColorMode mode) {
 }
 
 Style cell_style(Role role, std::uint8_t cell_flags, ColorMode mode) {
-    Style s = role_style(role, mode);
-    if (cell_flags & kCellUnderline)
-        s.attrs |= kAttrUnderline;
-    return s;
-}
-
-void resolve_mnemonics(Canvas& frame) {
-    for (int r = 0; r < frame.rows(); ++r) {
-        for (int c = 0; c < frame.cols(); ++c) {
-            Cell cell = frame.at(c, r);
-            if (cell.role != Role::Mnemonic)
-                continue;
-            Role around = Role::Mnemonic;
-            // Cells to the left are already resolved; look right only at
-            // the start of a row or of a run of mnemonic cells at the start.
-            if (c > 0) {
-                around = frame.at(c - 1, r).role;
-            }
-            for (int k = c + 1; around == Role::Mnemonic && k < frame.cols(); ++k) {
-                around = frame.at(k, r).role;
-            }
-            if (around == Role::Mnemonic)
-                continue;
-            cell.role = around;
-            cell.flags = static_cast<std::uint8_t>(cell.flags | kCellUnderline);
-            // Rewriting a wide head blanks its tail: put the tail back.
-            const Cell tail = frame.at(c + 1, r);
-            frame.set(c, r, cell);
-            if (c + 1 < frame.cols() && (tail.flags & kCellWideTail))
-                frame.set(c + 1, r, tail);
-        }
-    }
+    if (static_cast<std::size_t>(role) >= kLooks.size())
+        return {};
+    return Palette({mode, kAllAttrs}).cell(role, cell_flags);
 }
 
 }  // namespace pm

@@ -89,23 +89,23 @@ class Palette {
 
     const TerminalLooks& looks() const { return looks_; }
     Style role(Role role) const;
-    // A cell's look: its role's, with a mnemonic's underline where shown.
+    // A cell's look: its role's, or a mnemonic's (kCellUnderline) in that
+    // role: underlined where the terminal shows it, else marked by another
+    // attribute or, in colour, its own foreground, so that a mnemonic shows
+    // on every terminal. A marked look's colours may differ from its role's:
+    // the backend gives each its own colour pair.
     Style cell(Role role, std::uint8_t cell_flags) const;
 
   private:
+    Style mark(Style s) const;
+
     TerminalLooks looks_;
     std::array<Style, kRoleCount> styles_{};
+    std::array<Style, kRoleCount> marked_{};
 };
 
 // The look of a role on a terminal that shows every attribute.
 Style role_style(Role role, ColorMode mode);
 Style cell_style(Role role, std::uint8_t cell_flags, ColorMode mode);
-
-// Gives each mnemonic letter the look of the text it sits in, underlined: a
-// Role::Mnemonic cell takes the role of the nearest other cell to its left in
-// the row (or to its right at the start of a row) and kCellUnderline. So a
-// mnemonic on a focused button or a highlighted menu item keeps that
-// background.
-void resolve_mnemonics(Canvas& frame);
 
 }  // namespace pm

@@ -211,7 +211,7 @@ TEST_F(ButtonTest, PaintsOneRowAtItsCentre) {
         if (c.disable) {
             EXPECT_EQ(s.role, Role::ButtonDisabled);
         } else {
-            EXPECT_EQ(s.role, Role::Mnemonic);
+            EXPECT_EQ(s.role, c.role);
             EXPECT_TRUE(s.flags & kCellUnderline);
         }
         WinDestroyWindow(b);

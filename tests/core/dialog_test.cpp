@@ -632,7 +632,8 @@ TEST_F(DialogTest, EveryOneByteDamageIsRefusedOrLoadedSafely) {
     // Both outcomes happen; whatever loaded was drawn and destroyed cleanly.
     EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);
-    EXPECT_TRUE(window_of(HWND_DESKTOP)->children.empty());  // nothing left behind
+    EXPECT_TRUE(
+        window_of(HWND_DESKTOP, Special::Included)->children.empty());  // nothing left behind
 }
 
 TEST_F(DialogTest, ResourceTextAndControlDataReachTheItems) {

@@ -104,15 +104,18 @@ TEST(Painter, MnemonicText) {
         SCOPED_TRACE(c.input);
         Canvas canvas(10, 1);
         Painter p(canvas, {0, 0, 10, 1}, {0, 0, 10, 1});
-        const int end = p.mnemonic_text(0, 0, c.input, Role::Button, Role::Mnemonic);
+        const int end = p.mnemonic_text(0, 0, c.input, Role::Button);
         EXPECT_EQ(end, static_cast<int>(c.shown.size()));
         EXPECT_EQ(mnemonic_text_width(c.input), static_cast<int>(c.shown.size()));
         std::string row = canvas.row_text(0);
         EXPECT_EQ(row.substr(0, c.shown.size()), c.shown);
         for (int col = 0; col < 10; ++col) {
-            const bool marked = canvas.at(col, 0).role == Role::Mnemonic;
-            EXPECT_EQ(marked, col == c.mnemonic_col) << "col " << col;
-            EXPECT_EQ((canvas.at(col, 0).flags & kCellUnderline) != 0, col == c.mnemonic_col);
+            // The mnemonic keeps the text's look, marked.
+            if (col < static_cast<int>(c.shown.size())) {
+                EXPECT_EQ(canvas.at(col, 0).role, Role::Button) << "col " << col;
+            }
+            EXPECT_EQ((canvas.at(col, 0).flags & kCellUnderline) != 0, col == c.mnemonic_col)
+                << "col " << col;
         }
     }
 }
@@ -203,9 +206,10 @@ TEST(Painter, CombiningMarksGoOverTheCharacterBeforeThem) {
     // In a mnemonic text too, and a cell written anew loses its marks.
     Canvas canvas(6, 1);
     Painter p(canvas, {0, 0, 6, 1}, {0, 0, 6, 1});
-    EXPECT_EQ(p.mnemonic_text(0, 0, "~e\xCC\x81t", Role::Button, Role::Mnemonic), 2);
+    EXPECT_EQ(p.mnemonic_text(0, 0, "~e\xCC\x81t", Role::Button), 2);
     EXPECT_EQ(canvas.at(0, 0).marks[0], char32_t{0x301});
-    EXPECT_EQ(canvas.at(0, 0).role, Role::Mnemonic);
+    EXPECT_EQ(canvas.at(0, 0).role, Role::Button);
+    EXPECT_TRUE(canvas.at(0, 0).flags & kCellUnderline);
     p.put(0, 0, U'e', Role::Button);
     EXPECT_EQ(canvas.at(0, 0).marks[0], char32_t{0});
     std::setlocale(LC_CTYPE, restore.c_str());

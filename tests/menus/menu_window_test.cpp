@@ -387,9 +387,9 @@ TEST_F(SystemMenu, OpenPullDownIsDrawnAboveTheFrame) {
     EXPECT_EQ(rows[9].find('~'), std::string::npos) << "the tilde is not shown";
     EXPECT_EQ(rows[1].find('\t'), std::string::npos);
     // Restore is disabled; Down moved the highlight from Move to Minimize.
-    EXPECT_EQ(roles[1].substr(1, 20), std::string(20, 'o'));
+    EXPECT_EQ(roles[1].substr(1, 20), "om" + std::string(18, 'o'));
     EXPECT_EQ(roles[2].substr(1, 3), "nmn") << "Move with its mnemonic M";
-    EXPECT_EQ(roles[4].substr(1, 20), std::string(20, 'N'));
+    EXPECT_EQ(roles[4].substr(1, 20), "NNNm" + std::string(16, 'N'));
     EXPECT_EQ(roles[0][0], 'n') << "the border";
 }
 

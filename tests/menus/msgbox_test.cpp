@@ -12,7 +12,7 @@
 
 #include "support/golden.h"
 #include "pmwin/menu.h"
-#include "pmwin/msgbox.h"
+#include "pmwin/msgbox_log.h"
 #include "pmwin/msgbox_layout.h"
 #include "pmwin/window.h"
 #include "support/headless.h"
@@ -214,7 +214,7 @@ TEST_F(MessageBox, CentredOverItsOwnerAndKeptOnTheScreen) {
                         SWP_MOVE);
         const pm::CellRect oc = pm::window_cells(owner);
         pm::CellRect bc;
-        ui().then([&] { bc = pm::window_cells(WinQueryFocus(HWND_DESKTOP, FALSE)); });
+        ui().then([&] { bc = pm::window_cells(WinQueryActiveWindow(HWND_DESKTOP, FALSE)); });
         ui().key(VK_ESC);
         WinMessageBox(HWND_DESKTOP, owner, "No files found matching criteria!", "Trovik", 0,
                       0x0040);
@@ -267,7 +267,7 @@ TEST_F(TinyScreens, MessageBoxAndSystemMenuWorkAtEverySize) {
         SCOPED_TRACE(std::to_string(s.cols) + " x " + std::to_string(s.rows));
         ui().display().set_size(s, false);
         pm::CellRect box;
-        ui().then([&] { box = pm::window_cells(WinQueryFocus(HWND_DESKTOP, FALSE)); });
+        ui().then([&] { box = pm::window_cells(WinQueryActiveWindow(HWND_DESKTOP, FALSE)); });
         ui().chr('c');  // Cancel by its mnemonic
         EXPECT_EQ(WinMessageBox(HWND_DESKTOP, frame, "No files found matching criteria!", "Trovik",
                                 0, MB_OKCANCEL | MB_ICONHAND),

@@ -78,11 +78,11 @@ TEST(TemplateDecoder, RefusesEveryDamagedField) {
 
 TEST(TemplateEncoder, NestedItemsNamedClassesAndControlDataRoundTrip) {
     pm::rc::DialogTemplate t;
-    t.frame.class_number = pm::rc::kFrameClass;
+    t.frame.class_number = WCN_FRAME;
     t.frame.text = "Outer";
     t.frame.control_data = pm::rc::frame_control_data(0x12345678);
     pm::rc::DialogItem inner;
-    inner.class_number = pm::rc::kFrameClass;
+    inner.class_number = WCN_FRAME;
     inner.control_data = pm::rc::frame_control_data(1);
     pm::rc::DialogItem named;
     named.class_name = "MyClass";
@@ -111,7 +111,7 @@ TEST(TemplateEncoder, NestedItemsNamedClassesAndControlDataRoundTrip) {
 TEST(TemplateEncoder, RefusesWhatTheFormatCannotHold) {
     auto base = [] {
         pm::rc::DialogTemplate t;
-        t.frame.class_number = pm::rc::kFrameClass;
+        t.frame.class_number = WCN_FRAME;
         return t;
     };
     std::vector<unsigned char> out;
@@ -158,7 +158,7 @@ TEST(TemplateEncoder, RefusesWhatTheFormatCannotHold) {
 TEST(TemplateDecoder, RefusesAStringRunningToTheLastByte) {
     const auto frame_with = [](pm::rc::DialogItem last) {
         pm::rc::DialogTemplate t;
-        t.frame.class_number = pm::rc::kFrameClass;
+        t.frame.class_number = WCN_FRAME;
         t.frame.text = "Frame";
         t.frame.children = {std::move(last)};
         return t;

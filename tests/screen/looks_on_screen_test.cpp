@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <os2.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,12 +96,8 @@ class LooksOnScreen : public test::HeadlessTest {
         HeadlessTest::TearDown();
     }
 
-    // The screen as the backend draws it (mnemonics resolved), now.
-    Canvas now() {
-        Canvas c = ui().display().frame();
-        resolve_mnemonics(c);
-        return c;
-    }
+    // The screen as the backend draws it, now.
+    Canvas now() { return ui().display().frame(); }
     // The same once the script so far is done.
     Canvas shown() {
         ui().run_until_idle();
@@ -154,6 +151,30 @@ TEST_F(LooksOnScreen, GreyedOutButtonsStandApart) {
         const Palette p(t.looks);
         EXPECT_NE(look(c, p, run), look(c, p, quit)) << "disabled and enabled";
         EXPECT_NE(look(c, p, run), look(c, p, search)) << "disabled and default";
+    }
+}
+
+// A mnemonic letter stands apart from the rest of its text, on the default
+// button, a plain one and a label, on terminals that cannot underline in
+// colour (the linux console, putty) too.
+TEST_F(LooksOnScreen, MnemonicLettersStandApart) {
+    const Canvas c = shown();
+    const auto search = find(c, "Search");
+    const auto quit = find(c, "Quit");
+    const auto name = find(c, "Name:");
+    ASSERT_GE(search.first, 0);
+    ASSERT_GE(quit.first, 0);
+    ASSERT_GE(name.first, 0);
+    const Terminal putty = {"8 colours, bold alone with colour (putty)", {ColorMode::Colors8, B}};
+    std::vector<Terminal> terminals(std::begin(kTerminals), std::end(kTerminals));
+    terminals.push_back(putty);
+    for (const Terminal& t : terminals) {
+        SCOPED_TRACE(t.name);
+        const Palette p(t.looks);
+        for (const auto& at : {search, quit, name}) {
+            const std::pair<int, int> next{at.first + 1, at.second};
+            EXPECT_NE(look(c, p, at), look(c, p, next)) << "col " << at.first;
+        }
     }
 }
 

@@ -2,7 +2,12 @@
 // user relies on, kept in every mode (with colours and with attributes only).
 #include "screen/terminal_style.h"
 
+#include <clocale>
+#include <string>
+
 #include <gtest/gtest.h>
+
+#include "screen/painter.h"
 
 namespace pm {
 namespace {
@@ -137,12 +142,26 @@ TEST(TerminalStyle, ColoursStayInTheirModeAndTextIsReadable) {
     }
 }
 
-// A mnemonic's underline shows only where the terminal can underline.
-TEST(TerminalStyle, PaletteUnderlinesWhereShown) {
+// A mnemonic is underlined where the terminal can underline in the look of
+// its text, and marked another way where it cannot (the linux console and
+// putty cannot underline in colour): it shows on every terminal, in every
+// look of text that can be chosen by it, and keeps its background.
+TEST(TerminalStyle, MnemonicsShowOnEveryTerminal) {
     const Palette with({ColorMode::Colors8, B | R | U});
-    const Palette without({ColorMode::Colors8, B | R});
     EXPECT_EQ(with.cell(Role::Text, kCellUnderline).attrs, with.role(Role::Text).attrs | U);
-    EXPECT_EQ(without.cell(Role::Text, kCellUnderline), without.role(Role::Text));
+    for (const Terminal& t : kTerminals) {
+        SCOPED_TRACE(t.name);
+        const Palette p(t.looks);
+        for (const Role role : {Role::Text, Role::Button, Role::ButtonDefault, Role::ButtonFocus,
+                                Role::Menu, Role::MenuSelected}) {
+            SCOPED_TRACE(testing::Message() << "role " << static_cast<int>(role));
+            const Style plain = p.role(role);
+            const Style marked = p.cell(role, kCellUnderline);
+            EXPECT_NE(marked, plain);
+            EXPECT_EQ(marked.bg, plain.bg);
+            EXPECT_EQ(marked.attrs & ~t.looks.attrs, 0) << "only what the terminal shows";
+        }
+    }
 }
 
 TEST(TerminalStyle, UnderlineFlagAddsToAnyRole) {
@@ -158,75 +177,49 @@ TEST(TerminalStyle, UnderlineFlagAddsToAnyRole) {
     }
 }
 
-// A row of cells from text and a role per cell ('m' Mnemonic, 'f' focused
-// button, 't' text, 'l' selected list item).
-Canvas row_of(const std::u32string& text, const std::string& roles) {
-    Canvas c(static_cast<int>(text.size()), 1);
-    for (int i = 0; i < c.cols(); ++i) {
-        Role r = Role::Text;
-        switch (roles[i]) {
-            case 'm':
-                r = Role::Mnemonic;
-                break;
-            case 'f':
-                r = Role::ButtonFocus;
-                break;
-            case 'l':
-                r = Role::ListSelected;
-                break;
-            default:
-                break;
-        }
-        c.set(i, 0, Cell{text[i], r, 0});
-    }
-    return c;
-}
-
+// The painter decides a mnemonic's look where it draws the text: the letter
+// keeps the role of the text it sits in (a focused button, a selected item,
+// a label at the start of a row) and carries the mark, so the terminal draws
+// it with that look, marked; a wide mnemonic keeps its tail.
 TEST(TerminalStyle, MnemonicsTakeTheLookAroundThem) {
+    const char* saved = std::setlocale(LC_CTYPE, nullptr);
+    const std::string restore = saved ? saved : "C";
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
     struct {
         const char* name;
-        std::u32string text;
-        std::string roles;
-        std::string want;  // roles after, upper case where underlined
+        const char* text;
+        Role role;
+        int col;  // of the mnemonic
     } const cases[] = {
-        {"inside a focused button", U"[ Search ]", "ffmfffffff", "ffFfffffff"},
-        {"at the start of a label", U"Name: x", "mtttttt",
-         "Tttttt"
-         "t"},
-        {"after a selected item's text", U"ab", "lm", "lL"},
-        {"two in a row", U"xab", "fmm", "fFF"},
-        {"alone in the row", U"ab", "mm", "mm"},
-    };
-    auto code = [](const Cell& cell) {
-        char ch = 't';
-        if (cell.role == Role::Mnemonic)
-            ch = 'm';
-        if (cell.role == Role::ButtonFocus)
-            ch = 'f';
-        if (cell.role == Role::ListSelected)
-            ch = 'l';
-        const bool under = (cell.flags & kCellUnderline) && cell.role != Role::Mnemonic;
-        return under ? static_cast<char>(ch - 'a' + 'A') : ch;
+        {"inside a focused button", "[ ~Search ]", Role::ButtonFocus, 2},
+        {"at the start of a label", "~Name: x", Role::Text, 0},
+        {"in a selected item", "a~b", Role::MenuSelected, 1},
+        {"a wide one", "x~\u4E2D", Role::ButtonFocus, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Canvas frame = row_of(c.text, c.roles);
-        resolve_mnemonics(frame);
-        std::string got;
-        for (int i = 0; i < frame.cols(); ++i)
-            got += code(frame.at(i, 0));
-        EXPECT_EQ(got, c.want);
-        EXPECT_EQ(frame.row_text(0), row_of(c.text, c.roles).row_text(0));
+        Canvas frame(12, 1);
+        Painter p(frame, {0, 0, 12, 1}, {0, 0, 12, 1});
+        p.mnemonic_text(0, 0, c.text, c.role);
+        const Palette palette({ColorMode::Colors8, B | R});
+        for (int i = 0; i < frame.cols(); ++i) {
+            const Cell& cell = frame.at(i, 0);
+            if (cell.role == Role::Desktop || (cell.flags & kCellWideTail))
+                continue;  // not drawn, or the tail of the wide character
+            SCOPED_TRACE(testing::Message() << "col " << i);
+            EXPECT_EQ(cell.role, c.role);
+            const bool mnemonic = i == c.col;
+            EXPECT_EQ((cell.flags & kCellUnderline) != 0, mnemonic);
+            EXPECT_EQ(palette.cell(cell.role, cell.flags) != palette.role(c.role), mnemonic);
+        }
     }
-    // A wide mnemonic keeps its tail.
-    Canvas wide(3, 1);
-    wide.set(0, 0, Cell{U'x', Role::ButtonFocus, 0});
-    wide.set(1, 0, Cell{U'\u4E2D', Role::Mnemonic, 0});
-    wide.set(2, 0, Cell{U' ', Role::Mnemonic, kCellWideTail});
-    resolve_mnemonics(wide);
+    Canvas wide(4, 1);
+    Painter p(wide, {0, 0, 4, 1}, {0, 0, 4, 1});
+    p.mnemonic_text(0, 0, "x~\u4E2D", Role::ButtonFocus);
     EXPECT_EQ(wide.at(1, 0).ch, U'\u4E2D');
-    EXPECT_EQ(wide.at(1, 0).role, Role::ButtonFocus);
+    EXPECT_TRUE(wide.at(1, 0).flags & kCellUnderline);
     EXPECT_TRUE(wide.at(2, 0).flags & kCellWideTail);
+    std::setlocale(LC_CTYPE, restore.c_str());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "pmwin/msgbox.h"
+#include "pmwin/msgbox_log.h"
 #include "search.h"
 #include "search_fixture.h"
 #include "trovik.h"

@@ -143,8 +143,10 @@ void Headless::compose() {
 
 std::string Headless::roles_row(int r) const {
     std::string out;
-    for (int c = 0; c < display_->frame().cols(); ++c)
-        out += role_letter(role(c, r));
+    for (int c = 0; c < display_->frame().cols(); ++c) {
+        const Cell& cell = display_->frame().at(c, r);
+        out += (cell.flags & kCellUnderline) ? 'm' : role_letter(cell.role);
+    }
     return out;
 }
 
@@ -154,7 +156,7 @@ std::pair<int, int> Headless::cursor() const {
 }
 
 char role_letter(Role r) {
-    static constexpr char kLetters[] = ".wbBtTxdmpPfqeElLcsSrnNoiz?_g";
+    static constexpr char kLetters[] = ".wbBtTxdpPfqeElLcsSrnNoiz?_g";
     static_assert(sizeof(kLetters) - 1 == kRoleCount);
     const auto i = static_cast<int>(r);
     return i >= 0 && i < kRoleCount ? kLetters[i] : '#';

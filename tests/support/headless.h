@@ -110,7 +110,8 @@ class Headless {
     std::string screen() const { return display_->text(); }
     std::string row(int r) const { return display_->row_text(r); }
     Role role(int col, int row) const { return display_->role_at(col, row); }
-    // One letter per cell naming its role (see role_letter), for snapshots.
+    // One letter per cell naming its role (see role_letter), for snapshots;
+    // 'm' for a mnemonic letter, in whatever look.
     std::string roles_row(int r) const;
     // Where the text cursor is shown, or (-1, -1).
     std::pair<int, int> cursor() const;
@@ -122,7 +123,7 @@ class Headless {
 };
 
 // A letter for each role: '.' Desktop, 'w' Window, 'b'/'B' Border, 't'/'T'
-// Title, 'x' Text, 'd' TextDisabled, 'm' Mnemonic, 'p' Button, 'P'
+// Title, 'x' Text, 'd' TextDisabled, 'p' Button, 'P'
 // ButtonDefault, 'f' ButtonFocus, 'q' ButtonDisabled, 'e' Entry, 'E'
 // EntryFocus, 'l' List, 'L' ListSelected, 'c' ListCursor, 's' Scrollbar, 'S'
 // ScrollThumb, 'r' Rect, 'n' Menu, 'N' MenuSelected, 'o' MenuDisabled, 'i'

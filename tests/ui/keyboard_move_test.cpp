@@ -10,7 +10,7 @@
 #include <os2.h>
 
 #include "pmwin/frame.h"
-#include "pmwin/msgbox.h"
+#include "pmwin/msgbox_log.h"
 #include "pmwin/window.h"
 #include "trovik.h"
 #include "support/drives.h"

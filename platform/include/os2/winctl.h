@@ -9,17 +9,30 @@
 extern "C" {
 #endif
 
+/* The predefined classes' numbers: the one list of them, used by the class
+ * names below, by dialog templates (which name a predefined class by its
+ * number) and by the window manager. Macros, so the resource compiler reads
+ * them too. */
+#define WCN_FRAME 1
+#define WCN_BUTTON 3
+#define WCN_MENU 4
+#define WCN_STATIC 5
+#define WCN_ENTRYFIELD 6
+#define WCN_LISTBOX 7
+#define WCN_SCROLLBAR 8
+#define WCN_TITLEBAR 9
+
 /* Predefined classes are named by number: 0xFFFF in the high word. */
 #define WC_CLASSNUMBER(n) ((PCSZ)(uintptr_t)(0xFFFF0000UL | (ULONG)(n)))
 #define WC_ISCLASSNUMBER(p) (((uintptr_t)(p) & ~(uintptr_t)0xFFFFu) == 0xFFFF0000u)
-#define WC_FRAME WC_CLASSNUMBER(1)
-#define WC_BUTTON WC_CLASSNUMBER(3)
-#define WC_MENU WC_CLASSNUMBER(4)
-#define WC_STATIC WC_CLASSNUMBER(5)
-#define WC_ENTRYFIELD WC_CLASSNUMBER(6)
-#define WC_LISTBOX WC_CLASSNUMBER(7)
-#define WC_SCROLLBAR WC_CLASSNUMBER(8)
-#define WC_TITLEBAR WC_CLASSNUMBER(9)
+#define WC_FRAME WC_CLASSNUMBER(WCN_FRAME)
+#define WC_BUTTON WC_CLASSNUMBER(WCN_BUTTON)
+#define WC_MENU WC_CLASSNUMBER(WCN_MENU)
+#define WC_STATIC WC_CLASSNUMBER(WCN_STATIC)
+#define WC_ENTRYFIELD WC_CLASSNUMBER(WCN_ENTRYFIELD)
+#define WC_LISTBOX WC_CLASSNUMBER(WCN_LISTBOX)
+#define WC_SCROLLBAR WC_CLASSNUMBER(WCN_SCROLLBAR)
+#define WC_TITLEBAR WC_CLASSNUMBER(WCN_TITLEBAR)
 
 /* ---- Frame ---------------------------------------------------------- */
 #define FS_ICON 0x00000001UL

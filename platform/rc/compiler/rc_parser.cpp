@@ -15,7 +15,9 @@ namespace pm::rc {
 namespace {
 
 // The predefined classes a template may name by number.
-constexpr std::array<USHORT, 8> kPredefinedClasses{1, 3, 4, 5, 6, 7, 8, 9};
+constexpr std::array<USHORT, 8> kPredefinedClasses{WCN_FRAME,     WCN_BUTTON,     WCN_MENU,
+                                                   WCN_STATIC,    WCN_ENTRYFIELD, WCN_LISTBOX,
+                                                   WCN_SCROLLBAR, WCN_TITLEBAR};
 
 // How deep items may nest inside a dialog.
 constexpr int kMaxNesting = 32;
@@ -218,7 +220,7 @@ class Parser {
         it.cy = coordinate("cy");
         expect_comma("cy");
         if (frame) {
-            it.class_number = kFrameClass;
+            it.class_number = WCN_FRAME;
             Token at;
             it.style = value("a style", at);
             expect_comma("the style");

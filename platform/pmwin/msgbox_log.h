@@ -1,5 +1,6 @@
-// Message boxes: every WinMessageBox call is also recorded, so tests can see
-// which boxes a program showed, in order, and what each answered.
+// The log of message boxes, a test seam: every WinMessageBox call is
+// recorded, so tests can see which boxes a program showed, in order, and
+// what each answered.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
-// List box test seam: makes a chosen insertion fail, so the failure paths of
-// a list box's owner can be tested.
+// A test seam of the list box: makes a chosen insertion fail, so that the
+// failure paths of a list box's owner can be tested.
 #pragma once
 
 #include <os2.h>
