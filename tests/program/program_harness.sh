@@ -14,6 +14,7 @@
 # The marker program, started from the result list, appends a line to
 # $PG_MARKER.
 . "$(dirname "${BASH_SOURCE[0]}")/../e2e/tmux_harness.sh"
+PG_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 pg_setup() {
     th_require_tmux
@@ -65,32 +66,11 @@ sys.exit(1)
 # pg_attrs_at TEXT: the attributes (foreground, background, bold, ...) of
 # the first character of the first TEXT on the screen, as one word.
 pg_attrs_at() {
-    th_capture_attrs | python3 -c '
-import re, sys
+    th_capture_attrs | PYTHONPATH="$PG_DIR" python3 -c '
+import sys
+from screen_cells import rows
 text = sys.argv[1]
-for line in sys.stdin.read().split("\n"):
-    cells, state = [], {}
-    for tok in re.split(r"(\x1b\[[0-9;]*m)", line):
-        m = re.fullmatch(r"\x1b\[([0-9;]*)m", tok)
-        if not m:
-            cells += [(ch, tuple(sorted(state.items()))) for ch in tok]
-            continue
-        ps = [int(p) if p else 0 for p in m.group(1).split(";")]
-        i = 0
-        while i < len(ps):
-            p = ps[i]
-            if p == 0:
-                state = {}
-            elif p in (38, 48) and i + 2 < len(ps) and ps[i + 1] == 5:
-                state["fg" if p == 38 else "bg"] = ps[i + 2]
-                i += 2
-            elif 30 <= p <= 37 or 90 <= p <= 97 or p == 39:
-                state["fg"] = p
-            elif 40 <= p <= 47 or 100 <= p <= 107 or p == 49:
-                state["bg"] = p
-            else:
-                state["a%d" % p] = 1
-            i += 1
+for cells in rows(sys.stdin.read()):
     plain = "".join(c for c, _ in cells)
     at = plain.find(text)
     if at >= 0:

@@ -9,37 +9,10 @@ pg_setup "$@"
 
 # looks COL,ROW...: the attributes of each cell (0-based), one word each.
 looks() {
-    th_capture_attrs | python3 -c '
-import re, sys
-rows = []
-for line in sys.stdin.read().split("\n"):
-    cells, state = [], {}
-    for tok in re.split(r"(\x1b\[[0-9;]*m)", line):
-        m = re.fullmatch(r"\x1b\[([0-9;]*)m", tok)
-        if not m:
-            cells += [(ch, tuple(sorted(state.items()))) for ch in tok if ch not in "\x0e\x0f"]
-            continue
-        ps = [int(p) if p else 0 for p in m.group(1).split(";")]
-        i = 0
-        while i < len(ps):
-            p = ps[i]
-            if p == 0:
-                state = {}
-            elif p in (38, 48) and i + 2 < len(ps) and ps[i + 1] == 5:
-                state["fg" if p == 38 else "bg"] = ps[i + 2]
-                i += 2
-            elif 30 <= p <= 37 or 90 <= p <= 97 or p == 39:
-                state["fg"] = p
-            elif 40 <= p <= 47 or 100 <= p <= 107 or p == 49:
-                state["bg"] = p
-            elif p in (22, 23, 24, 25, 27):
-                state.pop("a%d" % (p - 20), None)
-                if p == 22:
-                    state.pop("a2", None)
-            else:
-                state["a%d" % p] = 1
-            i += 1
-    rows.append(cells)
+    th_capture_attrs | PYTHONPATH="$PG_DIR" python3 -c '
+import sys
+from screen_cells import rows as screen_rows
+rows = screen_rows(sys.stdin.read())
 # A blank shows only its background (the foreground where reversed) and an
 # underline; bold, dim and the foreground do not show on it.
 def seen(ch, attrs):
