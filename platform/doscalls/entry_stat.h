@@ -1,0 +1,38 @@
+// What one directory entry is, as an enumeration reports it: whether its
+// name can be reported at all, and its attributes from the host's stat.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string_view>
+
+#include <os2.h>
+
+#include "doscalls/kernel_fs.h"
+
+namespace pm {
+
+// Whether an entry with this name is ever reported: a name holding a
+// backslash cannot be named by a path. The one place the enumeration and
+// the read-ahead decide it.
+inline bool reportable_name(std::string_view name) {
+    return name.find('\\') == std::string_view::npos;
+}
+
+// Stats the entry `name` of the directory dfd (on device dir_dev) and
+// gives its attributes: hidden for a dot name, read-only when the owner may
+// not write it; a link is never followed: one to a directory is a system
+// directory entry, a dangling one a system entry, one to a file that file
+// (st is then the file's); devices, pipes and sockets are system entries,
+// and so is a directory on a kernel file system. False when the entry is
+// gone.
+bool stat_entry(int dfd, const char* name, dev_t dir_dev, KernelFs& kernel_fs, USHORT& attrs,
+                struct stat& st);
+
+// The attributes of "." or ".." from their stat.
+inline USHORT dot_attributes(const struct stat& st) {
+    return FILE_DIRECTORY | ((st.st_mode & S_IWUSR) ? 0 : FILE_READONLY);
+}
+
+}  // namespace pm
