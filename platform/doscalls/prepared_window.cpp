@@ -16,6 +16,11 @@ WindowEntry* PreparedWindow::find(const WalkPlace& place) {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
+const WindowEntry* PreparedWindow::find(const WalkPlace& place) const {
+    auto it = entries_.find(place);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
 void PreparedWindow::finish(const WalkPlace& place, std::shared_ptr<Listing> listing) {
     WindowEntry* e = find(place);
     if (!e)

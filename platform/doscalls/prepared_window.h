@@ -41,6 +41,7 @@ class PreparedWindow {
     // A directory is being read.
     void start(const WalkPlace& place, ReadJob job);
     WindowEntry* find(const WalkPlace& place);
+    const WindowEntry* find(const WalkPlace& place) const;
     // Its read is done: prepared with its listing, or (null) left to the walk.
     void finish(const WalkPlace& place, std::shared_ptr<Listing> listing);
     // Removes the entry, answering its listing if it was ready.

@@ -106,6 +106,12 @@ std::optional<unsigned> parse_readahead_setting(const char* text) {
     return n;
 }
 
+std::optional<std::string> readahead_setting_fault(const char* value) {
+    if (!value || parse_readahead_setting(value))
+        return std::nullopt;
+    return "not a number of threads from 0 to " + std::to_string(kMaxReadAheadWorkers);
+}
+
 namespace {
 
 // The online CPUs this process may run on.
@@ -673,6 +679,15 @@ bool ReadAhead::wait_idle(std::chrono::milliseconds timeout) {
     });
     --core_->waiting;
     return idle;
+}
+
+bool ReadAhead::holds_ready(int drive, const std::string& rel) const {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    const auto it = core_->index.find(path_key(drive, rel));
+    if (it == core_->index.end())
+        return false;
+    const WindowEntry* w = core_->window.find(it->second);
+    return w && w->state == WindowEntry::State::ready;
 }
 
 ReadAheadStats ReadAhead::stats() const {

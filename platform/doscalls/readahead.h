@@ -64,6 +64,9 @@ unsigned readahead_workers_from_environment();
 // when malformed.
 std::optional<unsigned> parse_readahead_setting(const char* text);
 constexpr unsigned kMaxReadAheadWorkers = 64;
+// The fault of a TROVIK_READAHEAD value (nullptr for unset), as one line,
+// or nothing when it is well formed.
+std::optional<std::string> readahead_setting_fault(const char* value);
 
 class ReadAhead {
   public:
@@ -95,8 +98,10 @@ class ReadAhead {
     // being read, no drive descriptor kept. False on timeout.
     bool wait_idle(std::chrono::milliseconds timeout);
     ReadAheadStats stats() const;
-    // Worker threads running (test seam).
+    // Test seams: worker threads started; whether the directory is held
+    // prepared in the window.
     std::size_t threads() const { return threads_.size(); }
+    bool holds_ready(int drive, const std::string& rel) const;
 
   private:
     struct Core;
