@@ -90,7 +90,7 @@ double median(std::vector<double> v) {
 // Wall time of one run, in ms; a search's peak memory (kB) into peak_kb.
 double time_run(const Contestant& c, long* peak_kb) {
     if (c.search) {
-        if (c.setting == "default")
+        if (c.setting == "default" || c.setting.empty())
             ::unsetenv("TROVIK_READAHEAD");
         else
             ::setenv("TROVIK_READAHEAD", c.setting.c_str(), 1);
@@ -125,6 +125,8 @@ int run_peers(const PeersOptions& o) {
     else
         std::printf("fd is not installed: left out\n");
     const int workers = default_workers();
+    if (!o.before.empty())
+        peers.push_back({"before", {}, true, ""});
     for (const std::string& s : o.settings) {
         const std::string name = s == "0"         ? "off"
                                  : s == "default" ? "dflt(" + std::to_string(workers) + ")"
@@ -162,6 +164,8 @@ int run_peers(const PeersOptions& o) {
                 } else if (c.name == "fd") {
                     c.args = {fd, "--glob", "--ignore-case", "--type", "f", "--no-ignore",
                               p,  o.tree};
+                } else if (c.name == "before") {
+                    c.args = {o.before, "--tree=" + o.tree, "--child=" + p};
                 } else if (c.search) {
                     c.args = {o.self, "--tree=" + o.tree, "--child=" + p};
                 }

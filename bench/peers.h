@@ -11,6 +11,9 @@ namespace bench {
 struct PeersOptions {
     std::string tree;
     std::string self;  // this program, run with --child
+    // Another build of this program (say, of the last release), run with
+    // --child beside it: "before".
+    std::string before;
     int warm_reps = 7;
     int cold_reps = 5;
     bool cold = true;

@@ -5,7 +5,7 @@
 //
 //   bench_search [--tree=DIR] [--reps=N] [--refresh-cost] [PATTERN...]
 //   bench_search --peers [--tree=DIR] [--reps=N] [--cold-reps=N] [--warm-only]
-//                [--settings=0,1,2,4,default] [PATTERN...]
+//                [--settings=0,1,2,4,default] [--before=BINARY] [PATTERN...]
 //
 // For each pattern: both listings are compared once, then each side runs
 // N times in turn (warm cache) and the medians and their ratio are printed.
@@ -21,6 +21,8 @@
 // --child run) against GNU find, bfs and fd, warm and then cold (caches
 // dropped before every run, as root), once for each read-ahead setting
 // (TROVIK_READAHEAD); default patterns "A*.EXE", "ZZZ*.Q" and "*.COM".
+// --before adds another build of this program (an earlier one, say) as a
+// contestant, run with --child in the same way.
 //
 // With --refresh-cost it times instead what the paced screen refresh adds to
 // a search: each pattern runs N times with the normal pacing (the headless
@@ -280,6 +282,8 @@ int main(int argc, char** argv) {
             po.cold_reps = std::max(1, std::atoi(argv[i] + 12));
         else if (std::strcmp(argv[i], "--warm-only") == 0)
             po.cold = false;
+        else if (std::strncmp(argv[i], "--before=", 9) == 0)
+            po.before = argv[i] + 9;
         else if (std::strncmp(argv[i], "--settings=", 11) == 0) {
             po.settings.clear();
             std::string list = argv[i] + 11;

@@ -11,6 +11,16 @@ void PreparedWindow::start(const WalkPlace& place, ReadJob job) {
     peak_dirs_ = std::max(peak_dirs_, entries_.size());
 }
 
+std::size_t PreparedWindow::count_between(const WalkPlace& from, const WalkPlace& to,
+                                          std::size_t limit) const {
+    std::size_t n = 0;
+    for (auto it = entries_.upper_bound(from); it != entries_.end() && it->first < to && n < limit;
+         ++it) {
+        ++n;
+    }
+    return n;
+}
+
 WindowEntry* PreparedWindow::find(const WalkPlace& place) {
     auto it = entries_.find(place);
     return it == entries_.end() ? nullptr : &it->second;

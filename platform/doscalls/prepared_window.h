@@ -32,6 +32,8 @@ class PreparedWindow {
 
     // Whether another directory may be read; with a divisor d, whether a
     // d-th of the window is free.
+    // How many entries lie after from and before to, counting up to limit.
+    std::size_t count_between(const WalkPlace& from, const WalkPlace& to, std::size_t limit) const;
     bool has_room(std::size_t d = 0) const {
         if (d == 0)
             return entries_.size() < max_dirs_ && bytes_ < max_bytes_;

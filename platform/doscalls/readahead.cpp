@@ -41,6 +41,10 @@ constexpr long kWalkWatchUs = 300;
 // How long the walk and a worker try for the lock before they sleep on it.
 constexpr long kWalkLockUs = 100;
 constexpr long kWorkerLockUs = 20;
+// How many directories the walk must have on its way to one before a worker
+// begins it: a worker reads a directory in about the time the walk takes
+// for that many it is given.
+constexpr std::size_t kLead = 4;
 
 inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -294,12 +298,34 @@ struct ReadAhead::Core {
             if (auto dropped = queue.push(out->first, std::move(out->second)))
                 forget(*dropped);
         }
-        auto front = queue.pop_front();
+        std::pair<WalkPlace, ReadJob> front;
+        if (walk_near(queue.front_place())) {
+            // The walk gets to the nearest directory before a worker could
+            // read it: it reads that one itself, and the workers go on
+            // past it.
+            auto second = queue.second();
+            if (!second)
+                return false;
+            front = std::move(*second);
+        } else {
+            front = queue.pop_front();
+        }
         place = std::move(front.first);
         job = std::move(front.second);
         window.start(place, job);
         return true;
     }
+
+    // Whether the walk has less than kLead directories to take before it
+    // gets to place: those it was handed, and those held ready or being
+    // read on its way. (A walk waiting for queued ones has all the time.)
+    bool walk_near(const WalkPlace& place) const {
+        if (settings.patient)
+            return false;
+        const std::size_t handed = handed_left.load(std::memory_order_relaxed);
+        return handed < kLead && handed + window.count_between(position, place, kLead) < kLead;
+    }
+    std::atomic<std::size_t> handed_left{0};  // written by the walk only
 
     void publish(std::uint64_t id, const WalkPlace& place, const ReadJob& job, PreparedDir& r,
                  std::vector<Subdirectory>& subdirs) {
@@ -348,6 +374,7 @@ struct ReadAhead::Core {
     }
 
     void worker(std::size_t number) {
+        ::pthread_setname_np(::pthread_self(), kWorkerName);
         LocalTimes times;
         auto buffer = std::make_unique<char[]>(DirStream::kBufferSize);
         std::unique_lock<std::mutex> lock(mutex);
@@ -578,6 +605,7 @@ std::shared_ptr<const Listing> ReadAhead::claim(int drive, const std::string& re
                     ++c.stats.taken;
                     handed_.push_back({std::move(k), at, std::move(next->second)});
                 }
+                c.handed_left.store(handed_.size(), std::memory_order_relaxed);
             }
             c.wake(c.idle);  // room in the window
             return l;
@@ -594,6 +622,7 @@ std::shared_ptr<Listing> ReadAhead::take_handed(const std::string& key) {
         for (std::size_t j = handed_at_; j < i; ++j)
             give_back(std::move(handed_[j].listing));  // passed
         handed_at_ = i + 1;
+        core_->handed_left.store(handed_.size() - handed_at_, std::memory_order_relaxed);
         return l;
     }
     return nullptr;
@@ -602,6 +631,7 @@ std::shared_ptr<Listing> ReadAhead::take_handed(const std::string& key) {
 void ReadAhead::drop_handed_before(const WalkPlace& place) {
     while (handed_at_ < handed_.size() && handed_[handed_at_].place < place)
         give_back(std::move(handed_[handed_at_++].listing));
+    core_->handed_left.store(handed_.size() - handed_at_, std::memory_order_relaxed);
 }
 
 void ReadAhead::give_back(std::shared_ptr<Listing> l) {
@@ -614,6 +644,7 @@ void ReadAhead::drop_handed() {
         give_back(std::move(handed_[i].listing));
     handed_.clear();
     handed_at_ = 0;
+    core_->handed_left.store(0, std::memory_order_relaxed);
 }
 
 void ReadAhead::listed(const Listing& l) {

@@ -64,6 +64,8 @@ unsigned readahead_workers_from_environment();
 // when malformed.
 std::optional<unsigned> parse_readahead_setting(const char* text);
 constexpr unsigned kMaxReadAheadWorkers = 64;
+// The name the worker threads go by (in /proc, ps, a debugger).
+constexpr const char* kWorkerName = "trovik-readahd";
 // The fault of a TROVIK_READAHEAD value (nullptr for unset), as one line,
 // or nothing when it is well formed.
 std::optional<std::string> readahead_setting_fault(const char* value);

@@ -41,6 +41,15 @@ std::pair<WalkPlace, ReadJob> ReadAheadQueue::pop_front() {
     return out;
 }
 
+std::optional<std::pair<WalkPlace, ReadJob>> ReadAheadQueue::second() {
+    if (jobs_.size() < 2)
+        return std::nullopt;
+    auto it = std::next(jobs_.begin());
+    std::pair<WalkPlace, ReadJob> out(it->first, std::move(it->second));
+    jobs_.erase(it);
+    return out;
+}
+
 std::optional<ReadJob> ReadAheadQueue::remove(const WalkPlace& place) {
     auto it = jobs_.find(place);
     if (it == jobs_.end())

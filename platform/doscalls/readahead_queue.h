@@ -59,6 +59,8 @@ class ReadAheadQueue {
     }
     // The nearest directory, removed.
     std::pair<WalkPlace, ReadJob> pop_front();
+    // The second nearest, removed, if there is one.
+    std::optional<std::pair<WalkPlace, ReadJob>> second();
     // Removes the directory at place, if queued.
     std::optional<ReadJob> remove(const WalkPlace& place);
     // Drops every directory before place (the walk went past them); forget

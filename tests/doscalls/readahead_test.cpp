@@ -124,11 +124,14 @@ std::size_t count_entries(const char* dir) {
 std::size_t open_descriptors() {
     return count_entries("/proc/self/fd") - 1;  // less the one counting
 }
-std::set<std::string> task_ids() {
+// The read-ahead's worker threads of this process.
+std::set<std::string> worker_ids() {
     std::set<std::string> ids;
     if (DIR* d = ::opendir("/proc/self/task")) {
         while (const dirent* e = ::readdir(d)) {
-            if (e->d_name[0] != '.')
+            std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
+            std::string name;
+            if (e->d_name[0] != '.' && std::getline(comm, name) && name == pm::kWorkerName)
                 ids.insert(e->d_name);
         }
         ::closedir(d);
@@ -478,7 +481,8 @@ void wait_settled(const std::string& root, int settle_ms) {
 
 // A platform whose read-ahead holds the named subdirectories of the drive's
 // directory prepared, as in a walk: the drive's directory read to its end,
-// then enumerated again and left open (*open).
+// then enumerated again and left open (*open). The walk is patient, so that
+// no directory is left for it to read itself.
 pm::Find& prepare_children(const std::string& root, const std::vector<std::string>& names,
                            HDIR* open) {
     pm::Platform::get().reset();
@@ -486,6 +490,9 @@ pm::Find& prepare_children(const std::string& root, const std::vector<std::strin
     pm::Find& find = pm::svc<pm::Find>();
     find.set_readahead(2);
     find.set_settle_ns(20'000'000);
+    pm::ReadAheadSettings s = find.readahead().settings();
+    s.patient = true;
+    find.set_readahead_settings(s);
     HDIR h = HDIR_CREATE;
     FILEFINDBUF buf;
     USHORT count = 1;
@@ -658,7 +665,6 @@ TEST_F(ReadAheadTest, WorkersBlockSignalsGoIdleAfterTheWalkAndAreGoneAtExit) {
     const std::string root = t.at("r");
     // The descriptors a walk leaves (the drive's directory, the listing kept)
     // without read-ahead.
-    const std::set<std::string> tasks_before = task_ids();
     const std::size_t fds_before = open_descriptors();
     walk_tree(root, 0, false);
     const std::size_t fds_without = open_descriptors();
@@ -679,11 +685,7 @@ TEST_F(ReadAheadTest, WorkersBlockSignalsGoIdleAfterTheWalkAndAreGoneAtExit) {
     const unsigned long long sessions = find.readahead().stats().sessions;
     EXPECT_GE(sessions, 1u);
     EXPECT_LE(open_descriptors(), fds_without);
-    std::set<std::string> workers;
-    for (const std::string& id : task_ids()) {
-        if (!tasks_before.count(id))
-            workers.insert(id);
-    }
+    const std::set<std::string> workers = worker_ids();
     EXPECT_EQ(workers.size(), 3u);
     for (const std::string& id : workers) {
         // Every signal a terminal program cares about is blocked in them.
@@ -706,7 +708,7 @@ TEST_F(ReadAheadTest, WorkersBlockSignalsGoIdleAfterTheWalkAndAreGoneAtExit) {
     EXPECT_GT(find.readahead().stats().sessions, sessions);
     // At exit the workers are joined and nothing stays open.
     pm::Platform::get().reset();
-    EXPECT_EQ(task_ids(), tasks_before);
+    EXPECT_TRUE(worker_ids().empty());
     EXPECT_EQ(open_descriptors(), fds_before);
 }
 
