@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -26,10 +27,36 @@ class DirStream {
 
     // The next entry; false at the end, or when the read failed (the
     // directory removed, say): complete() tells which.
-    bool next(RawEntry& e);
+    bool next(RawEntry& e) {
+        while (!done_) {
+            if (pos_ >= len_ && !fill())
+                return false;
+            const auto* d = reinterpret_cast<const HostDirent*>(buf_ + pos_);
+            pos_ += d->reclen;
+            const char* n = d->name;
+            if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+                continue;
+            e.name = n;
+            e.length = std::strlen(n);
+            e.type = d->type;
+            return true;
+        }
+        return false;
+    }
     bool complete() const { return complete_; }
 
   private:
+    // The record the host's getdents64 gives.
+    struct HostDirent {
+        std::uint64_t ino;
+        std::int64_t off;
+        unsigned short reclen;
+        unsigned char type;
+        char name[1];
+    };
+    // Reads the next buffer; false at the end or on an error.
+    bool fill();
+
     int fd_;
     char* buf_;
     std::size_t len_ = 0, pos_ = 0;

@@ -61,8 +61,6 @@ Enumeration::~Enumeration() {
 }
 
 void Enumeration::describe(int drive, const std::string& rel, bool exact) {
-    drive_ = drive;
-    rel_ = rel;
     if (!recording_)
         return;
     recording_->drive = drive;
@@ -86,10 +84,11 @@ void Enumeration::begin_call() {
 
 int Enumeration::dir_fd() {
     if (dfd_ < 0 && !reopened_) {
-        // A listing that came without a descriptor: the directory is opened
+        // A listing that came without a descriptor (one of the read-ahead's,
+        // of the directory at its drive and path): the directory is opened
         // once, if it is still the one listed.
         reopened_ = true;
-        fd_ = owner_.reopen(drive_, rel_, dir_st_);
+        fd_ = owner_.reopen(cached_->drive, cached_->rel, dir_st_);
         dfd_ = fd_.get();
     }
     return dfd_;

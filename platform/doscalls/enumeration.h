@@ -39,8 +39,7 @@ class Enumeration {
     Enumeration(const Enumeration&) = delete;
     Enumeration& operator=(const Enumeration&) = delete;
 
-    // Where the directory was found: kept with its listing, and used to
-    // open it again.
+    // Where the directory read afresh was found, kept with its listing.
     void describe(int drive, const std::string& rel, bool exact);
     // Called as each DosFindFirst / DosFindNext begins: whether the
     // listing's records are still young enough to answer.
@@ -64,8 +63,6 @@ class Enumeration {
     int dfd_;  // the directory: fd_, or the listing's
     bool reopened_ = false;
     struct stat dir_st_;
-    int drive_ = -1;
-    std::string rel_;
     // While streaming the host directory.
     std::unique_ptr<char[]> buf_;
     std::optional<DirStream> stream_;

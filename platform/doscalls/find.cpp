@@ -132,21 +132,25 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
     if (root < 0)
         return ERROR_NO_MORE_FILES;  // a drive without a medium
     const bool is_root = path.dirs.empty();
-    const std::string rel = joined(path.dirs);
     struct stat st;
 
     // 1. The directory read last, found again where it was and unchanged
     // since: its listing serves this pass too.
-    if (std::shared_ptr<const Listing> last = cache_.find(path.drive, rel, root, st)) {
+    if (std::shared_ptr<const Listing> last = cache_.find(path.drive, path.dirs, root, st)) {
         ++reuses_;
         e = std::make_unique<Enumeration>(*this, std::move(last), st, is_root, path.last, attrs);
-        e->describe(path.drive, rel, true);
         return NO_ERROR;
     }
 
     // 2. The read-ahead's listing, if the directory is still the one it read
     // and unchanged since.
-    if (std::shared_ptr<const Listing> ready = readahead_->claim(path.drive, rel, root)) {
+    std::shared_ptr<const Listing> ready;
+    std::string rel;
+    if (readahead_->workers() > 0) {
+        rel = joined(path.dirs);
+        ready = readahead_->claim(path.drive, rel, root);
+    }
+    if (ready) {
         const int r =
             is_root ? ::fstat(root, &st) : ::fstatat(root, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
         if (r == 0 && unchanged_since(*ready, st)) {
@@ -155,7 +159,6 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
                 readahead_->give_back(std::move(done));
             e = std::make_unique<Enumeration>(*this, std::move(ready), st, is_root, path.last,
                                               attrs);
-            e->describe(path.drive, rel, true);
             return NO_ERROR;
         }
         ++prepared_stale_;
@@ -191,7 +194,6 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
         ++reuses_;
         e = std::make_unique<Enumeration>(*this, std::move(last), st, is_root, path.last, attrs,
                                           std::move(dir.fd));
-        e->describe(path.drive, dir.rel, dir.exact);
         return NO_ERROR;
     }
     e = std::make_unique<Enumeration>(*this, std::move(dir.fd), st, is_root, path.last, attrs);

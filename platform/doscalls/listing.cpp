@@ -14,6 +14,19 @@ std::int64_t ns_of(const struct timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// Whether rel is the components joined by '/'.
+bool is_joined(const std::string& rel, const std::vector<std::string>& dirs) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        if (i > 0 && (at >= rel.size() || rel[at++] != '/'))
+            return false;
+        if (rel.compare(at, dirs[i].size(), dirs[i]) != 0)
+            return false;
+        at += dirs[i].size();
+    }
+    return at == rel.size();
+}
+
 }  // namespace
 
 bool unchanged_since(const Listing& l, const struct stat& st) {
@@ -33,10 +46,11 @@ std::size_t footprint(const Listing& l) {
            l.records.capacity() * sizeof(Listing::Record);
 }
 
-std::shared_ptr<const Listing> ListingCache::find(int drive, const std::string& rel, int root,
-                                                  struct stat& st) const {
-    if (!last_ || !last_->exact || last_->drive != drive || last_->rel != rel)
+std::shared_ptr<const Listing> ListingCache::find(int drive, const std::vector<std::string>& dirs,
+                                                  int root, struct stat& st) const {
+    if (!last_ || !last_->exact || last_->drive != drive || !is_joined(last_->rel, dirs))
         return nullptr;
+    const std::string& rel = last_->rel;
     const int r =
         rel.empty() ? ::fstat(root, &st) : ::fstatat(root, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
     return r == 0 && unchanged_since(*last_, st) ? last_ : nullptr;

@@ -75,9 +75,10 @@ std::size_t footprint(const Listing& l);
 // The last directory the walk read to its end, or took from the read-ahead.
 class ListingCache {
   public:
-    // The kept listing, when it is of the directory rel of drive (looked up
-    // again in root) and that is unchanged; st is then its fresh stat.
-    std::shared_ptr<const Listing> find(int drive, const std::string& rel, int root,
+    // The kept listing, when it is of the directory with these path
+    // components on drive (looked up again in root, the drive's directory)
+    // and that is unchanged; st is then its fresh stat.
+    std::shared_ptr<const Listing> find(int drive, const std::vector<std::string>& dirs, int root,
                                         struct stat& st) const;
     // The kept listing, when st (a directory just opened) is its directory,
     // unchanged.
