@@ -144,7 +144,9 @@ struct ReadAhead::Core {
           queue(s.queue_limit),
           window(s.window_dirs, s.window_bytes) {}
 
-    std::mutex mutex;
+    // Each of the hot shared words on a cache line of its own, so that one
+    // thread writing one does not slow the others reading another.
+    alignas(64) std::mutex mutex;
     std::condition_variable work;  // workers: something to do, or stop
     std::condition_variable done;  // the walk and idle waiters: a read ended
     std::condition_variable exits;
@@ -175,7 +177,7 @@ struct ReadAhead::Core {
     // Counts every change a waiter may be waiting for. Where CPUs are to
     // spare, a waiter first watches it for a moment instead of sleeping:
     // most waits here are shorter than a sleep and a wake-up.
-    std::atomic<std::uint64_t> epoch{0};
+    alignas(64) std::atomic<std::uint64_t> epoch{0};
     bool spin = false;
 
     void changed() { epoch.fetch_add(1, std::memory_order_release); }
@@ -215,15 +217,15 @@ struct ReadAhead::Core {
 
     void forget(const ReadJob& j) { index.erase(path_key(j)); }
 
-    // Wakes up to n idle workers, if the window has room for what they would
-    // read. Once awake, a worker reads until the window is full; it is woken
-    // again only when a quarter of it is free, so that a wake-up (costly
-    // where a CPU must be roused) serves many directories.
-    void wake(std::size_t n) {
+    // Wakes an idle worker for new work, if the window has room for what
+    // it would read; a worker that finds more to do wakes the next one, so
+    // that the walk never pays for more than one wake-up (costly where a
+    // CPU must be roused). Once awake, a worker reads until the window is
+    // full; it is woken again only when a quarter of it is free, so that a
+    // wake-up serves many directories.
+    void wake() {
         changed();
-        if (!window.has_room(4))
-            return;
-        for (std::size_t i = 0; i < n && i < idle; ++i)
+        if (idle > 0 && window.has_room(4))
             work.notify_one();
     }
     void tell_waiters() {
@@ -265,7 +267,7 @@ struct ReadAhead::Core {
             index.emplace(std::move(d.key), std::move(p));
         }
         if (queue.size() > before)
-            wake(queue.size() - before);
+            wake();
     }
 
     void end_session() {
@@ -325,7 +327,8 @@ struct ReadAhead::Core {
         const std::size_t handed = handed_left.load(std::memory_order_relaxed);
         return handed < kLead && handed + window.count_between(position, place, kLead) < kLead;
     }
-    std::atomic<std::size_t> handed_left{0};  // written by the walk only
+    alignas(64) std::atomic<std::size_t> handed_left{0};  // written by the walk only
+    char pad_[64 - sizeof(std::atomic<std::size_t>)];
 
     void publish(std::uint64_t id, const WalkPlace& place, const ReadJob& job, PreparedDir& r,
                  std::vector<Subdirectory>& subdirs) {
@@ -392,6 +395,8 @@ struct ReadAhead::Core {
                 const std::uint64_t id = session_id;
                 const PrepareLimits limits{settings.listing_limit, settings.settle_ns};
                 ++reading;
+                if (idle > 0 && !queue.empty() && window.has_room())
+                    work.notify_one();  // more to do: the next worker
                 lock.unlock();
                 PreparedDir r = prepare_directory(root ? root->get() : -1, job, limits, *kernel_fs,
                                                   times, buffer.get(), std::move(into));
@@ -607,7 +612,7 @@ std::shared_ptr<const Listing> ReadAhead::claim(int drive, const std::string& re
                 }
                 c.handed_left.store(handed_.size(), std::memory_order_relaxed);
             }
-            c.wake(c.idle);  // room in the window
+            c.wake();  // room in the window
             return l;
         }
         return nullptr;  // taken before: the walk's second pass, say
