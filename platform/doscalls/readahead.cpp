@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +46,12 @@ constexpr long kWorkerLockUs = 20;
 // begins it: a worker reads a directory in about the time the walk takes
 // for that many it is given.
 constexpr std::size_t kLead = 4;
+
+std::int64_t now_ns(clockid_t clock) {
+    struct timespec t;
+    ::clock_gettime(clock, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -179,6 +186,24 @@ struct ReadAhead::Core {
     // most waits here are shorter than a sleep and a wake-up.
     alignas(64) std::atomic<std::uint64_t> epoch{0};
     bool spin = false;
+    // Where the walk and the workers are more threads than there are CPUs,
+    // workers whose reads keep a CPU busy (the directories are in memory)
+    // would only take it from the walk: then no more read at a time than
+    // leave the walk a CPU of its own. Reads that wait for the disk take
+    // little CPU, and all the workers may wait at once.
+    unsigned cpu_slots = ~0u;
+    double cpu_share = 0;  // of recent reads: CPU time over their time
+    bool cpu_bound() const { return cpu_share > 0.5; }
+    bool may_read() const { return reading < cpu_slots || !cpu_bound(); }
+    void count_read_time(std::int64_t cpu_ns, std::int64_t wall_ns) {
+        if (wall_ns <= 0)
+            return;
+        const bool was = cpu_bound();
+        const double share = std::min(1.0, static_cast<double>(cpu_ns) / wall_ns);
+        cpu_share += (share - cpu_share) / 8;
+        if (was && !cpu_bound() && idle > 0)
+            work.notify_all();  // the disk is the limit: all may wait on it
+    }
 
     void changed() { epoch.fetch_add(1, std::memory_order_release); }
     // Takes the lock, trying for up to us microseconds before sleeping on
@@ -225,7 +250,7 @@ struct ReadAhead::Core {
     // wake-up serves many directories.
     void wake() {
         changed();
-        if (idle > 0 && window.has_room(4))
+        if (idle > 0 && may_read() && window.has_room(4))
             work.notify_one();
     }
     void tell_waiters() {
@@ -290,7 +315,7 @@ struct ReadAhead::Core {
     // The next directory for a worker, if the window has room for it (a
     // nearer one may push out the furthest held).
     bool next_job(WalkPlace& place, ReadJob& job) {
-        if (queue.empty())
+        if (queue.empty() || !may_read())
             return false;
         while (!window.has_room()) {
             auto out = window.evict_after(queue.front_place());
@@ -395,17 +420,30 @@ struct ReadAhead::Core {
                 const std::uint64_t id = session_id;
                 const PrepareLimits limits{settings.listing_limit, settings.settle_ns};
                 ++reading;
-                if (idle > 0 && !queue.empty() && window.has_room())
+                if (idle > 0 && may_read() && !queue.empty() && window.has_room())
                     work.notify_one();  // more to do: the next worker
                 lock.unlock();
+                const bool timed = cpu_slots != ~0u;
+                std::int64_t cpu0 = 0, wall0 = 0;
+                if (timed) {
+                    cpu0 = now_ns(CLOCK_THREAD_CPUTIME_ID);
+                    wall0 = now_ns(CLOCK_MONOTONIC);
+                }
                 PreparedDir r = prepare_directory(root ? root->get() : -1, job, limits, *kernel_fs,
                                                   times, buffer.get(), std::move(into));
                 root.reset();
+                std::int64_t cpu = 0, wall = 0;
+                if (timed) {
+                    cpu = now_ns(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+                    wall = now_ns(CLOCK_MONOTONIC) - wall0;
+                }
                 std::vector<Subdirectory> subdirs;
                 if (r.read)
                     subdirs = subdirectories_of(*r.listing, false);
                 acquire(lock, kWorkerLockUs);
                 --reading;
+                if (timed)
+                    count_read_time(cpu, wall);
                 publish(id, place, job, r, subdirs);
                 recycle(r.listing);  // not kept
                 tell_waiters();      // the walk, or one waiting for the end
@@ -441,7 +479,10 @@ ReadAhead::ReadAhead(unsigned workers, std::shared_ptr<KernelFs> kernel_fs, Read
                              s.window_bytes);
     // Waiters watch before they sleep only where that takes no CPU from the
     // walk or a worker.
-    core_->spin = usable_cpus() > workers_ + 1;
+    const unsigned cpus = usable_cpus();
+    core_->spin = cpus > workers_ + 1;
+    if (cpus < workers_ + 1)
+        core_->cpu_slots = std::max(1u, cpus - 1);
 }
 
 ReadAhead::~ReadAhead() {

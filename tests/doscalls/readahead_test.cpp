@@ -349,7 +349,10 @@ TEST_F(ReadAheadTest, ATreeChurnedWhileItIsWalkedGivesTrueAnswers) {
     }
     stop = true;
     churner.join();
-    // Once the tree is still, the answers are the same again.
+    // Once the tree is still (and the access times of the directories
+    // changed last have moved on their next read), the answers are the same
+    // again.
+    walk_tree(root, 0, false);
     const std::vector<Rec> want = walk_tree(root, 0, false);
     EXPECT_EQ(walk_tree(root, 4, true), want);
     EXPECT_EQ(walk_tree(root, 4, false), want);
@@ -706,9 +709,10 @@ TEST_F(ReadAheadTest, WorkersBlockSignalsGoIdleAfterTheWalkAndAreGoneAtExit) {
     walk("C:", out);
     EXPECT_TRUE(find.readahead().wait_idle(std::chrono::seconds(20)));
     EXPECT_GT(find.readahead().stats().sessions, sessions);
-    // At exit the workers are joined and nothing stays open.
+    // At exit the workers are joined (the kernel lets go of a thread a
+    // moment after it has ended) and nothing stays open.
     pm::Platform::get().reset();
-    EXPECT_TRUE(worker_ids().empty());
+    EXPECT_TRUE(eventually([] { return worker_ids().empty(); }));
     EXPECT_EQ(open_descriptors(), fds_before);
 }
 
