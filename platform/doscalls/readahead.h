@@ -11,14 +11,19 @@
 //
 // The walk never waits for a directory no worker has begun: it reads it
 // itself, and the read-ahead moves past it (a directory being read is
-// waited for; reading it twice would only double the work). Whatever lies
-// before the walk's place is dropped. When no enumeration has been open for
-// a short time (the walk ended), or at exit, queued work is dropped, the
-// window emptied and the drive descriptors closed; the workers wait idle.
+// waited for; reading it twice would only double the work). A worker does
+// not begin the directory the walk is about to reach: it leaves that one to
+// the walk and reads the next. Whatever lies before the walk's place is
+// dropped. With each prepared directory it claims, the walk takes the ready
+// ones that follow it, and claims those without the lock. When no
+// enumeration has been open for a short time (the walk ended), or at exit,
+// queued work is dropped, the window emptied and the drive descriptors
+// closed; the workers wait idle.
 //
 // Workers block every signal, never touch the platform's services, and own
 // the descriptors they open; they share only the state here, under one
-// mutex.
+// mutex. Where the walk and the workers outnumber the CPUs, reads that keep
+// a CPU busy go no more at a time than leave the walk a CPU of its own.
 #pragma once
 
 #include <chrono>
