@@ -1,16 +1,19 @@
 # Front door of the build. `make run` builds the program alone and starts it;
-# `make test` builds and runs every test, then again under ASan + UBSan;
+# `make test` builds and runs every test, then again under ASan + UBSan, then
+# the tests of threaded code (the enumeration and the search) under TSan;
 # `make install` installs the program under PREFIX (below DESTDIR, if set),
 # `make uninstall` removes it again; `make readme` rewrites the README's
 # tables of keys and settings from docs/usage.txt.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+TSAN_TESTS := doscalls_tests search_tests
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all build run test test-main test-asan deps clean format install uninstall readme
+.PHONY: all build run test test-main test-asan test-tsan deps clean format install uninstall readme
 
 all: build
 
@@ -23,6 +26,10 @@ $(BUILD)/CMakeCache.txt: | deps
 $(ASAN_BUILD)/CMakeCache.txt: | deps
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) $(GENERATOR) \
 	  -DCMAKE_BUILD_TYPE=Debug -DTROVIK_SANITIZE=ON
+
+$(TSAN_BUILD)/CMakeCache.txt: | deps
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) $(GENERATOR) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTROVIK_TSAN=ON
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -41,7 +48,12 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-test: test-main test-asan
+test-tsan: deps $(TSAN_BUILD)/CMakeCache.txt
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+test: test-main test-asan test-tsan
 
 # Only the program and its manual page are built for an install.
 install: deps $(BUILD)/CMakeCache.txt
@@ -59,4 +71,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

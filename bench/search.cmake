@@ -1,6 +1,7 @@
 # The whole Search command, headless, side by side with GNU find over the
 # generated tree of the directory benchmark.
-add_executable(bench_search ${CMAKE_CURRENT_LIST_DIR}/search_command.cpp)
+add_executable(bench_search ${CMAKE_CURRENT_LIST_DIR}/search_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/peers.cpp)
 target_link_libraries(bench_search PRIVATE trovik_search platform_internal trovik_bench_tree
   trovik_bench_child)
 target_compile_definitions(bench_search PRIVATE

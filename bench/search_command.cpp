@@ -4,6 +4,8 @@
 // directories and links left out as the search leaves them out).
 //
 //   bench_search [--tree=DIR] [--reps=N] [--refresh-cost | --stop-latency] [PATTERN...]
+//   bench_search --peers [--tree=DIR] [--reps=N] [--cold-reps=N] [--warm-only]
+//                [--settings=0,1,2,4,default] [--before=BINARY] [PATTERN...]
 //
 // For each pattern: both listings are compared once, then each side runs
 // N times in turn (warm cache) and the medians and their ratio are printed.
@@ -14,6 +16,13 @@
 // match so many files that the lines outgrow a result list (the search stops
 // at the list's limit, so its listing is not find's); "A*.EXE", a few
 // matches; "*.COM", some 12,000 matches that still fit the list.
+//
+// With --peers it times instead the whole Search as a fresh process (one
+// --child run) against GNU find, bfs and fd, warm and then cold (caches
+// dropped before every run, as root), once for each read-ahead setting
+// (TROVIK_READAHEAD); default patterns "A*.EXE", "ZZZ*.Q" and "*.COM".
+// --before adds another build of this program (an earlier one, say) as a
+// contestant, run with --child in the same way.
 //
 // With --refresh-cost it times instead what the paced screen refresh adds to
 // a search: each pattern runs N times with the normal pacing (the headless
@@ -53,6 +62,7 @@
 #include "screen/screen.h"
 #include "search.h"
 #include "child_process.h"
+#include "peers.h"
 #include "tree_generator.h"
 #include "trovik.h"
 
@@ -154,12 +164,7 @@ std::vector<std::string> listing_of(const Dialog& d, const std::string& tree) {
 
 // ---- GNU find ------------------------------------------------------------
 
-std::vector<std::string> find_args(const std::string& tree, const char* pattern) {
-    return {"find", tree,     "(",      "-name",   ".*",
-            "-o",   "-type",  "d",      "!",       "-perm",
-            "-u=w", ")",      "-prune", "-o",      "-type",
-            "f",    "-iname", pattern,  "-printf", "%h|%f|%s|%Tm/%Td/%Ty|%TH:%TM\n"};
-}
+using bench::find_args;
 
 std::vector<std::string> find_listing(const std::string& tree, const char* pattern) {
     std::string text;
@@ -329,6 +334,8 @@ int main(int argc, char** argv) {
     const char* child = nullptr;
     bool cost = false;
     bool latency = false;
+    bool peers = false;
+    bench::PeersOptions po;
     std::vector<const char*> patterns;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--tree=", 7) == 0)
@@ -341,10 +348,29 @@ int main(int argc, char** argv) {
             cost = true;
         else if (std::strcmp(argv[i], "--stop-latency") == 0)
             latency = true;
-        else
+        else if (std::strcmp(argv[i], "--peers") == 0)
+            peers = true;
+        else if (std::strncmp(argv[i], "--cold-reps=", 12) == 0)
+            po.cold_reps = std::max(1, std::atoi(argv[i] + 12));
+        else if (std::strcmp(argv[i], "--warm-only") == 0)
+            po.cold = false;
+        else if (std::strncmp(argv[i], "--before=", 9) == 0)
+            po.before = argv[i] + 9;
+        else if (std::strncmp(argv[i], "--settings=", 11) == 0) {
+            po.settings.clear();
+            std::string list = argv[i] + 11;
+            for (std::size_t at = 0; at <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', at), list.size());
+                if (comma > at)
+                    po.settings.push_back(list.substr(at, comma - at));
+                at = comma + 1;
+            }
+        } else
             patterns.push_back(argv[i]);
     }
-    if (patterns.empty())
+    const bool reps_given = std::any_of(
+        argv + 1, argv + argc, [](const char* a) { return std::strncmp(a, "--reps=", 7) == 0; });
+    if (patterns.empty() && !peers)
         patterns = {"*.EXE", "A*.EXE", "*.COM", "*.TXT"};
 
     if (child) {
@@ -366,6 +392,15 @@ int main(int argc, char** argv) {
     char self[4096];
     const ssize_t self_len = ::readlink("/proc/self/exe", self, sizeof self - 1);
     self[self_len > 0 ? self_len : 0] = '\0';
+    if (peers) {
+        po.tree = tree;
+        po.self = self;
+        if (reps_given)
+            po.warm_reps = reps;
+        if (!patterns.empty())
+            po.patterns.assign(patterns.begin(), patterns.end());
+        return bench::run_peers(po);
+    }
     {
         // What the measuring process itself holds: a floor under find's peak.
         std::string out;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "doscalls/drive_map.h"
+#include "doscalls/readahead.h"
 
 namespace pm {
 
@@ -15,6 +16,11 @@ std::optional<std::string> drive_environment_fault(const char* value, DriveRoots
 }
 
 void dos_startup() {
+    if (auto fault = readahead_setting_fault(std::getenv("TROVIK_READAHEAD"))) {
+        std::fprintf(stderr, "trovik: TROVIK_READAHEAD: %s\n", fault->c_str());
+        std::fflush(stderr);
+        std::exit(2);
+    }
     DriveMap& map = svc<DriveMap>();
     if (map.loaded())
         return;

@@ -1,6 +1,7 @@
-// Start-up of the kernel services: reads the drive map from OS2_DRIVES once.
-// A malformed value ends the program here, before the screen is touched, with
-// one line on standard error naming the fault and exit status 2.
+// Start-up of the kernel services: reads the drive map from OS2_DRIVES once,
+// and checks TROVIK_READAHEAD. A malformed value ends the program here,
+// before the screen is touched, with one line on standard error naming the
+// fault and exit status 2.
 #pragma once
 
 #include <optional>

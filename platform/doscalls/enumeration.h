@@ -1,0 +1,84 @@
+// One open enumeration: the entries of one directory that pass the file
+// pattern and the attribute filter, in host order. It either streams the
+// directory afresh (recording its listing for the pass after) or answers
+// from a listing already read: the walk's last one, or the read-ahead's.
+// Records the listing holds answer while they are young; other entries
+// are stat'ed, through a descriptor of the directory (opened again when
+// the listing came without one).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <os2.h>
+
+#include "doscalls/dir_stream.h"
+#include "doscalls/listing.h"
+#include "doscalls/unique_fd.h"
+#include "doscalls/wildcard.h"
+
+namespace pm {
+
+class Find;
+
+class Enumeration {
+  public:
+    // Reads the directory dir afresh (dir_st: its stat).
+    Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, bool is_root,
+                std::string_view spec, USHORT filter);
+    // Answers from a listing of the directory (dir_st: its stat now); dir,
+    // if open, serves the stat calls when the listing has no descriptor.
+    Enumeration(Find& owner, std::shared_ptr<const Listing> listing, const struct stat& dir_st,
+                bool is_root, std::string_view spec, USHORT filter, UniqueFd dir = UniqueFd());
+    ~Enumeration();
+    Enumeration(const Enumeration&) = delete;
+    Enumeration& operator=(const Enumeration&) = delete;
+
+    // Where the directory read afresh was found, kept with its listing.
+    void describe(int drive, const std::string& rel, bool exact);
+    // Called as each DosFindFirst / DosFindNext begins: whether the
+    // listing's records are still young enough to answer.
+    void begin_call();
+    // Fills rec with the next entry that passes spec and filter; false at the end.
+    bool next(FILEFINDBUF& rec);
+    // Whether the file pattern holds '*' or '?': an empty answer is then no error.
+    bool has_wildcards() const { return spec_.has_wildcards(); }
+
+  private:
+    bool next_raw(const char*& name, std::size_t& len, std::uint8_t& type);
+    // Fills rec for the entry if it passes the filter.
+    bool take(const char* name, std::string_view view, std::uint8_t type, FILEFINDBUF& rec);
+    void keep(const FILEFINDBUF& rec);
+    // The directory's descriptor for stat calls; -1 when it cannot be had.
+    int dir_fd();
+
+    Find& owner_;
+    std::uint64_t serial_;
+    UniqueFd fd_;
+    int dfd_;  // the directory: fd_, or the listing's
+    bool reopened_ = false;
+    struct stat dir_st_;
+    // While streaming the host directory.
+    std::unique_ptr<char[]> buf_;
+    std::optional<DirStream> stream_;
+    std::shared_ptr<const Listing> cached_;
+    std::size_t pos_ = 0;
+    std::size_t cur_ = 0;      // the listing's entry last given by next_raw
+    bool in_listing_ = false;  // whether it is one
+    // Whether the listing's records may answer at all, and in this call.
+    bool use_records_ = false;
+    bool records_young_ = false;
+    std::unique_ptr<Listing> recording_;  // what this pass read, to keep
+    struct timespec read_at_ {};
+    Wildcard spec_;
+    USHORT filter_;
+    int dots_;  // "." and ".." still to offer
+    bool done_ = false;
+};
+
+}  // namespace pm

@@ -1,0 +1,105 @@
+#include "doscalls/listing.h"
+
+#include <fcntl.h>
+
+namespace pm {
+
+namespace {
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+std::int64_t ns_of(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Whether rel is the components joined by '/'.
+bool is_joined(const std::string& rel, const std::vector<std::string>& dirs) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        if (i > 0 && (at >= rel.size() || rel[at++] != '/'))
+            return false;
+        if (rel.compare(at, dirs[i].size(), dirs[i]) != 0)
+            return false;
+        at += dirs[i].size();
+    }
+    return at == rel.size();
+}
+
+}  // namespace
+
+bool unchanged_since(const Listing& l, const struct stat& st) {
+    return S_ISDIR(st.st_mode) && st.st_nlink > 0 && l.dev == st.st_dev && l.ino == st.st_ino &&
+           same_time(l.mtime, st.st_mtim) && same_time(l.ctime, st.st_ctim);
+}
+
+bool settled(const struct timespec& mtime, const struct timespec& ctime,
+             const struct timespec& read_at, std::int64_t settle_ns) {
+    const std::int64_t limit = ns_of(read_at) - settle_ns;
+    return ns_of(mtime) <= limit && ns_of(ctime) <= limit;
+}
+
+std::size_t footprint(const Listing& l) {
+    return sizeof l + l.rel.capacity() + l.names.capacity() +
+           l.entries.capacity() * sizeof(Listing::Entry) +
+           l.records.capacity() * sizeof(Listing::Record);
+}
+
+std::shared_ptr<const Listing> ListingCache::find(int drive, const std::vector<std::string>& dirs,
+                                                  int root, struct stat& st) const {
+    if (!last_ || !last_->exact || last_->drive != drive || !is_joined(last_->rel, dirs))
+        return nullptr;
+    const std::string& rel = last_->rel;
+    const int r =
+        rel.empty() ? ::fstat(root, &st) : ::fstatat(root, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    return r == 0 && unchanged_since(*last_, st) ? last_ : nullptr;
+}
+
+std::shared_ptr<const Listing> ListingCache::same_as(const struct stat& st) const {
+    return last_ && unchanged_since(*last_, st) ? last_ : nullptr;
+}
+
+std::shared_ptr<Listing> ListingCache::offer(std::unique_ptr<Listing> l,
+                                             const struct timespec& read_at,
+                                             std::int64_t settle_ns) {
+    if (!settled(l->mtime, l->ctime, read_at, settle_ns))
+        return nullptr;
+    return replace(std::shared_ptr<const Listing>(std::move(l)));
+}
+
+std::shared_ptr<Listing> ListingCache::keep(std::shared_ptr<const Listing> l) {
+    return replace(std::move(l));
+}
+
+std::shared_ptr<Listing> ListingCache::replace(std::shared_ptr<const Listing> l) {
+    // The listing it replaces, if nobody else holds it, gives its memory to
+    // the next one: the walk's own to the walk, the read-ahead's back.
+    std::shared_ptr<Listing> done;
+    if (last_ && last_.use_count() == 1) {
+        done = std::const_pointer_cast<Listing>(last_);
+        done->fd.reset();
+        if (!done->prepared)
+            spare_ = std::move(done);
+    }
+    last_ = std::move(l);
+    return done;
+}
+
+std::unique_ptr<Listing> ListingCache::take_listing() {
+    auto l = std::make_unique<Listing>();
+    if (spare_) {
+        l->names.swap(spare_->names);
+        l->entries.swap(spare_->entries);
+        l->records.swap(spare_->records);
+        l->rel.swap(spare_->rel);
+        l->names.clear();
+        l->entries.clear();
+        l->records.clear();
+        l->rel.clear();
+        spare_.reset();
+    }
+    return l;
+}
+
+}  // namespace pm

@@ -1,0 +1,102 @@
+// A directory's listing: its names and entry types as read, where it was
+// found, the identity it had (device, inode, modification and change
+// times), and the records of the entries already stat'ed. The walk keeps
+// the last one it read to its end (ListingCache), so that the pass right
+// after on the same directory needs no second read; the read-ahead makes
+// them ahead of the walk.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <os2.h>
+
+#include "doscalls/unique_fd.h"
+
+namespace pm {
+
+struct Listing {
+    int drive = -1;
+    std::string rel;     // below the drive's directory, '/' between names; "" its root
+    bool exact = false;  // rel is the path as asked for, not found by ignoring case
+    UniqueFd fd;         // the directory, for stat calls (none in a prepared listing)
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec mtime {};
+    struct timespec ctime {};
+    std::string names;  // each name followed by a NUL
+    struct Entry {
+        std::uint32_t offset;
+        std::uint16_t length;
+        std::uint8_t type;     // d_type
+        std::uint32_t record;  // into records, or kNoRecord
+    };
+    std::vector<Entry> entries;
+    // An entry's record as it was stat'ed: the FILEFINDBUF up to the name,
+    // attributes included.
+    static constexpr std::uint32_t kNoRecord = 0xFFFFFFFF;
+    struct Record {
+        unsigned char head[offsetof(FILEFINDBUF, cchName)];
+    };
+    std::vector<Record> records;
+    // Who stat'ed the records, and when. The walk's own answer only the
+    // enumeration right after the one that made them (serial + 1), by the
+    // platform's clock; the read-ahead's any pass, by the steady clock.
+    bool prepared = false;
+    std::uint64_t serial = 0;
+    std::uint64_t records_at = 0;  // ms, before the first stat
+    bool has_parent = false;       // the read-ahead's record of ".."
+    Record parent{};
+
+    std::string_view name(const Entry& e) const { return {names.data() + e.offset, e.length}; }
+};
+
+// Whether st (a fresh stat of the path) is still the directory the listing
+// was read from, unchanged since.
+bool unchanged_since(const Listing& l, const struct stat& st);
+
+// Whether a directory with these times, read at read_at, is settled:
+// changed longer than settle_ns before. Timestamps move in steps, so a
+// change made in the step of the read could leave them as they were; after
+// a settled read any change shows.
+bool settled(const struct timespec& mtime, const struct timespec& ctime,
+             const struct timespec& read_at, std::int64_t settle_ns);
+
+// About how much memory the listing holds.
+std::size_t footprint(const Listing& l);
+
+// The last directory the walk read to its end, or took from the read-ahead.
+class ListingCache {
+  public:
+    // The kept listing, when it is of the directory with these path
+    // components on drive (looked up again in root, the drive's directory)
+    // and that is unchanged; st is then its fresh stat.
+    std::shared_ptr<const Listing> find(int drive, const std::vector<std::string>& dirs, int root,
+                                        struct stat& st) const;
+    // The kept listing, when st (a directory just opened) is its directory,
+    // unchanged.
+    std::shared_ptr<const Listing> same_as(const struct stat& st) const;
+    // Keeps a listing the walk read to its end, if the directory was settled.
+    // Both answer the read-ahead's listing that was kept before, when it is
+    // done with, for its memory to serve again there.
+    std::shared_ptr<Listing> offer(std::unique_ptr<Listing> l, const struct timespec& read_at,
+                                   std::int64_t settle_ns);
+    // Keeps a listing that answers now.
+    std::shared_ptr<Listing> keep(std::shared_ptr<const Listing> l);
+    // A listing to record into, reusing the memory of one no longer kept.
+    std::unique_ptr<Listing> take_listing();
+
+  private:
+    std::shared_ptr<Listing> replace(std::shared_ptr<const Listing> l);
+    std::shared_ptr<const Listing> last_;
+    std::shared_ptr<Listing> spare_;
+};
+
+}  // namespace pm

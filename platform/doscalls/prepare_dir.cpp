@@ -1,0 +1,124 @@
+#include "doscalls/prepare_dir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "doscalls/dir_stream.h"
+#include "doscalls/entry_stat.h"
+#include "doscalls/find_entry.h"
+#include "doscalls/unique_fd.h"
+
+namespace pm {
+
+namespace {
+
+// The directory at rel below root_fd, exactly as spelt: no link followed,
+// nothing outside the drive's directory.
+int open_below(int root_fd, const std::string& rel) {
+    struct open_how how;
+    std::memset(&how, 0, sizeof how);
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    return static_cast<int>(::syscall(SYS_openat2, root_fd, rel.c_str(), &how, sizeof how));
+}
+
+// Whether the walk's passes may ask for the entry's record: a hidden name,
+// one that is never reported, or a device, pipe or socket is stat'ed only
+// when a caller asks for them.
+bool wanted(std::string_view name, std::uint8_t type) {
+    if (name[0] == '.' || !platform_name(name))
+        return false;
+    return type == DT_DIR || type == DT_REG || type == DT_LNK || type == DT_UNKNOWN;
+}
+
+}  // namespace
+
+std::uint64_t steady_ms() {
+    // The coarse clock: a few milliseconds' resolution is plenty for a
+    // bound of a second, and it costs a fraction of the fine one.
+    struct timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000 +
+           static_cast<std::uint64_t>(t.tv_nsec) / 1'000'000;
+}
+
+PreparedDir prepare_directory(int root_fd, const ReadJob& job, const PrepareLimits& limits,
+                              KernelFs& kernel_fs, LocalTimes& times, char* buffer,
+                              std::shared_ptr<Listing> reuse) {
+    PreparedDir out;
+    out.listing = reuse ? std::move(reuse) : std::make_shared<Listing>();
+    if (root_fd < 0 || job.rel.empty())
+        return out;
+    UniqueFd fd(open_below(root_fd, job.rel));
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0)
+        return out;
+    // Only a directory the walk enters: one listed with the directory
+    // attribute alone.
+    if (!S_ISDIR(st.st_mode) || st.st_nlink == 0 || !(st.st_mode & S_IWUSR))
+        return out;
+    if (st.st_dev != job.parent_dev && kernel_fs.is_kernel(st.st_dev, fd.get(), "."))
+        return out;
+
+    Listing* l = out.listing.get();
+    l->names.clear();
+    l->entries.clear();
+    l->records.clear();
+    l->fd.reset();
+    l->has_parent = false;
+    struct timespec read_at;
+    ::clock_gettime(CLOCK_REALTIME, &read_at);
+    l->records_at = steady_ms();
+    DirStream stream(fd.get(), buffer);
+    RawEntry e;
+    while (stream.next(e)) {
+        if (l->entries.size() >= limits.max_entries)
+            return out;  // too big to hold: the walk streams it
+        l->entries.push_back({static_cast<std::uint32_t>(l->names.size()),
+                              static_cast<std::uint16_t>(e.length), e.type, Listing::kNoRecord});
+        l->names.append(e.name, e.length + 1);
+    }
+    if (!stream.complete())
+        return out;
+
+    FILEFINDBUF rec;
+    for (Listing::Entry& entry : l->entries) {
+        const char* name = l->names.data() + entry.offset;
+        if (!wanted(l->name(entry), entry.type))
+            continue;
+        USHORT attrs;
+        struct stat est;
+        if (!stat_entry(fd.get(), name, st.st_dev, kernel_fs, attrs, est))
+            continue;  // gone, or not to be looked at: the walk stats it, if asked
+        fill_find_record(rec, "", attrs, est, times);
+        entry.record = static_cast<std::uint32_t>(l->records.size());
+        std::memcpy(l->records.emplace_back().head, &rec, sizeof(Listing::Record::head));
+    }
+    struct stat parent;
+    if (::fstatat(fd.get(), "..", &parent, 0) == 0) {
+        fill_find_record(rec, "", dot_attributes(parent), parent, times);
+        std::memcpy(l->parent.head, &rec, sizeof l->parent.head);
+        l->has_parent = true;
+    }
+
+    l->drive = job.drive;
+    l->rel = job.rel;
+    l->exact = true;
+    l->dev = st.st_dev;
+    l->ino = st.st_ino;
+    l->mtime = st.st_mtim;
+    l->ctime = st.st_ctim;
+    l->prepared = true;
+    out.read = true;
+    out.usable = settled(st.st_mtim, st.st_ctim, read_at, limits.settle_ns);
+    return out;
+}
+
+}  // namespace pm
