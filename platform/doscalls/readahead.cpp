@@ -19,6 +19,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "core/heartbeat.h"
 #include "doscalls/dir_stream.h"
 #include "doscalls/entry_stat.h"
 #include "doscalls/local_time.h"
@@ -46,6 +47,10 @@ constexpr long kWorkerLockUs = 20;
 // begins it: a worker reads a directory in about the time the walk takes
 // for that many it is given.
 constexpr std::size_t kLead = 4;
+// How long the walk waits for a worker at a time before it beats the long
+// work's heartbeat: the screen stays paced and a stop is heard while a slow
+// read goes on.
+constexpr std::chrono::milliseconds kWalkBeat{20};
 
 std::int64_t now_ns(clockid_t clock) {
     struct timespec t;
@@ -566,6 +571,18 @@ std::shared_ptr<const Listing> ReadAhead::claim(int drive, const std::string& re
         root = std::make_shared<UniqueFd>(::fcntl(root_fd, F_DUPFD_CLOEXEC, 0));
     }
     bool watched = false;
+    // Waits for `ready` in slices, beating the heartbeat (without the lock)
+    // between them. False when the user stopped the work meanwhile.
+    const auto wait_beating = [&](auto ready) {
+        while (!c.done.wait_for(lock, kWalkBeat, ready)) {
+            lock.unlock();
+            const bool go_on = svc<Heartbeat>().beat();
+            lock.lock();
+            if (!go_on)
+                return false;
+        }
+        return true;
+    };
     for (;;) {
         const auto it = c.index.find(key);
         if (it == c.index.end()) {
@@ -590,10 +607,10 @@ std::shared_ptr<const Listing> ReadAhead::claim(int drive, const std::string& re
             if (c.settings.patient) {
                 const std::uint64_t id = c.session_id;
                 ++c.waiting;
-                c.done.wait(
-                    lock, [&] { return c.stop || c.session_id != id || !c.queue.contains(place); });
+                const bool go_on = wait_beating(
+                    [&] { return c.stop || c.session_id != id || !c.queue.contains(place); });
                 --c.waiting;
-                if (c.stop || c.session_id != id)
+                if (!go_on || c.stop || c.session_id != id)
                     return nullptr;
                 continue;
             }
@@ -617,14 +634,14 @@ std::shared_ptr<const Listing> ReadAhead::claim(int drive, const std::string& re
                 ++c.stats.waited;
                 const std::uint64_t id = c.session_id;
                 ++c.waiting;
-                c.done.wait(lock, [&] {
+                const bool go_on = wait_beating([&] {
                     if (c.stop || c.session_id != id)
                         return true;
                     WindowEntry* now = c.window.find(place);
                     return !now || now->state != WindowEntry::State::reading;
                 });
                 --c.waiting;
-                if (c.stop || c.session_id != id)
+                if (!go_on || c.stop || c.session_id != id)
                     return nullptr;
                 continue;
             }
