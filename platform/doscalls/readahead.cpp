@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "core/heartbeat.h"
@@ -424,10 +425,13 @@ struct ReadAhead::Core {
                 std::shared_ptr<Listing> into = reuse();
                 const std::uint64_t id = session_id;
                 const PrepareLimits limits{settings.listing_limit, settings.settle_ns};
+                const auto delay = std::chrono::milliseconds(settings.read_delay_ms);
                 ++reading;
                 if (idle > 0 && may_read() && !queue.empty() && window.has_room())
                     work.notify_one();  // more to do: the next worker
                 lock.unlock();
+                if (delay.count() > 0)
+                    std::this_thread::sleep_for(delay);
                 const bool timed = cpu_slots != ~0u;
                 std::int64_t cpu0 = 0, wall0 = 0;
                 if (timed) {

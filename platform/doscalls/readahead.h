@@ -48,6 +48,8 @@ struct ReadAheadSettings {
     std::int64_t settle_ns = 1'000'000'000;
     std::uint64_t linger_ms = 200;  // no enumeration open that long: the walk ended
     bool patient = false;           // test seam: the walk waits for queued directories too
+    std::uint64_t read_delay_ms =
+        0;  // test seam: a worker waits so long before each read (a slow disk)
 };
 
 struct ReadAheadStats {

@@ -30,6 +30,7 @@
 
 #include <os2.h>
 
+#include "core/heartbeat.h"
 #include "core/platform.h"
 #include "doscalls/find.h"
 #include "doscalls/prepare_dir.h"
@@ -607,6 +608,40 @@ TEST_F(ReadAheadTest, APreparedRecordPastItsAgeIsStatedAgain) {
         EXPECT_EQ(find.prepared_records_reused() > 0, c.life_ms > 0) << "life " << c.life_ms;
         EXPECT_EQ(DosFindClose(open), NO_ERROR);
     }
+}
+
+TEST_F(ReadAheadTest, AStopIsHeardWhileTheWalkWaitsForASlowRead) {
+    for (const char* d : {"a", "b", "c", "d"}) {
+        t.dir(d);
+        for (int i = 0; i < 20; ++i)
+            t.file(std::string(d) + "/f" + std::to_string(i) + ".txt", i);
+    }
+    pm::Find& find = fresh_platform(t.path(), 1, /*patient=*/true);
+    pm::ReadAheadSettings s = find.readahead().settings();
+    s.read_delay_ms = 3000;  // every read of the worker takes that long
+    find.set_readahead_settings(s);
+    pm::Heartbeat& heart = pm::svc<pm::Heartbeat>();
+    heart.begin();
+    // The user's stop key, heard on a beat once the walk has waited 100 ms.
+    std::uint64_t t0 = 0;
+    heart.listen(0, [&] {
+        if (t0 && pm::steady_ms() - t0 >= 100)
+            heart.stop();
+    });
+    ASSERT_EQ(records_of("C:\\*", FILE_DIRECTORY).size(), 4u);  // all four queued
+
+    // The last directory of the walk: the worker has it still to read, and
+    // the walk waits for it.
+    const std::string last = pm::test::host_order(t.path()).back();
+    t0 = pm::steady_ms();
+    const std::vector<Rec> in_last = records_of("C:\\" + last + "\\*", 0);
+    const std::uint64_t waited = pm::steady_ms() - t0;
+    // The walk beat while it waited, heard the stop, and did not sit out the
+    // read; stopped, it took at most the one entry it was reading.
+    EXPECT_TRUE(heart.stopped());
+    EXPECT_LT(waited, 1500u);
+    EXPECT_LE(in_last.size(), 1u);
+    heart.end();
 }
 
 TEST_F(ReadAheadTest, TheWindowHoldsItsBoundsAndAnswersStayTrue) {
