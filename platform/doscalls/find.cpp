@@ -260,25 +260,27 @@ USHORT Find::close(HDIR hdir) {
 
 }  // namespace pm
 
+using namespace pm;
+
 extern "C" {
 
 USHORT APIENTRY DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFILEFINDBUF pfindbuf,
                              USHORT cbBuf, PUSHORT pcSearch, ULONG ulReserved) {
     if (ulReserved != 0)
         return ERROR_INVALID_PARAMETER;
-    if (const auto rc = pm::find_first_during_work(pszFSpec, phdir, pfindbuf, cbBuf, pcSearch))
+    if (const auto rc = find_first_during_work(pszFSpec, phdir, pfindbuf, cbBuf, pcSearch))
         return *rc;
-    return pm::svc<pm::Find>().first(pszFSpec, phdir, usAttribute, pfindbuf, cbBuf, pcSearch);
+    return svc<Find>().first(pszFSpec, phdir, usAttribute, pfindbuf, cbBuf, pcSearch);
 }
 
 USHORT APIENTRY DosFindNext(HDIR hdir, PFILEFINDBUF pfindbuf, USHORT cbBuf, PUSHORT pcSearch) {
-    if (const auto rc = pm::find_next_during_work(hdir, pfindbuf, cbBuf, pcSearch))
+    if (const auto rc = find_next_during_work(hdir, pfindbuf, cbBuf, pcSearch))
         return *rc;
-    return pm::svc<pm::Find>().next(hdir, pfindbuf, cbBuf, pcSearch);
+    return svc<Find>().next(hdir, pfindbuf, cbBuf, pcSearch);
 }
 
 USHORT APIENTRY DosFindClose(HDIR hdir) {
-    return pm::svc<pm::Find>().close(hdir);
+    return svc<Find>().close(hdir);
 }
 
 }  // extern "C"
