@@ -22,7 +22,8 @@ run() {
     # Busy sign on (in the top right corner), so that state too must be undone.
     th_send C-b
     th_wait_for "busy: on"
-    th_capture | sed -n 1p | grep -qE 'Wait$' || th_fail "$how: no busy sign in the corner"
+    busy_sign_shows() { th_capture | sed -n 1p | grep -qE 'Wait$'; }
+    th_wait_until "$how: the busy sign in the corner" busy_sign_shows
     if [ "$how" = key ]; then
         th_send C-q
     else
