@@ -2,7 +2,7 @@
 // rules, written here on its own: '*' any run of characters, '?' one
 // character or none at the end of the name or before a dot, ASCII case
 // ignored, a trailing ".*" (and a trailing '.') also matching names without
-// a dot, an empty spec nothing. The input is the spec, a NUL, then the names
+// a dot, an empty pattern nothing. The input is the pattern, a NUL, then the names
 // to try it on, NUL-separated; one matcher answers for all of them, so that
 // what it keeps from one match cannot change the next.
 #include <cstddef>
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view spec = input.substr(0, end);
     std::vector<std::string_view> names;
     if (end == std::string_view::npos) {
-        names.push_back(spec);  // the spec tried on itself
+        names.push_back(spec);  // the pattern tried on itself
     } else {
         std::string_view rest = input.substr(end + 1);
         while (true) {
