@@ -5,28 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "entry_steps.h"
+
 namespace pm {
 namespace {
 
-// One editing step: a key name or a character to type.
-void apply(EntryModel& m, const std::string& step) {
-    if (step == "<left>")
-        m.left();
-    else if (step == "<right>")
-        m.right();
-    else if (step == "<home>")
-        m.home();
-    else if (step == "<end>")
-        m.end();
-    else if (step == "<bs>")
-        m.backspace();
-    else if (step == "<del>")
-        m.del();
-    else if (step == "<ins>")
-        m.toggle_overwrite();
-    else
-        m.type(step);
-}
+using test::apply;
 
 TEST(EntryModel, EditingKeys) {
     struct Case {
