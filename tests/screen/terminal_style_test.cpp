@@ -85,13 +85,21 @@ TEST(TerminalStyle, DistinctionsHoldOnEveryTerminal) {
 // Where the terminal shows every attribute, each role keeps its preferred
 // look; only what a terminal lacks changes.
 TEST(TerminalStyle, PreferredLooksWhereTheTerminalHasThem) {
-    for (ColorMode mode : {ColorMode::Mono, ColorMode::Colors8, ColorMode::Colors256}) {
-        const Palette p({mode, kAllAttrs});
-        for (int i = 0; i < kRoleCount; ++i)
-            EXPECT_EQ(p.role(static_cast<Role>(i)), role_style(static_cast<Role>(i), mode));
+    // With every attribute, greyed-out things are dim (in 256 colours a grey
+    // of their own), not the stand-ins a terminal without dim gets.
+    const Palette mono({ColorMode::Mono, kAllAttrs}), mono_no_dim({ColorMode::Mono, B | R | U});
+    const Palette c8({ColorMode::Colors8, kAllAttrs}), c256({ColorMode::Colors256, kAllAttrs});
+    for (Role r : {Role::TextDisabled, Role::ButtonDisabled, Role::MenuDisabled}) {
+        SCOPED_TRACE(static_cast<int>(r));
+        EXPECT_EQ(mono.role(r).attrs, D);
+        EXPECT_NE(mono.role(r), mono_no_dim.role(r));
+        EXPECT_EQ(c8.role(r).attrs, D);
+        EXPECT_EQ(c8.role(r).fg, c8.role(Role::Text).fg);
+        EXPECT_EQ(c256.role(r).attrs, 0);
+        EXPECT_NE(c256.role(r).fg, c256.role(Role::Text).fg);
     }
-    EXPECT_EQ(role_style(Role::ButtonDisabled, ColorMode::Mono).attrs, D);
-    EXPECT_EQ(role_style(Role::MenuDisabled, ColorMode::Colors8).attrs, D);
+    // The shorthand for a terminal with every attribute is that palette.
+    EXPECT_EQ(role_style(Role::ButtonDisabled, ColorMode::Mono), mono.role(Role::ButtonDisabled));
 }
 
 TEST(TerminalStyle, WhatIsGreyedOutShowsWithoutDim) {
