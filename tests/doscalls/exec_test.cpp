@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -16,17 +15,18 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include <os2.h>
 
 #include "core/platform.h"
 #include "doscalls/exec.h"
+#include "support/eventually.h"
 #include "support/drives.h"
 #include "support/temp_tree.h"
 
 namespace {
 
+using pm::test::eventually;
 using pm::test::TempTree;
 
 // Records what the started program saw, then renames its record into place.
@@ -44,16 +44,6 @@ printf 'args=%s\narg0=%s\nstdin=%s\nstdout=%s\nstderr=%s\nfd77=%s\ndir3=%s\npid=
   > "$TROVIK_DOS_MARKER.tmp"
 mv "$TROVIK_DOS_MARKER.tmp" "$TROVIK_DOS_MARKER"
 )sh";
-
-// Waits, within a bound, for a condition that a child process brings about.
-bool eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
 
 // Children of this process that have ended and are not yet reaped.
 int zombie_children() {

@@ -36,12 +36,14 @@
 #include "doscalls/prepare_dir.h"
 #include "doscalls/readahead.h"
 #include "doscalls/startup.h"
+#include "support/eventually.h"
 #include "support/drives.h"
 #include "support/host_files.h"
 #include "support/temp_tree.h"
 
 namespace {
 
+using pm::test::eventually;
 using pm::test::TempTree;
 
 // Every field of one answer, with the directory it came from.
@@ -140,17 +142,6 @@ std::set<std::string> worker_ids() {
         ::closedir(d);
     }
     return ids;
-}
-
-// Waits until cond holds, for at most a generous time.
-bool eventually(const std::function<bool()>& cond) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 // Trees to walk: each kind of entry at several depths, a deep and uneven

@@ -8,12 +8,12 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "pmwin/msgbox_log.h"
 #include "search.h"
 #include "search_fixture.h"
+#include "support/eventually.h"
 #include "trovik.h"
 
 namespace search_test {
@@ -30,15 +30,15 @@ class LaunchTest : public SearchFixture {
     // bounded wait.
     std::vector<std::string> started(std::size_t count = 1) const {
         std::vector<std::string> got;
-        for (int i = 0; i < 500; ++i) {
-            got.clear();
-            std::ifstream in(marker());
-            for (std::string l; std::getline(in, l);)
-                got.push_back(l);
-            if (got.size() >= count)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        pm::test::eventually(
+            [&] {
+                got.clear();
+                std::ifstream in(marker());
+                for (std::string l; std::getline(in, l);)
+                    got.push_back(l);
+                return got.size() >= count;
+            },
+            std::chrono::seconds(10));
         return got;
     }
 
