@@ -695,6 +695,9 @@ TEST_F(ReadAheadTest, AHugeDirectoryIsNotReadAheadButStreamed) {
 TEST_F(ReadAheadTest, WorkersBlockSignalsGoIdleAfterTheWalkAndAreGoneAtExit) {
     uneven_tree(t);
     const std::string root = t.at("r");
+    // Run in one process with the other tests, a worker detached at an
+    // earlier exit (held in a delayed read) may still be finishing.
+    ASSERT_TRUE(eventually([] { return worker_ids().empty(); }));
     // The descriptors a walk leaves (the drive's directory, the listing kept)
     // without read-ahead.
     const std::size_t fds_before = open_descriptors();
