@@ -38,6 +38,8 @@
 #include "doscalls/startup.h"
 #include "support/eventually.h"
 #include "support/drives.h"
+#include "support/every_kind.h"
+#include "support/find_all.h"
 #include "support/host_files.h"
 #include "support/temp_tree.h"
 
@@ -63,32 +65,18 @@ Rec rec_of(const std::string& dir, const FILEFINDBUF& b) {
             b.fdateLastWrite,       b.ftimeLastWrite, b.fdateLastAccess, b.ftimeLastAccess};
 }
 
-// The search's walk, recording every answer of both passes: the file
-// pattern with the plain filter, then "*.*" with the directory filter,
-// entering each subdirectory listed with the directory attribute alone.
-// The first answer of each DosFindFirst that fails is recorded too.
+// The search's walk, recording every answer of both passes, and the first
+// answer of each DosFindFirst that fails.
 void walk(const std::string& dir, std::vector<Rec>& out, const char* spec = "*") {
-    HDIR h = HDIR_CREATE;
-    FILEFINDBUF buf;
-    USHORT count = 1;
-    USHORT rc = DosFindFirst((dir + "\\" + spec).c_str(), &h, 0, &buf, sizeof buf, &count, 0);
-    if (rc != NO_ERROR)
-        out.push_back({dir + " first pass: " + std::to_string(rc), 0, 0, 0, 0, 0, 0, 0});
-    while (rc == NO_ERROR) {
-        out.push_back(rec_of(dir, buf));
-        rc = DosFindNext(h, &buf, sizeof buf, &count);
-    }
-    h = HDIR_CREATE;
-    count = 1;
-    rc = DosFindFirst((dir + "\\*.*").c_str(), &h, FILE_DIRECTORY, &buf, sizeof buf, &count, 0);
-    if (rc != NO_ERROR)
-        out.push_back({dir + " directory pass: " + std::to_string(rc), 0, 0, 0, 0, 0, 0, 0});
-    while (rc == NO_ERROR) {
-        out.push_back(rec_of(dir, buf));
-        if (buf.attrFile == FILE_DIRECTORY && buf.achName[0] != '.')
-            walk(dir + "\\" + buf.achName, out, spec);
-        rc = DosFindNext(h, &buf, sizeof buf, &count);
-    }
+    pm::test::walk(dir, spec, [&](const pm::test::WalkStep& s) {
+        if (s.found) {
+            out.push_back(rec_of(s.dir, *s.found));
+            return;
+        }
+        const char* pass =
+            s.pass == pm::test::WalkPass::Files ? " first pass: " : " directory pass: ";
+        out.push_back({s.dir + pass + std::to_string(s.rc), 0, 0, 0, 0, 0, 0, 0});
+    });
 }
 
 // A fresh platform with drive C at root and the read-ahead set as asked;
@@ -146,33 +134,9 @@ std::set<std::string> worker_ids() {
 
 // Trees to walk: each kind of entry at several depths, a deep and uneven
 // tree, and one directory of many subdirectories.
-void every_kind(const TempTree& t, const std::string& at) {
-    const std::string p = at.empty() ? "" : at + "/";
-    t.file(p + "plain.txt", 10);
-    t.file(p + "PROG.EXE", 4000);
-    t.file(p + "ro.txt", 20);
-    t.chmod(p + "ro.txt", 0444);
-    t.file(p + ".hid", 30);
-    t.dir(p + ".hdir");
-    t.file(p + ".hdir/inside");
-    t.dir(p + "rodir", 0555);
-    ASSERT_EQ(::mkfifo(t.at(p + "pipe").c_str(), 0644), 0);
-    t.link(p + "ldir", t.at(p + ".hdir"));
-    t.link(p + "lfile", t.at(p + "plain.txt"));
-    t.link(p + "dangling", t.at(p + "nowhere"));
-    t.file(p + "back\\slash", 1);
-    t.dir(p + "back\\dir");
-    t.file(p + "back\\dir/x");
-    t.file(p + std::string(200, 'L'), 5);
-}
-
 void kinds_tree(const TempTree& t) {
-    t.dir("r");
-    every_kind(t, "r");
-    for (const char* d : {"r/A", "r/A/B", "r/A/B/C", "r/E"}) {
-        t.dir(d);
-        every_kind(t, d);
-    }
+    for (const char* d : {"r", "r/A", "r/A/B", "r/A/B/C", "r/E"})
+        pm::test::every_kind(t, d);
 }
 
 void uneven_tree(const TempTree& t) {
