@@ -27,6 +27,8 @@ namespace {
 
 using pm::test::find_all;
 using pm::test::Found;
+using pm::test::Record;
+using pm::test::records_of;
 using pm::test::TempTree;
 
 constexpr USHORT kDir = FILE_DIRECTORY;
@@ -543,33 +545,6 @@ TEST_F(FindTest, ASecondPassReusesTheFirstOnlyWhileTheDirectoryIsUnchanged) {
         DosFindClose(h);
     }
     EXPECT_GE(find.listings_reused(), 2u);
-}
-
-// Every field of a record, to compare one enumeration's answers with
-// another's.
-struct Record {
-    std::string name;
-    unsigned attrs, size, alloc, wdate, wtime, adate, atime;
-    bool operator==(const Record&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Record& r) {
-    return os << r.name << " attrs " << r.attrs << " size " << r.size << "/" << r.alloc
-              << " written " << r.wdate << " " << r.wtime << " read " << r.adate << " " << r.atime;
-}
-
-std::vector<Record> records_of(const std::string& spec, USHORT filter) {
-    std::vector<Record> out;
-    HDIR h = HDIR_CREATE;
-    FILEFINDBUF buf;
-    USHORT count = 1;
-    USHORT rc = DosFindFirst(spec.c_str(), &h, filter, &buf, sizeof buf, &count, 0);
-    while (rc == NO_ERROR) {
-        out.push_back({buf.achName, buf.attrFile, buf.cbFile, buf.cbFileAlloc, buf.fdateLastWrite,
-                       buf.ftimeLastWrite, buf.fdateLastAccess, buf.ftimeLastAccess});
-        rc = DosFindNext(h, &buf, sizeof buf, &count);
-    }
-    return out;
 }
 
 TEST_F(FindTest, ThePassRightAfterAnswersFromKeptRecordsWhileTheyAreYoung) {

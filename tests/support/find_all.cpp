@@ -18,6 +18,37 @@ std::vector<Found> find_all(const std::string& spec, USHORT filter, USHORT* rc_o
     return out;
 }
 
+std::ostream& operator<<(std::ostream& os, const Record& r) {
+    return os << r.name << " attrs " << r.attrs << " size " << r.size << "/" << r.alloc
+              << " written " << r.wdate << " " << r.wtime << " read " << r.adate << " " << r.atime;
+}
+
+Record record_of(const FILEFINDBUF& b, const std::string& dir) {
+    return {dir.empty() ? std::string(b.achName) : dir + "\\" + b.achName,
+            b.attrFile,
+            b.cbFile,
+            b.cbFileAlloc,
+            b.fdateLastWrite,
+            b.ftimeLastWrite,
+            b.fdateLastAccess,
+            b.ftimeLastAccess};
+}
+
+std::vector<Record> records_of(const std::string& spec, USHORT filter, USHORT* rc_out) {
+    std::vector<Record> out;
+    HDIR h = HDIR_CREATE;
+    FILEFINDBUF buf;
+    USHORT count = 1;
+    USHORT rc = DosFindFirst(spec.c_str(), &h, filter, &buf, sizeof buf, &count, 0);
+    if (rc_out)
+        *rc_out = rc;
+    while (rc == NO_ERROR) {
+        out.push_back(record_of(buf));
+        rc = DosFindNext(h, &buf, sizeof buf, &count);
+    }
+    return out;
+}
+
 void walk(const std::string& dir, const std::string& spec,
           const std::function<void(const WalkStep&)>& step) {
     HDIR h = HDIR_CREATE;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,21 @@ struct Found {
 // Every entry of an enumeration of spec under filter, in order; rc is the
 // first answer of DosFindFirst.
 std::vector<Found> find_all(const std::string& spec, USHORT filter, USHORT* rc = nullptr);
+
+// Every field of one entry, to compare one enumeration's answers with
+// another's. The name follows its directory and a backslash when the entry
+// was recorded with its directory (a walk's answers).
+struct Record {
+    std::string name;
+    unsigned attrs, size, alloc, wdate, wtime, adate, atime;
+    bool operator==(const Record&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Record& r);
+
+Record record_of(const FILEFINDBUF& b, const std::string& dir = "");
+
+// find_all with every field of each entry.
+std::vector<Record> records_of(const std::string& spec, USHORT filter, USHORT* rc = nullptr);
 
 // The two passes a search makes in each directory: the file pattern with the
 // plain filter, then "*.*" with the directory filter.
