@@ -6,7 +6,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 # The test programs that hold golden tests (named *Golden*).
-programs="controls/controls_window_tests menus/menus_window_tests"
+programs="pmwin/controls/controls_window_tests pmwin/menus/menus_window_tests"
 for p in $programs; do
     cmake --build "$build" --target "$(basename "$p")"
 done

@@ -99,12 +99,12 @@ class ExecTest : public ::testing::Test {
   protected:
     void SetUp() override {
         pm::Platform::get().reset();
-        t.dir("drive");
-        t.dir("drive/Bin");
-        t.text("drive/Bin/RUN.EXE", kProbe, 0755);
-        t.text("drive/NOEXEC.EXE", kProbe, 0644);
-        t.text("drive/TEXT.EXE", "just some words\n", 0755);
-        t.dir("drive/ADIR.EXE");
+        t.make({
+            {.path = "drive/Bin/RUN.EXE", .mode = 0755, .text = kProbe},
+            {.path = "drive/NOEXEC.EXE", .text = kProbe},
+            {.path = "drive/TEXT.EXE", .mode = 0755, .text = "just some words\n"},
+            {"drive/ADIR.EXE/"},
+        });
         pm::test::map_drives({{'C', t.at("drive")}});
         ::setenv("TROVIK_DOS_MARKER", t.at("marker").c_str(), 1);
         ::setenv("TROVIK_DOS_ENV", "copied", 1);
@@ -303,10 +303,11 @@ TEST_F(ExecTest, RefusedStartsNameTheProgram) {
         {"C:\\BIN\\RUN.EXE ", ERROR_FILE_NOT_FOUND},
         {"C:\\Bin \\RUN.EXE", ERROR_PATH_NOT_FOUND},
     };
-    t.text("drive/NOSHELL.EXE", "#!/nonexistent/sh\n", 0755);
-    t.text("drive/Bin/RUN.EXE ", kProbe, 0755);
-    t.dir("drive/Bin ");
-    t.text("drive/Bin /RUN.EXE", kProbe, 0755);
+    t.make({
+        {.path = "drive/NOSHELL.EXE", .mode = 0755, .text = "#!/nonexistent/sh\n"},
+        {.path = "drive/Bin/RUN.EXE ", .mode = 0755, .text = kProbe},
+        {.path = "drive/Bin /RUN.EXE", .mode = 0755, .text = kProbe},
+    });
     for (const Case& c : cases) {
         char fail[64];
         std::memset(fail, 'x', sizeof fail);

@@ -9,13 +9,13 @@
 
 #include "core/platform.h"
 #include "doscalls/find.h"
-#include "find_all.h"
 #include "support/drives.h"
+#include "support/find_all.h"
 #include "support/temp_tree.h"
 
 namespace {
 
-using dos_test::find_all;
+using pm::test::find_all;
 using pm::test::TempTree;
 
 class FindNamesTest : public ::testing::Test {
@@ -39,7 +39,7 @@ class FindNamesTest : public ::testing::Test {
     static std::set<std::string> names(const std::string& spec, USHORT filter,
                                        USHORT* rc = nullptr) {
         std::set<std::string> out;
-        for (const dos_test::Found& f : find_all(spec, filter, rc))
+        for (const pm::test::Found& f : find_all(spec, filter, rc))
             out.insert(f.name);
         return out;
     }

@@ -17,15 +17,18 @@
 #include "core/platform.h"
 #include "doscalls/find.h"
 #include "doscalls/host_path.h"
-#include "find_all.h"
 #include "support/drives.h"
+#include "support/every_kind.h"
+#include "support/find_all.h"
 #include "support/host_files.h"
 #include "support/temp_tree.h"
 
 namespace {
 
-using dos_test::find_all;
-using dos_test::Found;
+using pm::test::find_all;
+using pm::test::Found;
+using pm::test::Record;
+using pm::test::records_of;
 using pm::test::TempTree;
 
 constexpr USHORT kDir = FILE_DIRECTORY;
@@ -55,34 +58,18 @@ class FindTest : public ::testing::Test {
     TempTree t;
 };
 
-// A tree with one entry of every kind, at the root and one level down.
-void populate(const TempTree& t, const std::string& at) {
-    const std::string p = at.empty() ? "" : at + "/";
-    t.file(p + "plain.txt", 10);
-    t.file(p + "ro.txt", 20);
-    t.chmod(p + "ro.txt", 0444);
-    t.file(p + ".hid", 30);
-    t.dir(p + "sub");
-    t.dir(p + ".hdir");
-    t.dir(p + "rodir", 0555);
-    ASSERT_EQ(::mkfifo(t.at(p + "pipe").c_str(), 0644), 0);
-    t.link(p + "ldir", t.at(p + "sub"));
-    t.link(p + "lfile", t.at(p + "plain.txt"));
-    t.link(p + "dangling", t.at(p + "nowhere"));
-    t.file(p + "back\\slash", 1);
-}
-
 TEST_F(FindTest, TheFilterIsInclusiveAndAttributesFollowTheEntrysKind) {
-    t.dir("drive");
-    populate(t, "drive");
-    t.dir("drive/deeper");
-    populate(t, "drive/deeper");
+    // One entry of every kind, at the root and one level down.
+    pm::test::every_kind(t, "drive");
+    pm::test::every_kind(t, "drive/deeper");
     pm::test::map_drives({{'C', t.at("drive")}});
 
+    // Neither name holding a backslash is reported.
     const std::map<std::string, USHORT> all = {
-        {"plain.txt", 0},       {"ro.txt", kRO},       {".hid", kHid}, {"sub", kDir},
-        {".hdir", kDir | kHid}, {"rodir", kDir | kRO}, {"pipe", kSys}, {"ldir", kDir | kSys},
-        {"lfile", 0},           {"dangling", kSys},
+        {"plain.txt", 0},      {"PROG.EXE", 0},    {"ro.txt", kRO},
+        {".hid", kHid},        {"sub", kDir},      {".hdir", kDir | kHid},
+        {"rodir", kDir | kRO}, {"pipe", kSys},     {"ldir", kDir | kSys},
+        {"lfile", 0},          {"dangling", kSys}, {std::string(200, 'L'), 0},
     };
     const USHORT filters[] = {0,           kHid,         kSys,        kDir,
                               kDir | kHid, kDir | kSys,  kHid | kSys, kDir | kHid | kSys,
@@ -108,14 +95,13 @@ TEST_F(FindTest, TheFilterIsInclusiveAndAttributesFollowTheEntrysKind) {
 
 TEST_F(FindTest, RecordsCarrySizesDatesAndLongNames) {
     const std::string long_name(255, 'n');
-    t.file("small.dat", 1234);
-    t.file(long_name, 0);
-    t.file("old", 1);
-    t.file("future", 1);
-    t.file("big", 5'000'000'000LL);
-    t.set_mtime("small.dat", pm::test::local_time(1999, 12, 31, 23, 59, 58));
-    t.set_mtime("old", pm::test::local_time(1975, 6, 1, 12, 0, 0));
-    t.set_mtime("future", pm::test::local_time(2150, 6, 1, 12, 0, 0));
+    t.make({
+        {"small.dat", 1234, pm::test::local_time(1999, 12, 31, 23, 59, 58)},
+        {long_name},
+        {"old", 1, pm::test::local_time(1975, 6, 1, 12, 0, 0)},
+        {"future", 1, pm::test::local_time(2150, 6, 1, 12, 0, 0)},
+        {"big", 5'000'000'000LL},
+    });
     pm::test::map_drives({{'C', t.path()}});
 
     struct Case {
@@ -223,15 +209,13 @@ TEST(PlatformPathTest, SplitsAtBackslashesAndResolvesDotsByName) {
 }
 
 TEST_F(FindTest, PathsAreLookedUpIgnoringCaseAndNeverLeaveTheDrive) {
-    t.dir("drive");
-    t.dir("drive/Sub");
-    t.dir("drive/Sub/Inner");
-    t.file("drive/Sub/Inner/found.txt");
-    t.file("drive/top.txt");
-    t.dir("outside");
-    t.file("outside/secret.txt");
-    t.link("drive/escape", t.at("outside"));
-    t.file("drive/plain");
+    t.make({
+        {"drive/Sub/Inner/found.txt"},
+        {"drive/top.txt"},
+        {"outside/secret.txt"},
+        {.path = "drive/escape", .link = t.at("outside")},
+        {"drive/plain"},
+    });
     pm::test::map_drives({{'C', t.at("drive")}, {'D', t.at("drive/Sub")}});
 
     struct Case {
@@ -457,27 +441,14 @@ TEST_F(FindTest, EnumerationsNestWithoutDisturbingEachOther) {
     }
 }
 
-// The walk a search makes: the file pattern in each directory, then "*.*" with the
-// directory filter, entering subdirectories whose attributes are exactly
-// FILE_DIRECTORY and whose names do not begin with a dot.
-void walk(const std::string& dir, const std::string& spec, std::vector<std::string>& out) {
-    HDIR h = HDIR_CREATE;
-    FILEFINDBUF buf;
-    USHORT count = 1;
-    USHORT rc = DosFindFirst((dir + "\\" + spec).c_str(), &h, 0, &buf, sizeof buf, &count, 0);
-    while (rc == NO_ERROR) {
-        out.push_back(dir + "\\" + buf.achName);
-        rc = DosFindNext(h, &buf, sizeof buf, &count);
-    }
-    h = HDIR_CREATE;
-    count = 1;
-    rc = DosFindFirst((dir + "\\*.*").c_str(), &h, FILE_DIRECTORY, &buf, sizeof buf, &count, 0);
-    while (rc == NO_ERROR) {
-        if (buf.attrFile == FILE_DIRECTORY && buf.achName[0] != '.') {
-            walk(dir + "\\" + buf.achName, spec, out);
-        }
-        rc = DosFindNext(h, &buf, sizeof buf, &count);
-    }
+// The names of the files a search's walk finds for spec, in order.
+std::vector<std::string> walked_files(const std::string& spec) {
+    std::vector<std::string> out;
+    pm::test::walk("C:", spec, [&](const pm::test::WalkStep& s) {
+        if (s.found && s.pass == pm::test::WalkPass::Files)
+            out.push_back(s.dir + "\\" + s.found->achName);
+    });
+    return out;
 }
 
 // The same walk straight from the host, in the host's order.
@@ -500,23 +471,31 @@ void host_walk(const TempTree& t, const std::string& rel, const std::string& sho
 }
 
 TEST_F(FindTest, TheTwoPassWalkGivesTheHostsOwnOrder) {
-    t.dir("r");
-    for (const char* d : {"A", "A/B", "D", "D/E", "D/E/F", ".hidden", "ro"})
-        t.dir(std::string("r/") + d);
-    for (const char* f : {"root1", "root2", "A/a1", "A/B/b1", "A/B/b2", "D/d1", "D/E/F/f1",
-                          ".hidden/h1", "ro/r1", "zz", "mm", "A/B/b3"}) {
-        t.file(std::string("r/") + f);
-    }
-    ::chmod(t.at("r/ro").c_str(), 0555);
+    t.make({
+        {"r/A/B/"},
+        {"r/D/E/F/"},
+        {"r/.hidden/"},
+        {.path = "r/ro/", .mode = 0555},
+        {"r/root1"},
+        {"r/root2"},
+        {"r/A/a1"},
+        {"r/A/B/b1"},
+        {"r/A/B/b2"},
+        {"r/D/d1"},
+        {"r/D/E/F/f1"},
+        {"r/.hidden/h1"},
+        {"r/ro/r1"},
+        {"r/zz"},
+        {"r/mm"},
+        {"r/A/B/b3"},
+    });
     pm::test::map_drives({{'C', t.at("r")}});
     std::vector<std::string> want;
     host_walk(t, "r", "C:", want);
     ASSERT_EQ(want.size(), 10u);
     for (const std::int64_t settle : {std::int64_t{1'000'000'000}, std::int64_t{0}}) {
         pm::svc<pm::Find>().set_settle_ns(settle);
-        std::vector<std::string> got;
-        walk("C:", "*", got);
-        EXPECT_EQ(got, want) << "settle " << settle;
+        EXPECT_EQ(walked_files("*"), want) << "settle " << settle;
     }
 }
 
@@ -568,48 +547,19 @@ TEST_F(FindTest, ASecondPassReusesTheFirstOnlyWhileTheDirectoryIsUnchanged) {
     EXPECT_GE(find.listings_reused(), 2u);
 }
 
-// Every field of a record, to compare one enumeration's answers with
-// another's.
-struct Record {
-    std::string name;
-    unsigned attrs, size, alloc, wdate, wtime, adate, atime;
-    bool operator==(const Record&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Record& r) {
-    return os << r.name << " attrs " << r.attrs << " size " << r.size << "/" << r.alloc
-              << " written " << r.wdate << " " << r.wtime << " read " << r.adate << " " << r.atime;
-}
-
-std::vector<Record> records_of(const std::string& spec, USHORT filter) {
-    std::vector<Record> out;
-    HDIR h = HDIR_CREATE;
-    FILEFINDBUF buf;
-    USHORT count = 1;
-    USHORT rc = DosFindFirst(spec.c_str(), &h, filter, &buf, sizeof buf, &count, 0);
-    while (rc == NO_ERROR) {
-        out.push_back({buf.achName, buf.attrFile, buf.cbFile, buf.cbFileAlloc, buf.fdateLastWrite,
-                       buf.ftimeLastWrite, buf.fdateLastAccess, buf.ftimeLastAccess});
-        rc = DosFindNext(h, &buf, sizeof buf, &count);
-    }
-    return out;
-}
-
 TEST_F(FindTest, ThePassRightAfterAnswersFromKeptRecordsWhileTheyAreYoung) {
-    t.dir("d");
-    t.file("d/A.EXE", 1234);
-    t.file("d/big.dat", 5'000'000);
-    t.file("d/ro.txt", 20);
-    t.chmod("d/ro.txt", 0444);
-    t.file("d/.hid", 30);
-    t.dir("d/sub");
-    t.link("d/lfile", t.at("d/big.dat"));
-    t.link("d/ldir", t.at("d/sub"));
-    t.link("d/dangling", t.at("d/nowhere"));
-    t.set_mtime("d/A.EXE", pm::test::local_time(1999, 12, 31, 23, 59, 58));
-    t.set_mtime("d/ro.txt", pm::test::local_time(1975, 1, 1, 0, 0, 0));
     const std::time_t old = pm::test::local_time(2001, 2, 3, 4, 5, 6);
-    t.set_mtime("d", old);
+    t.make({
+        {.path = "d/", .mtime = old},
+        {"d/A.EXE", 1234, pm::test::local_time(1999, 12, 31, 23, 59, 58)},
+        {"d/big.dat", 5'000'000},
+        {"d/ro.txt", 20, pm::test::local_time(1975, 1, 1, 0, 0, 0), 0444},
+        {"d/.hid", 30},
+        {"d/sub/"},
+        {.path = "d/lfile", .link = t.at("d/big.dat")},
+        {.path = "d/ldir", .link = t.at("d/sub")},
+        {.path = "d/dangling", .link = t.at("d/nowhere")},
+    });
     const auto setup = [&] {
         pm::Platform::get().reset();
         pm::test::map_drives({{'C', t.path()}});

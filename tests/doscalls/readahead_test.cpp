@@ -38,57 +38,30 @@
 #include "doscalls/startup.h"
 #include "support/eventually.h"
 #include "support/drives.h"
+#include "support/every_kind.h"
+#include "support/find_all.h"
 #include "support/host_files.h"
 #include "support/temp_tree.h"
 
 namespace {
 
 using pm::test::eventually;
+using pm::test::Record;
+using pm::test::records_of;
 using pm::test::TempTree;
 
-// Every field of one answer, with the directory it came from.
-struct Rec {
-    std::string path;
-    unsigned attrs, size, alloc, wdate, wtime, adate, atime;
-    bool operator==(const Rec&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Rec& r) {
-    return os << r.path << " attrs " << r.attrs << " size " << r.size << "/" << r.alloc
-              << " written " << r.wdate << " " << r.wtime << " read " << r.adate << " " << r.atime;
-}
-
-Rec rec_of(const std::string& dir, const FILEFINDBUF& b) {
-    return {dir + "\\" + b.achName, b.attrFile,       b.cbFile,          b.cbFileAlloc,
-            b.fdateLastWrite,       b.ftimeLastWrite, b.fdateLastAccess, b.ftimeLastAccess};
-}
-
-// The search's walk, recording every answer of both passes: the file
-// pattern with the plain filter, then "*.*" with the directory filter,
-// entering each subdirectory listed with the directory attribute alone.
-// The first answer of each DosFindFirst that fails is recorded too.
-void walk(const std::string& dir, std::vector<Rec>& out, const char* spec = "*") {
-    HDIR h = HDIR_CREATE;
-    FILEFINDBUF buf;
-    USHORT count = 1;
-    USHORT rc = DosFindFirst((dir + "\\" + spec).c_str(), &h, 0, &buf, sizeof buf, &count, 0);
-    if (rc != NO_ERROR)
-        out.push_back({dir + " first pass: " + std::to_string(rc), 0, 0, 0, 0, 0, 0, 0});
-    while (rc == NO_ERROR) {
-        out.push_back(rec_of(dir, buf));
-        rc = DosFindNext(h, &buf, sizeof buf, &count);
-    }
-    h = HDIR_CREATE;
-    count = 1;
-    rc = DosFindFirst((dir + "\\*.*").c_str(), &h, FILE_DIRECTORY, &buf, sizeof buf, &count, 0);
-    if (rc != NO_ERROR)
-        out.push_back({dir + " directory pass: " + std::to_string(rc), 0, 0, 0, 0, 0, 0, 0});
-    while (rc == NO_ERROR) {
-        out.push_back(rec_of(dir, buf));
-        if (buf.attrFile == FILE_DIRECTORY && buf.achName[0] != '.')
-            walk(dir + "\\" + buf.achName, out, spec);
-        rc = DosFindNext(h, &buf, sizeof buf, &count);
-    }
+// The search's walk, recording every answer of both passes, and the first
+// answer of each DosFindFirst that fails.
+void walk(const std::string& dir, std::vector<Record>& out, const char* spec = "*") {
+    pm::test::walk(dir, spec, [&](const pm::test::WalkStep& s) {
+        if (s.found) {
+            out.push_back(pm::test::record_of(*s.found, s.dir));
+            return;
+        }
+        const char* pass =
+            s.pass == pm::test::WalkPass::Files ? " first pass: " : " directory pass: ";
+        out.push_back({s.dir + pass + std::to_string(s.rc), 0, 0, 0, 0, 0, 0, 0});
+    });
 }
 
 // A fresh platform with drive C at root and the read-ahead set as asked;
@@ -105,10 +78,10 @@ pm::Find& fresh_platform(const std::string& root, unsigned workers, bool patient
     return find;
 }
 
-std::vector<Rec> walk_tree(const std::string& root, unsigned workers, bool patient,
-                           unsigned long long* used = nullptr) {
+std::vector<Record> walk_tree(const std::string& root, unsigned workers, bool patient,
+                              unsigned long long* used = nullptr) {
     pm::Find& find = fresh_platform(root, workers, patient);
-    std::vector<Rec> out;
+    std::vector<Record> out;
     walk("C:", out);
     if (used)
         *used = find.prepared_used();
@@ -146,33 +119,9 @@ std::set<std::string> worker_ids() {
 
 // Trees to walk: each kind of entry at several depths, a deep and uneven
 // tree, and one directory of many subdirectories.
-void every_kind(const TempTree& t, const std::string& at) {
-    const std::string p = at.empty() ? "" : at + "/";
-    t.file(p + "plain.txt", 10);
-    t.file(p + "PROG.EXE", 4000);
-    t.file(p + "ro.txt", 20);
-    t.chmod(p + "ro.txt", 0444);
-    t.file(p + ".hid", 30);
-    t.dir(p + ".hdir");
-    t.file(p + ".hdir/inside");
-    t.dir(p + "rodir", 0555);
-    ASSERT_EQ(::mkfifo(t.at(p + "pipe").c_str(), 0644), 0);
-    t.link(p + "ldir", t.at(p + ".hdir"));
-    t.link(p + "lfile", t.at(p + "plain.txt"));
-    t.link(p + "dangling", t.at(p + "nowhere"));
-    t.file(p + "back\\slash", 1);
-    t.dir(p + "back\\dir");
-    t.file(p + "back\\dir/x");
-    t.file(p + std::string(200, 'L'), 5);
-}
-
 void kinds_tree(const TempTree& t) {
-    t.dir("r");
-    every_kind(t, "r");
-    for (const char* d : {"r/A", "r/A/B", "r/A/B/C", "r/E"}) {
-        t.dir(d);
-        every_kind(t, d);
-    }
+    for (const char* d : {"r", "r/A", "r/A/B", "r/A/B/C", "r/E"})
+        pm::test::every_kind(t, d);
 }
 
 void uneven_tree(const TempTree& t) {
@@ -229,7 +178,7 @@ TEST_F(ReadAheadTest, AnswersAreThoseOfAWalkThatReadsEveryDirectoryItself) {
         tree.make(tt);
         const std::string root = tt.at("r");
         walk_tree(root, 0, false);  // directories are read once: their access times settle
-        const std::vector<Rec> want = walk_tree(root, 0, false);
+        const std::vector<Record> want = walk_tree(root, 0, false);
         ASSERT_GT(want.size(), 20u);
         for (const unsigned workers : {1u, 2u, 4u}) {
             for (const bool patient : {true, false}) {
@@ -264,12 +213,12 @@ TEST_F(ReadAheadTest, ATreeChurnedWhileItIsWalkedGivesTrueAnswers) {
     const std::string root = t.at("r");
     walk_tree(root, 0, false);
     // What every untouched entry looks like.
-    std::map<std::string, Rec> stable;
-    for (const Rec& r : walk_tree(root, 0, false)) {
-        const std::string name = r.path.substr(r.path.rfind('\\') + 1);
-        const bool churned_dir = r.path.size() == 5 && r.path.rfind("C:\\c", 0) == 0;
+    std::map<std::string, Record> stable;
+    for (const Record& r : walk_tree(root, 0, false)) {
+        const std::string name = r.name.substr(r.name.rfind('\\') + 1);
+        const bool churned_dir = r.name.size() == 5 && r.name.rfind("C:\\c", 0) == 0;
         if (name != "." && name != ".." && !churned_dir)
-            stable.emplace(r.path, r);
+            stable.emplace(r.name, r);
     }
 
     std::atomic<bool> stop{false};
@@ -311,31 +260,31 @@ TEST_F(ReadAheadTest, ATreeChurnedWhileItIsWalkedGivesTrueAnswers) {
     };
     for (int round = 0; round < 12; ++round) {
         for (const unsigned workers : {2u, 4u}) {
-            const std::vector<Rec> got = walk_tree(root, workers, round % 2 == 0);
+            const std::vector<Record> got = walk_tree(root, workers, round % 2 == 0);
             std::set<std::string> seen;
-            for (const Rec& r : got) {
-                const std::size_t pass = r.path.find(" pass: ");
-                if (pass != std::string::npos && !stable.count(r.path)) {
+            for (const Record& r : got) {
+                const std::size_t pass = r.name.find(" pass: ");
+                if (pass != std::string::npos && !stable.count(r.name)) {
                     // Only a churned directory may vanish under the walk, or
                     // be empty.
-                    const std::string dir = r.path.substr(0, r.path.rfind(' ', pass - 1));
-                    EXPECT_TRUE(churned(dir.substr(dir.rfind('\\') + 1))) << r.path;
-                    seen.insert(r.path);
+                    const std::string dir = r.name.substr(0, r.name.rfind(' ', pass - 1));
+                    EXPECT_TRUE(churned(dir.substr(dir.rfind('\\') + 1))) << r.name;
+                    seen.insert(r.name);
                     continue;
                 }
-                const std::string name = r.path.substr(r.path.rfind('\\') + 1);
+                const std::string name = r.name.substr(r.name.rfind('\\') + 1);
                 if (name == "." || name == "..")
                     continue;
-                seen.insert(r.path);
-                const auto it = stable.find(r.path);
-                if (r.path.size() == 5 && r.path.rfind("C:\\c", 0) == 0) {
+                seen.insert(r.name);
+                const auto it = stable.find(r.name);
+                if (r.name.size() == 5 && r.name.rfind("C:\\c", 0) == 0) {
                     continue;  // a churned directory itself: its times move
                 } else if (it != stable.end()) {
                     EXPECT_EQ(r, it->second);
                 } else {
-                    const std::string dir = r.path.substr(0, r.path.rfind('\\'));
+                    const std::string dir = r.name.substr(0, r.name.rfind('\\'));
                     EXPECT_TRUE(churned(name) || churned(dir.substr(dir.rfind('\\') + 1)))
-                        << r.path << " was never made";
+                        << r.name << " was never made";
                 }
             }
             for (const auto& [path, r] : stable)
@@ -348,7 +297,7 @@ TEST_F(ReadAheadTest, ATreeChurnedWhileItIsWalkedGivesTrueAnswers) {
     // changed last have moved on their next read), the answers are the same
     // again.
     walk_tree(root, 0, false);
-    const std::vector<Rec> want = walk_tree(root, 0, false);
+    const std::vector<Record> want = walk_tree(root, 0, false);
     EXPECT_EQ(walk_tree(root, 4, true), want);
     EXPECT_EQ(walk_tree(root, 4, false), want);
 }
@@ -398,7 +347,7 @@ std::string unprivileged(const std::string& tree, const std::function<std::strin
     return failed;
 }
 
-std::string differences(const std::vector<Rec>& got, const std::vector<Rec>& want) {
+std::string differences(const std::vector<Record>& got, const std::vector<Record>& want) {
     std::ostringstream os;
     if (got != want) {
         os << got.size() << " answers against " << want.size();
@@ -428,11 +377,11 @@ TEST_F(ReadAheadTest, UnreadableDirectoriesAreLeftToTheWalk) {
     const std::string root = t.at("r");
     const std::string failed = unprivileged(root, [&] {
         walk_tree(root, 0, false);
-        const std::vector<Rec> want = walk_tree(root, 0, false);
+        const std::vector<Record> want = walk_tree(root, 0, false);
         // The walk is refused in each of them.
         std::string out;
         for (const char* d : {"nolist", "nothing"}) {
-            const Rec refused = {
+            const Record refused = {
                 std::string("C:\\") + d + " first pass: " + std::to_string(ERROR_ACCESS_DENIED),
                 0,
                 0,
@@ -505,21 +454,6 @@ pm::Find& prepare_children(const std::string& root, const std::vector<std::strin
     return find;
 }
 
-std::vector<Rec> records_of(const std::string& spec, USHORT filter, USHORT* first_rc = nullptr) {
-    std::vector<Rec> out;
-    HDIR h = HDIR_CREATE;
-    FILEFINDBUF buf;
-    USHORT count = 1;
-    USHORT rc = DosFindFirst(spec.c_str(), &h, filter, &buf, sizeof buf, &count, 0);
-    if (first_rc)
-        *first_rc = rc;
-    while (rc == NO_ERROR) {
-        out.push_back(rec_of("", buf));
-        rc = DosFindNext(h, &buf, sizeof buf, &count);
-    }
-    return out;
-}
-
 TEST_F(ReadAheadTest, ADirectoryChangedOrGoneAfterItWasReadAheadIsReadAfresh) {
     const std::vector<std::string> names = {"gone", "replaced", "grown", "moved", "same"};
     for (const std::string& n : names) {
@@ -548,10 +482,10 @@ TEST_F(ReadAheadTest, ADirectoryChangedOrGoneAfterItWasReadAheadIsReadAfresh) {
     };
     const Case cases[] = {
         {"C:\\gone\\*", ERROR_PATH_NOT_FOUND, {}},
-        {"C:\\replaced\\*", NO_ERROR, {"\\new.txt"}},
-        {"C:\\grown\\*", NO_ERROR, {"\\new.txt", "\\old.txt"}},
+        {"C:\\replaced\\*", NO_ERROR, {"new.txt"}},
+        {"C:\\grown\\*", NO_ERROR, {"new.txt", "old.txt"}},
         {"C:\\moved\\*", ERROR_PATH_NOT_FOUND, {}},
-        {"C:\\same\\*", NO_ERROR, {"\\old.txt"}},
+        {"C:\\same\\*", NO_ERROR, {"old.txt"}},
     };
     for (const std::string& name : order) {
         for (const Case& c : cases) {
@@ -559,8 +493,8 @@ TEST_F(ReadAheadTest, ADirectoryChangedOrGoneAfterItWasReadAheadIsReadAfresh) {
                 continue;
             USHORT rc = 0;
             std::set<std::string> got;
-            for (const Rec& r : records_of(c.spec, 0, &rc))
-                got.insert(r.path);
+            for (const Record& r : records_of(c.spec, 0, &rc))
+                got.insert(r.name);
             EXPECT_EQ(rc, c.rc) << c.spec;
             EXPECT_EQ(got, c.names) << c.spec;
         }
@@ -591,10 +525,10 @@ TEST_F(ReadAheadTest, APreparedRecordPastItsAgeIsStatedAgain) {
         const std::uint64_t t0 = pm::steady_ms();
         ASSERT_TRUE(eventually([&] { return pm::steady_ms() > t0; }));
         std::map<std::string, unsigned> sizes;
-        for (const Rec& r : records_of("C:\\d\\*", 0))
-            sizes[r.path] = r.size;
-        EXPECT_EQ(sizes["\\a.txt"], c.size_seen) << "life " << c.life_ms;
-        EXPECT_EQ(sizes["\\b.txt"], 20u);
+        for (const Record& r : records_of("C:\\d\\*", 0))
+            sizes[r.name] = r.size;
+        EXPECT_EQ(sizes["a.txt"], c.size_seen) << "life " << c.life_ms;
+        EXPECT_EQ(sizes["b.txt"], 20u);
         EXPECT_EQ(find.prepared_used(), 1u);
         EXPECT_EQ(find.prepared_records_reused() > 0, c.life_ms > 0) << "life " << c.life_ms;
         EXPECT_EQ(DosFindClose(open), NO_ERROR);
@@ -625,7 +559,7 @@ TEST_F(ReadAheadTest, AStopIsHeardWhileTheWalkWaitsForASlowRead) {
     // the walk waits for it.
     const std::string last = pm::test::host_order(t.path()).back();
     t0 = pm::steady_ms();
-    const std::vector<Rec> in_last = records_of("C:\\" + last + "\\*", 0);
+    const std::vector<Record> in_last = records_of("C:\\" + last + "\\*", 0);
     const std::uint64_t waited = pm::steady_ms() - t0;
     // The walk beat while it waited, heard the stop, and did not sit out the
     // read; stopped, it took at most the one entry it was reading.
@@ -639,7 +573,7 @@ TEST_F(ReadAheadTest, TheWindowHoldsItsBoundsAndAnswersStayTrue) {
     wide_tree(t);
     const std::string root = t.at("r");
     walk_tree(root, 0, false);
-    const std::vector<Rec> want = walk_tree(root, 0, false);
+    const std::vector<Record> want = walk_tree(root, 0, false);
     struct Case {
         std::size_t dirs, bytes;
     };
@@ -650,7 +584,7 @@ TEST_F(ReadAheadTest, TheWindowHoldsItsBoundsAndAnswersStayTrue) {
         s.window_dirs = c.dirs;
         s.window_bytes = c.bytes;
         find.set_readahead_settings(s);
-        std::vector<Rec> got;
+        std::vector<Record> got;
         walk("C:", got);
         EXPECT_EQ(got, want) << c.dirs << " dirs, " << c.bytes << " bytes";
         const pm::ReadAheadStats st = find.readahead().stats();
@@ -674,11 +608,11 @@ TEST_F(ReadAheadTest, AHugeDirectoryIsNotReadAheadButStreamed) {
     t.file("r/small/y.txt");
     pm::Find& find = fresh_platform(t.at("r"), 2, true);
     find.set_listing_limit(1000);
-    std::vector<Rec> got;
+    std::vector<Record> got;
     walk("C:", got);
     std::map<std::string, int> times_seen;
-    for (const Rec& r : got)
-        ++times_seen[r.path];
+    for (const Record& r : got)
+        ++times_seen[r.name];
     int files = 0;
     for (int i = 0; i < kFiles; ++i)
         files += times_seen["C:\\big\\f" + std::to_string(i)];
@@ -710,7 +644,7 @@ TEST_F(ReadAheadTest, WorkersBlockSignalsGoIdleAfterTheWalkAndAreGoneAtExit) {
     pm::ReadAheadSettings s = find.readahead().settings();
     s.linger_ms = 50;
     find.set_readahead_settings(s);
-    std::vector<Rec> out;
+    std::vector<Record> out;
     walk("C:", out);
     EXPECT_EQ(find.readahead().threads(), 3u);
     // The walk over, the read-ahead lets go of everything: no more than the

@@ -14,6 +14,7 @@
 
 #include "os2.h"
 #include "rc/dialog_template.h"
+#include "support/dialog_item.h"
 
 namespace {
 
@@ -111,20 +112,6 @@ extern "C" MRESULT EXPENTRY DemoDlgProc(HWND dlg, USHORT msg, MPARAM mp1, MPARAM
     return WinDefDlgProc(dlg, msg, mp1, mp2);
 }
 
-pm::rc::DialogItem control(USHORT cls, const char* text, USHORT id, SHORT x, SHORT y, SHORT cx,
-                           SHORT cy, ULONG style) {
-    pm::rc::DialogItem it;
-    it.class_number = cls;
-    it.text = text;
-    it.id = id;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    it.style = style | WS_VISIBLE;
-    return it;
-}
-
 // Class numbers of the predefined classes (WC_CLASSNUMBER(n)).
 constexpr USHORT kFrame = 1;
 constexpr USHORT kButton = 3;
@@ -134,22 +121,28 @@ constexpr USHORT kList = 7;
 
 std::vector<unsigned char> demo_template() {
     pm::rc::DialogTemplate t;
-    t.frame = control(kFrame, "Trovik demo", 1, 0, 0, 240, 104,
-                      WS_CLIPSIBLINGS | WS_SAVEBITS | FS_BORDER | FS_DLGBORDER | FS_NOBYTEALIGN);
+    t.frame = pm::test::dialog_item(
+        kFrame, "Trovik demo", 1, 0, 0, 240, 104,
+        WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_BORDER | FS_DLGBORDER | FS_NOBYTEALIGN);
     t.frame.control_data = pm::rc::frame_control_data(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON);
     auto& kids = t.frame.children;
+    kids.push_back(pm::test::dialog_item(kStatic, "~Name:", 0xFFFF, 4, 90, 28, 8,
+                                         WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_MNEMONIC));
+    kids.push_back(pm::test::dialog_item(kEntry, "", kIdName, 36, 90, 140, 8,
+                                         WS_VISIBLE | ES_LEFT | ES_MARGIN | WS_TABSTOP | WS_GROUP));
+    kids.push_back(pm::test::dialog_item(kList, "", kIdList, 4, 12, 172, 72,
+                                         WS_VISIBLE | WS_TABSTOP | WS_GROUP));
     kids.push_back(
-        control(kStatic, "~Name:", 0xFFFF, 4, 90, 28, 8, SS_TEXT | DT_LEFT | DT_TOP | DT_MNEMONIC));
+        pm::test::dialog_item(kStatic, "", 0xFFFF, 182, 0, 1, 104, WS_VISIBLE | SS_FGNDRECT));
     kids.push_back(
-        control(kEntry, "", kIdName, 36, 90, 140, 8, ES_LEFT | ES_MARGIN | WS_TABSTOP | WS_GROUP));
-    kids.push_back(control(kList, "", kIdList, 4, 12, 172, 72, WS_TABSTOP | WS_GROUP));
-    kids.push_back(control(kStatic, "", 0xFFFF, 182, 0, 1, 104, SS_FGNDRECT));
-    kids.push_back(control(kButton, "~Search", kIdSearch, 188, 88, 44, 12,
-                           BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP));
-    kids.push_back(control(kButton, "~Run", kIdRun, 188, 72, 44, 12,
-                           BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED));
-    kids.push_back(control(kButton, "~Quit", kIdQuit, 188, 56, 44, 12, BS_PUSHBUTTON | WS_TABSTOP));
-    kids.push_back(control(kStatic, "", kIdStatus, 4, 2, 172, 8, SS_TEXT | DT_LEFT | DT_TOP));
+        pm::test::dialog_item(kButton, "~Search", kIdSearch, 188, 88, 44, 12,
+                              WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP));
+    kids.push_back(pm::test::dialog_item(kButton, "~Run", kIdRun, 188, 72, 44, 12,
+                                         WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED));
+    kids.push_back(pm::test::dialog_item(kButton, "~Quit", kIdQuit, 188, 56, 44, 12,
+                                         WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP));
+    kids.push_back(pm::test::dialog_item(kStatic, "", kIdStatus, 4, 2, 172, 8,
+                                         WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP));
     std::vector<unsigned char> bytes;
     std::string error;
     if (!pm::rc::encode_dialog(t, bytes, error)) {

@@ -11,6 +11,7 @@
 
 #include "rc/dialog_template.h"
 #include "screen/terminal_style.h"
+#include "support/dialog_item.h"
 #include "support/headless.h"
 
 namespace pm {
@@ -22,35 +23,26 @@ constexpr USHORT kSearch = 103;
 constexpr USHORT kRun = 104;
 constexpr USHORT kQuit = 105;
 
-rc::DialogItem item(USHORT cls, const char* text, ULONG style, SHORT x, SHORT y, SHORT cx, SHORT cy,
-                    USHORT id) {
-    rc::DialogItem it;
-    it.class_number = cls;
-    it.text = text;
-    it.style = style | WS_VISIBLE;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    it.id = id;
-    return it;
-}
-
 // A dialog like the program's: an entry field, a list with room below its
 // items, a default, a disabled and a plain button.
 std::vector<unsigned char> dialog() {
     rc::DialogTemplate t;
-    t.frame = item(1, "Looks", WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOBYTEALIGN, 20,
-                   40, 240, 120, 1);
+    t.frame = test::dialog_item(
+        1, "Looks", 1, 20, 40, 240, 120,
+        WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOBYTEALIGN);
     t.frame.control_data = rc::frame_control_data(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON);
     auto& kids = t.frame.children;
-    kids.push_back(item(5, "~Name:", SS_TEXT | DT_MNEMONIC, 4, 104, 32, 8, 0xFFFF));
-    kids.push_back(item(6, "", WS_TABSTOP | WS_GROUP | ES_MARGIN, 40, 104, 120, 8, kEntry));
-    kids.push_back(item(7, "", WS_TABSTOP | WS_GROUP, 8, 4, 152, 80, kList));
     kids.push_back(
-        item(3, "~Search", WS_TABSTOP | WS_GROUP | BS_DEFAULT, 176, 100, 56, 12, kSearch));
-    kids.push_back(item(3, "~Run", WS_DISABLED | WS_TABSTOP, 176, 84, 56, 12, kRun));
-    kids.push_back(item(3, "~Quit", WS_TABSTOP, 176, 68, 56, 12, kQuit));
+        test::dialog_item(5, "~Name:", 0xFFFF, 4, 104, 32, 8, WS_VISIBLE | SS_TEXT | DT_MNEMONIC));
+    kids.push_back(test::dialog_item(6, "", kEntry, 40, 104, 120, 8,
+                                     WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_MARGIN));
+    kids.push_back(
+        test::dialog_item(7, "", kList, 8, 4, 152, 80, WS_VISIBLE | WS_TABSTOP | WS_GROUP));
+    kids.push_back(test::dialog_item(3, "~Search", kSearch, 176, 100, 56, 12,
+                                     WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFAULT));
+    kids.push_back(
+        test::dialog_item(3, "~Run", kRun, 176, 84, 56, 12, WS_VISIBLE | WS_DISABLED | WS_TABSTOP));
+    kids.push_back(test::dialog_item(3, "~Quit", kQuit, 176, 68, 56, 12, WS_VISIBLE | WS_TABSTOP));
     std::vector<unsigned char> bytes;
     std::string error;
     EXPECT_TRUE(rc::encode_dialog(t, bytes, error)) << error;

@@ -84,33 +84,28 @@ class SearchTest : public SearchFixture {
     // read-only and a dot-named directory and links back up the tree.
     void make_tree() {
         const time_t t = local_time(1989, 10, 17, 14, 30);
-        tmp.file("R.TXT", 10, t);
-        tmp.file("R.DAT", 11, t);
-        tmp.dir("A");
-        tmp.file("A/A1.TXT", 12, t);
-        tmp.file("A/A2.DAT", 13, t);
-        tmp.dir("A/B");
-        tmp.file("A/B/B1.TXT", 14, t);
-        tmp.dir("D");
-        tmp.file("D/D1.TXT", 15, t);
-        tmp.file("D/D2.TXT", 16, t);
-        tmp.dir("E");
-        tmp.file("E/E.DAT", 17, t);
-        tmp.dir("E/F");
-        tmp.file("E/F/F1.TXT", 18, t);
-        // Never listed: hidden, a pipe, a dangling link.
-        tmp.file(".HIDDEN.TXT", 19, t);
-        ASSERT_EQ(mkfifo(tmp.at("PIPE.TXT").c_str(), 0644), 0);
-        ASSERT_EQ(symlink("nowhere", tmp.at("DANGLING.TXT").c_str()), 0);
-        // Never entered: dot-named, read-only, links to directories (one of
-        // them a loop back to the root).
-        tmp.dir(".DOT");
-        tmp.file(".DOT/DOT.TXT", 20, t);
-        tmp.dir("RO");
-        tmp.file("RO/RO.TXT", 21, t);
-        ASSERT_EQ(chmod(tmp.at("RO").c_str(), 0555), 0);
-        ASSERT_EQ(symlink(tmp.path().c_str(), tmp.at("A/B/LOOP").c_str()), 0);
-        ASSERT_EQ(symlink("../D", tmp.at("A/TO_D").c_str()), 0);
+        tmp.make({
+            {"R.TXT", 10, t},
+            {"R.DAT", 11, t},
+            {"A/A1.TXT", 12, t},
+            {"A/A2.DAT", 13, t},
+            {"A/B/B1.TXT", 14, t},
+            {"D/D1.TXT", 15, t},
+            {"D/D2.TXT", 16, t},
+            {"E/E.DAT", 17, t},
+            {"E/F/F1.TXT", 18, t},
+            // Never listed: hidden, a pipe, a dangling link.
+            {".HIDDEN.TXT", 19, t},
+            {.path = "PIPE.TXT", .fifo = true},
+            {.path = "DANGLING.TXT", .link = "nowhere"},
+            // Never entered: dot-named, read-only, links to directories (one
+            // of them a loop back to the root).
+            {".DOT/DOT.TXT", 20, t},
+            {.path = "RO/", .mode = 0555},
+            {"RO/RO.TXT", 21, t},
+            {.path = "A/B/LOOP", .link = tmp.path()},
+            {.path = "A/TO_D", .link = "../D"},
+        });
     }
 };
 
@@ -243,15 +238,14 @@ TEST_F(SearchTest, FileLinesHaveTheirFixedColumns) {
 TEST_F(SearchTest, ARefusedLineStopsTheWholeSearch) {
     const time_t t = local_time(1989, 10, 17, 14, 30);
     pm::test::TempTree second;
-    tmp.file("R1.TXT", 1, t);
-    tmp.file("R2.TXT", 2, t);
-    tmp.dir("A");
-    tmp.file("A/A1.TXT", 3, t);
-    tmp.dir("A/B");
-    tmp.file("A/B/B1.TXT", 4, t);
-    tmp.file("A/B/B2.TXT", 5, t);
-    tmp.dir("A/C");
-    tmp.file("A/C/C1.TXT", 6, t);
+    tmp.make({
+        {"R1.TXT", 1, t},
+        {"R2.TXT", 2, t},
+        {"A/A1.TXT", 3, t},
+        {"A/B/B1.TXT", 4, t},
+        {"A/B/B2.TXT", 5, t},
+        {"A/C/C1.TXT", 6, t},
+    });
     second.file("D1.TXT", 7, t);
     map_drives({{'C', tmp.path()}, {'D', second.path()}});
     select_drives("CD");

@@ -96,6 +96,44 @@ void TempTree::add(const std::string& rel, const std::string& content) const {
     write_file(p.string(), content, 0644);
 }
 
+void TempTree::make(const std::vector<TreeEntry>& entries) const {
+    for (const TreeEntry& e : entries) {
+        const bool is_dir = !e.path.empty() && e.path.back() == '/';
+        const int kinds = is_dir + !e.link.empty() + e.fifo;
+        if (e.path.empty() || kinds > 1 || (kinds == 1 && (e.size != 0 || !e.text.empty())) ||
+            (e.size != 0 && !e.text.empty()) || (!e.link.empty() && e.mode != 0))
+            throw std::runtime_error("tree entry '" + e.path +
+                                     "': one kind of entry, with only what that kind has");
+        const fs::path p = at(is_dir ? e.path.substr(0, e.path.size() - 1) : e.path);
+        std::error_code ec;
+        fs::create_directories(p.parent_path(), ec);
+        if (ec)
+            throw std::runtime_error("mkdir " + p.parent_path().string() + ": " + ec.message());
+        if (is_dir) {
+            if (::mkdir(p.c_str(), 0755) != 0 && !(errno == EEXIST && fs::is_directory(p, ec)))
+                fail("mkdir", p.string());
+        } else if (!e.link.empty()) {
+            if (::symlink(e.link.c_str(), p.c_str()) != 0)
+                fail("link", p.string());
+        } else if (e.fifo) {
+            if (::mkfifo(p.c_str(), 0644) != 0)
+                fail("mkfifo", p.string());
+        } else if (!e.text.empty()) {
+            write_file(p.string(), e.text, 0644);
+        } else {
+            file(e.path, e.size);
+        }
+    }
+    for (const TreeEntry& e : entries) {
+        if (e.mtime != 0)
+            set_mtime(e.path, e.mtime);
+    }
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->mode != 0)
+            chmod(it->path, it->mode);
+    }
+}
+
 void TempTree::program(const std::string& rel, const std::string& marker,
                        const std::string& line) const {
     write_file(at(rel), "#!/bin/sh\nprintf '%s\\n' '" + line + "' >> '" + marker + "'\n", 0755);
@@ -104,6 +142,11 @@ void TempTree::program(const std::string& rel, const std::string& marker,
 void TempTree::link(const std::string& rel, const std::string& target) const {
     if (::symlink(target.c_str(), at(rel).c_str()) != 0)
         fail("link", at(rel));
+}
+
+void TempTree::fifo(const std::string& rel) const {
+    if (::mkfifo(at(rel).c_str(), 0644) != 0)
+        fail("mkfifo", at(rel));
 }
 
 void TempTree::chmod(const std::string& rel, unsigned mode) const {

@@ -11,12 +11,35 @@
 //   tree.text("RUN.EXE", "#!/bin/sh\n", 0755);
 //   tree.add("DOS/UTIL/README.TXT", "text");      // with the directories above it
 //   pm::test::map_drives({{'C', tree.path()}});   // see drives.h
+//
+// or a whole tree from a list, in the order the host is to list it:
+//
+//   tree.make({{"R.TXT", 10, when},                // size, last-write time
+//              {"A/B/B1.TXT"},                     // with the directories above it
+//              {.path = "RO/", .mode = 0555},      // a directory, read-only
+//              {.path = "RUN.EXE", .mode = 0755, .text = "#!/bin/sh\n"},
+//              {.path = "A/TO_R", .link = "../R.TXT"},
+//              {.path = "PIPE", .fifo = true}});
 #pragma once
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace pm::test {
+
+// One entry of a tree made from a list: a path ending in '/' is a directory;
+// else a file of `size` bytes (sparse) or holding `text`, a symbolic link to
+// `link` (taken as symlink(2) takes it), or a named pipe.
+struct TreeEntry {
+    std::string path;
+    long long size = 0;
+    std::time_t mtime = 0;  // the last-write time; 0 leaves it as made
+    unsigned mode = 0;      // 0: 0644 for a file or a pipe, 0755 for a directory
+    std::string text = {};
+    std::string link = {};
+    bool fifo = false;
+};
 
 class TempTree {
   public:
@@ -39,9 +62,14 @@ class TempTree {
     // A file or directory, with the directories above it made as needed; a
     // path ending in '/' is a directory.
     void add(const std::string& rel, const std::string& content = "") const;
+    // The entries in their order, each with the directories above it made as
+    // needed; then the times, then the modes from the last entry back, so that
+    // a read-only or closed directory gets its contents and times first.
+    void make(const std::vector<TreeEntry>& entries) const;
     // An executable script that appends a line of text to the marker file.
     void program(const std::string& rel, const std::string& marker, const std::string& line) const;
     void link(const std::string& rel, const std::string& target) const;
+    void fifo(const std::string& rel) const;
     void chmod(const std::string& rel, unsigned mode) const;
     // The last-write time of an entry (of a link itself, not its target).
     void set_mtime(const std::string& rel, std::time_t t) const;

@@ -46,11 +46,12 @@ class MainScreenTest : public pm::test::HeadlessTest {
 
 TEST_F(MainScreenTest, StartUpAndAfterASearch) {
     pm::test::TempTree c;
-    c.add("AUTOEXEC.BAT", std::string(1024, 'x'));
-    c.add("DOS/COMMAND.COM", std::string(37637, 'x'));
-    c.add("DOS/UTIL/README.TXT", std::string(5, 'x'));
-    for (const char* p : {"AUTOEXEC.BAT", "DOS/COMMAND.COM", "DOS/UTIL/README.TXT"})
-        c.set_mtime(p, pm::test::local_time(1989, 10, 17, 14, 30));
+    const std::time_t t = pm::test::local_time(1989, 10, 17, 14, 30);
+    c.make({
+        {"AUTOEXEC.BAT", 1024, t},
+        {"DOS/COMMAND.COM", 37637, t},
+        {"DOS/UTIL/README.TXT", 5, t},
+    });
     pm::test::map_drives({{'C', c.path()}, {'D', c.path() + "/none"}});
 
     HWND dlg = ui_test::load_main_dialog();

@@ -7,6 +7,7 @@
 #include "control_fixture.h"
 #include "pmgpi/presentation_space.h"
 #include "rc/dialog_template.h"
+#include "support/dialog_item.h"
 #include "support/golden.h"
 
 namespace pm::test {
@@ -15,40 +16,30 @@ namespace {
 constexpr USHORT kPattern = 100, kDrives = 101, kFiles = 102;
 constexpr USHORT kSearch = 103, kRun = 104, kQuit = 105;
 
-rc::DialogItem item(USHORT cls, const char* text, ULONG style, SHORT x, SHORT y, SHORT cx, SHORT cy,
-                    USHORT id) {
-    rc::DialogItem it;
-    it.class_number = cls;
-    it.text = text;
-    it.style = style;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    it.id = id;
-    return it;
-}
-
 // One control of each kind in a 240 x 120 unit dialog.
 std::vector<unsigned char> controls_dialog(ULONG files_style) {
     rc::DialogTemplate tpl;
-    tpl.frame = item(1, "Controls",
-                     WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOBYTEALIGN, 20,
-                     40, 240, 120, 1);
+    tpl.frame = test::dialog_item(
+        1, "Controls", 1, 20, 40, 240, 120,
+        WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOBYTEALIGN);
     tpl.frame.control_data = rc::frame_control_data(FCF_TITLEBAR | FCF_SYSMENU);
     auto& kids = tpl.frame.children;
-    kids.push_back(item(5, "~Name:", WS_VISIBLE | SS_TEXT | DT_MNEMONIC, 4, 104, 32, 8, 0xFFFF));
     kids.push_back(
-        item(6, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_MARGIN, 40, 104, 120, 8, kPattern));
-    kids.push_back(item(5, "", WS_VISIBLE | SS_FGNDRECT, 168, 0, 1, 120, 0xFFFF));
-    kids.push_back(item(3, "~Search", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFAULT, 176, 100, 56,
-                        12, kSearch));
-    kids.push_back(item(3, "~Run", WS_VISIBLE | WS_DISABLED | WS_TABSTOP, 176, 84, 56, 12, kRun));
-    kids.push_back(item(3, "~Quit", WS_VISIBLE | WS_TABSTOP, 176, 68, 56, 12, kQuit));
-    kids.push_back(item(5, "Centred", WS_VISIBLE | SS_TEXT | DT_CENTER, 4, 92, 160, 8, 0xFFFF));
+        test::dialog_item(5, "~Name:", 0xFFFF, 4, 104, 32, 8, WS_VISIBLE | SS_TEXT | DT_MNEMONIC));
+    kids.push_back(test::dialog_item(6, "", kPattern, 40, 104, 120, 8,
+                                     WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_MARGIN));
+    kids.push_back(test::dialog_item(5, "", 0xFFFF, 168, 0, 1, 120, WS_VISIBLE | SS_FGNDRECT));
+    kids.push_back(test::dialog_item(3, "~Search", kSearch, 176, 100, 56, 12,
+                                     WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFAULT));
     kids.push_back(
-        item(7, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | LS_MULTIPLESEL, 176, 4, 56, 48, kDrives));
-    kids.push_back(item(7, "", WS_VISIBLE | WS_TABSTOP | files_style, 4, 4, 160, 80, kFiles));
+        test::dialog_item(3, "~Run", kRun, 176, 84, 56, 12, WS_VISIBLE | WS_DISABLED | WS_TABSTOP));
+    kids.push_back(test::dialog_item(3, "~Quit", kQuit, 176, 68, 56, 12, WS_VISIBLE | WS_TABSTOP));
+    kids.push_back(
+        test::dialog_item(5, "Centred", 0xFFFF, 4, 92, 160, 8, WS_VISIBLE | SS_TEXT | DT_CENTER));
+    kids.push_back(test::dialog_item(7, "", kDrives, 176, 4, 56, 48,
+                                     WS_VISIBLE | WS_TABSTOP | WS_GROUP | LS_MULTIPLESEL));
+    kids.push_back(
+        test::dialog_item(7, "", kFiles, 4, 4, 160, 80, WS_VISIBLE | WS_TABSTOP | files_style));
     std::vector<unsigned char> bytes;
     std::string error;
     EXPECT_TRUE(rc::encode_dialog(tpl, bytes, error)) << error;

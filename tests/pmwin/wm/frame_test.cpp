@@ -523,7 +523,7 @@ TEST_F(FrameTest, TitleShowsTextOrProgramTitle) {
     const HWND task = load(FCF_TITLEBAR | FCF_TASKLIST, "", 2);
     ASSERT_NE(task, NULLHANDLE);
     ui().compose();
-    EXPECT_EQ(program_title().substr(0, 1), "C");  // this test program: core_tests
+    EXPECT_EQ(program_title().substr(0, 1), "W");  // this test program: wm_tests
     EXPECT_NE(ui().row(16).find(" " + program_title() + " "), std::string::npos);
     char text[8] = "x";
     EXPECT_EQ(WinQueryWindowText(task, sizeof text, text), 0);  // its own text stays empty
