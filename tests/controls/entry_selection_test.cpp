@@ -7,8 +7,8 @@
 #include "control_fixture.h"
 #include "entry_steps.h"
 #include "pmwin/entry_model.h"
-#include "screen/input_decoder.h"
-#include "screen/terminal_style.h"
+#include "terminal/input_decoder.h"
+#include "terminal/terminal_style.h"
 
 namespace pm::test {
 namespace {

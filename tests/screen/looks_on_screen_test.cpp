@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "rc/dialog_template.h"
-#include "screen/terminal_style.h"
+#include "terminal/terminal_style.h"
 #include "support/headless.h"
 
 namespace pm {

@@ -1,4 +1,4 @@
-#include "screen/cell_glyph.h"
+#include "terminal/cell_glyph.h"
 
 #include <cwchar>
 

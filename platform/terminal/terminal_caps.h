@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "screen/display.h"
-#include "screen/terminal_style.h"
+#include "terminal/terminal_style.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-#include "screen/input_decoder.h"
+#include "terminal/input_decoder.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "screen/terminal_caps.h"
+#include "terminal/terminal_caps.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "screen/terminal_display.h"
+#include "terminal/terminal_display.h"
 
 // ncurses with wide characters: cchar_t, setcchar, wadd_wch.
 #define NCURSES_WIDECHAR 1
@@ -22,12 +22,12 @@
 #include <optional>
 #include <string>
 
-#include "screen/cell_glyph.h"
-#include "screen/input_decoder.h"
-#include "screen/screen_diff.h"
-#include "screen/terminal_caps.h"
-#include "screen/terminal_signals.h"
-#include "screen/terminal_style.h"
+#include "terminal/cell_glyph.h"
+#include "terminal/input_decoder.h"
+#include "terminal/screen_diff.h"
+#include "terminal/terminal_caps.h"
+#include "terminal/terminal_signals.h"
+#include "terminal/terminal_style.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-#include "screen/terminal_style.h"
+#include "terminal/terminal_style.h"
 
 #include <array>
 #include <iterator>

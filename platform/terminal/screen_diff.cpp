@@ -1,4 +1,4 @@
-#include "screen/screen_diff.h"
+#include "terminal/screen_diff.h"
 
 namespace pm {
 
