@@ -6,7 +6,7 @@
 
 #include "control_fixture.h"
 #include "entry_steps.h"
-#include "pmwin/entry_model.h"
+#include "pmwin/controls/entry_model.h"
 #include "terminal/input_decoder.h"
 #include "terminal/terminal_style.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/platform.h"
 #include "nls/country.h"
-#include "pmwin/msgbox_log.h"
+#include "pmwin/menus/msgbox_log.h"
 #include "search.h"
 #include "support/drives.h"
 #include "trovik.h"
