@@ -53,7 +53,7 @@ void press(HWND hwnd, ButtonState& st, bool pointer) {
             WinSetFocus(HWND_DESKTOP, hwnd);
         WinSetCapture(HWND_DESKTOP, hwnd);
     }
-    invalidate(hwnd);
+    mark_desktop_dirty();
 }
 
 void release(HWND hwnd, ButtonState& st, bool over_button) {
@@ -67,7 +67,7 @@ void release(HWND hwnd, ButtonState& st, bool over_button) {
     if (was_pointer && WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) {
         WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     }
-    invalidate(hwnd);
+    mark_desktop_dirty();
     Window* w = window_of(hwnd);
     if (click && w && enabled(*w)) {
         WinPostMsg(w->owner, WM_COMMAND, MPFROMSHORT(w->id),
@@ -154,7 +154,7 @@ MRESULT EXPENTRY button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 const bool over = inside(hwnd, mp1);
                 if (over != st->pressed) {
                     st->pressed = over;
-                    invalidate(hwnd);
+                    mark_desktop_dirty();
                 }
             }
             break;
@@ -178,7 +178,7 @@ MRESULT EXPENTRY button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             if (st) {
                 const bool before = st->pressed;
                 st->pressed = SHORT1FROMMP(mp1) != 0;
-                invalidate(hwnd);
+                mark_desktop_dirty();
                 return MRFROMSHORT(before);
             }
             return MRFROMSHORT(FALSE);
@@ -191,7 +191,7 @@ MRESULT EXPENTRY button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 } else {
                     w->style &= ~BS_DEFAULT;
                 }
-                invalidate(hwnd);
+                mark_desktop_dirty();
                 return MRFROMSHORT(TRUE);
             }
             return MRFROMSHORT(FALSE);
@@ -205,7 +205,7 @@ MRESULT EXPENTRY button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_SETFOCUS:
         case WM_ENABLE:
         case WM_SETWINDOWPARAMS:
-            invalidate(hwnd);
+            mark_desktop_dirty();
             break;
         default:
             break;

@@ -44,7 +44,7 @@ void text_changed(HWND hwnd, EntryState& st) {
     if (Window* w = window_of(hwnd))
         w->text = st.model.text();
     st.changed = true;
-    invalidate(hwnd);
+    mark_desktop_dirty();
     notify_owner(hwnd, EN_CHANGE);
 }
 
@@ -143,7 +143,7 @@ void press(HWND hwnd, EntryState& st, MPARAM mp1, MPARAM mp2) {
         return;
     st.model.move_to(offset_at(hwnd, st, mp1), with_shift(mp2));
     st.dragging = WinSetCapture(HWND_DESKTOP, hwnd) != FALSE;
-    invalidate(hwnd);
+    mark_desktop_dirty();
 }
 
 void drag(HWND hwnd, EntryState& st, MPARAM mp1) {
@@ -154,7 +154,7 @@ void drag(HWND hwnd, EntryState& st, MPARAM mp1) {
     const std::size_t before = st.model.cursor();
     st.model.move_to(offset_at(hwnd, st, mp1), true);
     if (st.model.cursor() != before)
-        invalidate(hwnd);
+        mark_desktop_dirty();
 }
 
 void release(HWND hwnd, EntryState& st) {
@@ -228,7 +228,7 @@ bool key(HWND hwnd, EntryState& st, MPARAM mp1, MPARAM mp2) {
     if (text_edit) {
         text_changed(hwnd, st);
     } else if (m.cursor() != before || m.anchor() != anchor_before) {
-        invalidate(hwnd);
+        mark_desktop_dirty();
     }
     return true;
 }
@@ -311,18 +311,18 @@ MRESULT EXPENTRY entry_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 WinSetFocus(HWND_DESKTOP, hwnd);
                 if (state_of<EntryState>(hwnd) == st) {
                     st->model.select_word(offset_at(hwnd, *st, mp1));
-                    invalidate(hwnd);
+                    mark_desktop_dirty();
                 }
             }
             return MRFROMSHORT(TRUE);
         case WM_SETFOCUS:
             if (st && SHORT1FROMMP(mp2))
                 st->model.select_all();  // typing replaces the text
-            invalidate(hwnd);
+            mark_desktop_dirty();
             notify_owner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);
             return nullptr;
         case WM_ENABLE:
-            invalidate(hwnd);
+            mark_desktop_dirty();
             break;
         case WM_QUERYDLGCODE:
             return MRFROMSHORT(DLGC_ENTRYFIELD);
@@ -358,7 +358,7 @@ MRESULT EXPENTRY entry_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             if (st) {
                 // From the first offset to the second, where the cursor goes.
                 st->model.select(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
-                invalidate(hwnd);
+                mark_desktop_dirty();
             }
             return MRFROMSHORT(TRUE);
         case EM_QUERYREADONLY: {

@@ -39,7 +39,7 @@ int sync_rows(HWND hwnd, ListState& st) {
 }
 
 void selection_changed(HWND hwnd) {
-    invalidate(hwnd);
+    mark_desktop_dirty();
     notify_owner(hwnd, LN_SELECT);
 }
 
@@ -180,14 +180,14 @@ void paint(HWND hwnd) {
 
 // ---- messages -------------------------------------------------------
 
-MRESULT insert_item(HWND hwnd, ListState& st, MPARAM mp1, MPARAM mp2) {
+MRESULT insert_item(ListState& st, MPARAM mp1, MPARAM mp2) {
     const auto where = static_cast<SHORT>(SHORT1FROMMP(mp1));
     const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
     if (!text)
         return MRFROMSHORT(LIT_ERROR);
     const int answer = st.model.insert(where, text);
     if (answer >= 0)
-        invalidate(hwnd);
+        mark_desktop_dirty();
     // Long runs of insertions happen inside one message: each is a beat of
     // the long work, so the screen shows them arriving.
     Heartbeat& heart = svc<Heartbeat>();
@@ -206,7 +206,7 @@ MRESULT select_item(HWND hwnd, ListState& st, MPARAM mp1, MPARAM mp2) {
     if (on && !st.model.multiple()) {
         sync_rows(hwnd, st);
         st.model.show(index);
-        invalidate(hwnd);
+        mark_desktop_dirty();
     }
     if (changed)
         selection_changed(hwnd);
@@ -244,7 +244,7 @@ void move_to(HWND hwnd, ListState& st, int index) {
     const int before_cursor = st.model.cursor();
     const bool changed = st.model.move_cursor(index);
     if (st.model.top() != before_top || st.model.cursor() != before_cursor)
-        invalidate(hwnd);
+        mark_desktop_dirty();
     if (changed)
         selection_changed(hwnd);
 }
@@ -336,7 +336,7 @@ void scroll_bar_press(HWND hwnd, ListState& st, int row, int rows) {
         delta = row < b.track_top + b.pos ? -m.rows() : m.rows();
     }
     if (m.scroll(delta))
-        invalidate(hwnd);
+        mark_desktop_dirty();
 }
 
 // The pointer moved while the thumb is held: the list follows the thumb.
@@ -350,7 +350,7 @@ void drag_thumb(HWND hwnd, ListState& st, MPARAM mp1) {
     const int row = mouse_cell(hwnd, mp1).second;
     const int top = top_for_thumb(b, row - st.grab - b.track_top);
     if (st.model.scroll(top - st.model.top()))
-        invalidate(hwnd);
+        mark_desktop_dirty();
 }
 
 void end_drag(HWND hwnd, ListState& st) {
@@ -388,7 +388,7 @@ void click(HWND hwnd, ListState& st, MPARAM mp1) {
     ListModel& m = st.model;
     if (m.multiple()) {
         m.move_cursor(index);
-        invalidate(hwnd);
+        mark_desktop_dirty();
         toggle_cursor_item(hwnd, st);
     } else {
         move_to(hwnd, st, index);
@@ -430,7 +430,7 @@ void vscroll(HWND hwnd, ListState& st, MPARAM mp2) {
             break;
     }
     if (moved)
-        invalidate(hwnd);
+        mark_desktop_dirty();
 }
 
 // Owner draw: the owner gives the item height once, in pixels (16 a row).
@@ -463,14 +463,14 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_SIZE:
             if (st)
                 sync_rows(hwnd, *st);
-            invalidate(hwnd);
+            mark_desktop_dirty();
             break;
         case WM_SETFOCUS:
-            invalidate(hwnd);
+            mark_desktop_dirty();
             notify_owner(hwnd, SHORT1FROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS);
             return nullptr;
         case WM_ENABLE:
-            invalidate(hwnd);
+            mark_desktop_dirty();
             break;
         case WM_QUERYDLGCODE:
             return MRFROMSHORT(DLGC_LISTBOX);
@@ -514,17 +514,17 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     ListModel& m = st->model;
     switch (msg) {
         case LM_INSERTITEM:
-            return insert_item(hwnd, *st, mp1, mp2);
+            return insert_item(*st, mp1, mp2);
         case LM_DELETEITEM: {
             const int left = m.erase(static_cast<SHORT>(SHORT1FROMMP(mp1)));
             if (left >= 0)
-                invalidate(hwnd);
+                mark_desktop_dirty();
             return MRFROMSHORT(left);
         }
         case LM_DELETEALL:
             m.clear();
             svc<Heartbeat>().note_lines(0);
-            invalidate(hwnd);
+            mark_desktop_dirty();
             return MRFROMSHORT(TRUE);
         case LM_QUERYITEMCOUNT:
             return MRFROMSHORT(m.count());
@@ -542,7 +542,7 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
             const bool ok = text && m.set_text(static_cast<SHORT>(SHORT1FROMMP(mp1)), text);
             if (ok)
-                invalidate(hwnd);
+                mark_desktop_dirty();
             return MRFROMSHORT(ok);
         }
         case LM_SETITEMHANDLE:
@@ -556,7 +556,7 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             sync_rows(hwnd, *st);
             const bool ok = m.set_top(static_cast<SHORT>(SHORT1FROMMP(mp1)));
             if (ok)
-                invalidate(hwnd);
+                mark_desktop_dirty();
             return MRFROMSHORT(ok);
         }
         case LM_QUERYTOPINDEX:
@@ -565,7 +565,7 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             const int px = SHORT1FROMMP(mp1);
             st->item_rows = std::max(static_cast<int>(snap_row(px)), 1);
             sync_rows(hwnd, *st);
-            invalidate(hwnd);
+            mark_desktop_dirty();
             return MRFROMSHORT(TRUE);
         }
         default:

@@ -237,7 +237,7 @@ MRESULT EXPENTRY static_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             if (auto* st = state_of<StaticState>(hwnd)) {
                 free_icon(*st);
                 st->icon = LONGFROMMP(mp1);
-                invalidate(hwnd);
+                mark_desktop_dirty();
             }
             return nullptr;
         case SM_QUERYHANDLE: {
@@ -246,7 +246,7 @@ MRESULT EXPENTRY static_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_SETWINDOWPARAMS:
         case WM_ENABLE:
-            invalidate(hwnd);
+            mark_desktop_dirty();
             break;
         default:
             break;

@@ -37,10 +37,10 @@ void bar_key(HWND hwnd, MenuState& st, MPARAM mp1, MPARAM mp2) {
     if (fs & KC_VIRTUALKEY) {
         switch (CHARMSG_VKEY(mp2)) {
             case VK_LEFT:
-                move_highlight(hwnd, st, st.model.step(st.highlight, -1));
+                move_highlight(st, st.model.step(st.highlight, -1));
                 return;
             case VK_RIGHT:
-                move_highlight(hwnd, st, st.model.step(st.highlight, +1));
+                move_highlight(st, st.model.step(st.highlight, +1));
                 return;
             case VK_ENTER:
             case VK_NEWLINE:
@@ -59,7 +59,7 @@ void bar_key(HWND hwnd, MenuState& st, MPARAM mp1, MPARAM mp2) {
         pos = st.model.mnemonic(CHARMSG_CHR(mp2));
     if (!st.model.valid(pos) || !st.model.at(pos).selectable())
         return;
-    move_highlight(hwnd, st, pos);
+    move_highlight(st, pos);
     const MenuEntry e = st.model.at(pos);
     if ((e.style & MIS_SUBMENU) && menu_state(e.submenu)) {
         const CellRect c = window_cells(hwnd);
@@ -82,7 +82,7 @@ void bar_click(HWND hwnd, MenuState& st, MPARAM mp1) {
         if (col >= start - 1 && col <= start + w) {
             if (!e.selectable())
                 return;
-            move_highlight(hwnd, st, i);
+            move_highlight(st, i);
             if ((e.style & MIS_SUBMENU) && menu_state(e.submenu)) {
                 const CellRect c = window_cells(hwnd);
                 run_pulldown(e.submenu, c.col + start - 1, c.row + 1);

@@ -66,10 +66,10 @@ void end_loop(MenuState& st) {
     st.ended = true;
 }
 
-void move_highlight(HWND hwnd, MenuState& st, int to) {
+void move_highlight(MenuState& st, int to) {
     if (to >= 0 && to != st.highlight) {
         st.highlight = to;
-        invalidate(hwnd);
+        mark_desktop_dirty();
     }
 }
 

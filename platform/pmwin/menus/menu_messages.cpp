@@ -23,7 +23,7 @@ MRESULT insert_item(HWND hwnd, MenuState& st, const MENUITEM* mi, MPARAM mp2) {
         sub->owner = hwnd;
     if (st.highlight >= pos)
         ++st.highlight;
-    invalidate(hwnd);
+    mark_desktop_dirty();
     return MRFROMSHORT(pos);
 }
 
@@ -36,7 +36,7 @@ MRESULT delete_item(HWND hwnd, MenuState& st, USHORT id, bool deep, bool destroy
         else if (holder.highlight > f.pos)
             --holder.highlight;
         fix_highlight(holder);
-        invalidate(f.menu);
+        mark_desktop_dirty();
         if (destroy && e && e->submenu && menu_state(e->submenu))
             WinDestroyWindow(e->submenu);
     }
@@ -62,7 +62,7 @@ MRESULT set_attr(HWND hwnd, USHORT id, bool deep, USHORT mask, USHORT data) {
     MenuEntry& e = f.entry();
     e.attr = static_cast<USHORT>((e.attr & ~mask) | (data & mask));
     fix_highlight(*menu_state(f.menu));
-    invalidate(f.menu);
+    mark_desktop_dirty();
     return MRFROMSHORT(TRUE);
 }
 
@@ -80,7 +80,7 @@ MRESULT set_item(HWND hwnd, bool deep, const MENUITEM* mi) {
     if (Window* sub = window_of(mi->hwndSubMenu); sub && menu_state(mi->hwndSubMenu))
         sub->owner = f.menu;
     fix_highlight(*menu_state(f.menu));
-    invalidate(f.menu);
+    mark_desktop_dirty();
     return MRFROMSHORT(TRUE);
 }
 
@@ -153,7 +153,7 @@ std::optional<MRESULT> menu_message(HWND hwnd, MenuState& st, USHORT msg, MPARAM
                 return MRFROMSHORT(FALSE);
             const auto* text = static_cast<const char*>(PVOIDFROMMP(mp2));
             f.entry().text = text ? text : "";
-            invalidate(f.menu);
+            mark_desktop_dirty();
             return MRFROMSHORT(TRUE);
         }
         case MM_SETITEMHANDLE: {
@@ -168,7 +168,7 @@ std::optional<MRESULT> menu_message(HWND hwnd, MenuState& st, USHORT msg, MPARAM
             if (!f || !f.entry().selectable())
                 return MRFROMSHORT(FALSE);
             menu_state(f.menu)->highlight = f.pos;
-            invalidate(f.menu);
+            mark_desktop_dirty();
             return MRFROMSHORT(TRUE);
         }
         case MM_QUERYSELITEMID:

@@ -49,7 +49,7 @@ HWND command_target(HWND menu);
 void post_command(HWND target, const MenuEntry& e, bool pointer);
 // Keeps the highlight on a selectable item after the items changed.
 void fix_highlight(MenuState& st);
-void move_highlight(HWND hwnd, MenuState& st, int to);
+void move_highlight(MenuState& st, int to);
 // Ends the pull-down's loop, if it runs.
 void end_loop(MenuState& st);
 

@@ -79,16 +79,16 @@ void pulldown_key(HWND hwnd, MenuState& st, MPARAM mp1, MPARAM mp2) {
     if (fs & KC_VIRTUALKEY) {
         switch (CHARMSG_VKEY(mp2)) {
             case VK_UP:
-                move_highlight(hwnd, st, st.model.step(st.highlight, -1));
+                move_highlight(st, st.model.step(st.highlight, -1));
                 return;
             case VK_DOWN:
-                move_highlight(hwnd, st, st.model.step(st.highlight, +1));
+                move_highlight(st, st.model.step(st.highlight, +1));
                 return;
             case VK_HOME:
-                move_highlight(hwnd, st, st.model.step(-1, +1));
+                move_highlight(st, st.model.step(-1, +1));
                 return;
             case VK_END:
-                move_highlight(hwnd, st, st.model.step(-1, -1));
+                move_highlight(st, st.model.step(-1, -1));
                 return;
             case VK_ENTER:
             case VK_NEWLINE:
@@ -109,7 +109,7 @@ void pulldown_key(HWND hwnd, MenuState& st, MPARAM mp1, MPARAM mp2) {
     if ((fs & KC_CHAR) && CHARMSG_CHR(mp2) != 0) {
         const int pos = st.model.mnemonic(CHARMSG_CHR(mp2));
         if (pos >= 0) {
-            move_highlight(hwnd, st, pos);
+            move_highlight(st, pos);
             choose(hwnd, st, pos, false);
         }
     }
@@ -125,7 +125,7 @@ void pulldown_mouse(HWND hwnd, MenuState& st, USHORT msg, MPARAM mp1) {
     switch (msg) {
         case WM_MOUSEMOVE:
             if (pos >= 0 && st.model.at(pos).selectable())
-                move_highlight(hwnd, st, pos);
+                move_highlight(st, pos);
             break;
         case WM_BUTTON1DOWN:
         case WM_BUTTON1DBLCLK:
@@ -134,7 +134,7 @@ void pulldown_mouse(HWND hwnd, MenuState& st, USHORT msg, MPARAM mp1) {
             if (!inside)
                 end_loop(st);
             else if (pos >= 0 && st.model.at(pos).selectable())
-                move_highlight(hwnd, st, pos);
+                move_highlight(st, pos);
             break;
         case WM_BUTTON1UP:
             if (pos >= 0)
@@ -196,7 +196,7 @@ USHORT run_pulldown(HWND menu, int col, int row) {
         st->highlight = st->model.step(-1, +1);
         WinSetFocus(HWND_DESKTOP, menu);
         WinSetCapture(HWND_DESKTOP, menu);
-        invalidate(menu);
+        mark_desktop_dirty();
 
         session.run([menu] {
             const MenuState* now = menu_state(menu);

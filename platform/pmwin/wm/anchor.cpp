@@ -6,6 +6,13 @@
 #include "screen/screen.h"
 #include "startup/session.h"
 
+namespace {
+
+// The one thread's anchor block.
+constexpr HAB kAnchorBlock = 1;
+
+}  // namespace
+
 using namespace pm;
 
 extern "C" {
@@ -18,7 +25,7 @@ HAB APIENTRY WinInitialize(USHORT fsOptions) {
     m.opened_display = start_session();
     Screen& screen = svc<Screen>();
     screen.set_refresh([] { compose_and_present(); });
-    m.hab = 1;
+    m.hab = kAnchorBlock;
     register_predefined_classes_once();
     m.dirty = true;
     return m.hab;

@@ -85,12 +85,12 @@ void busy_began() {
     b.work_depth = b.depth;
     b.work_reading = b.reading;
     svc<Heartbeat>().begin();
-    invalidate(HWND_DESKTOP);  // the progress row
+    mark_desktop_dirty();  // the progress row
 }
 
 void busy_ended() {
     svc<Heartbeat>().end();
-    invalidate(HWND_DESKTOP);
+    mark_desktop_dirty();
 }
 
 std::optional<InputEvent> take_held_input() {

@@ -16,7 +16,7 @@ void activate(HWND top) {
     if (window_of(top) && m.active == top) {
         WinSendMsg(top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old));
     }
-    invalidate(HWND_DESKTOP);
+    mark_desktop_dirty();
 }
 
 void release_subtree(HWND hwnd) {
@@ -68,7 +68,7 @@ BOOL APIENTRY WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus) {
     if (m.focus == target && window_of(target)) {
         WinSendMsg(target, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
     }
-    invalidate(HWND_DESKTOP);
+    mark_desktop_dirty();
     return TRUE;
 }
 

@@ -260,7 +260,7 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             paint(hwnd);
             return nullptr;
         case WM_ACTIVATE:
-            invalidate(hwnd);
+            mark_desktop_dirty();
             return nullptr;
         case WM_SETWINDOWPARAMS: {
             const MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -272,7 +272,7 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_SETICON:
             if (FrameState* st = frame_state(hwnd)) {
                 st->icon = static_cast<HPOINTER>(LONGFROMMP(mp1));
-                invalidate(hwnd);
+                mark_desktop_dirty();
                 return MRFROMSHORT(TRUE);
             }
             return MRFROMSHORT(FALSE);
@@ -441,7 +441,7 @@ void frame_keep_icon_on_screen(HWND frame) {
     if (x != w->x || y != w->y) {
         w->x = x;
         w->y = y;
-        invalidate(frame);
+        mark_desktop_dirty();
     }
 }
 
@@ -474,7 +474,7 @@ void frame_minimize(HWND frame) {
     if (had_focus)
         WinSetFocus(HWND_DESKTOP, frame);
     update_system_menu(frame);
-    invalidate(frame);
+    mark_desktop_dirty();
 }
 
 void frame_restore(HWND frame) {
@@ -495,7 +495,7 @@ void frame_restore(HWND frame) {
             WinSetFocus(HWND_DESKTOP, to);
     }
     update_system_menu(frame);
-    invalidate(frame);
+    mark_desktop_dirty();
 }
 
 void register_frame_class() {

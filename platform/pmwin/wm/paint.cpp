@@ -50,7 +50,7 @@ BOOL APIENTRY WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren) {
     (void)fIncludeChildren;
     if (!window_of(hwnd, Special::Included) && hwnd != NULLHANDLE)
         return FALSE;
-    invalidate(hwnd);
+    mark_desktop_dirty();
     return TRUE;
 }
 

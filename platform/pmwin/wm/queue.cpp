@@ -13,6 +13,15 @@
 
 namespace pm {
 
+namespace {
+
+// A queue's handle: a 16-bit serial above the first handle, new for every
+// queue created, so that a destroyed queue's handle is not taken for the next.
+constexpr HMQ kFirstQueueHandle = 0x100;
+constexpr unsigned kQueueSerialMask = 0xFFFF;
+
+}  // namespace
+
 MessageQueue& mq() {
     return svc<MessageQueue>();
 }
@@ -107,7 +116,7 @@ HMQ APIENTRY WinCreateMsgQueue(HAB hab, SHORT cmsg) {
         return NULLHANDLE;
     MessageQueue& q = mq();
     if (q.hmq == NULLHANDLE) {
-        q.hmq = 0x100 + (++q.serial & 0xFFFF);
+        q.hmq = kFirstQueueHandle + (++q.serial & kQueueSerialMask);
         q.posted.clear();
     }
     return q.hmq;

@@ -74,9 +74,10 @@ T* state_of(HWND hwnd) {
 CellRect window_cells(HWND hwnd);
 CellRect visible_cells(HWND hwnd);
 
-// Marks the screen for repainting (the whole desktop is recomposed when the
-// queue runs empty, or by the paced refresh during long work).
-void invalidate(HWND hwnd);
+// Marks the whole desktop for composing again (when the queue runs empty, or
+// by the paced refresh during long work); the desktop is always recomposed
+// whole, whichever window changed. Not while a composition is under way.
+void mark_desktop_dirty();
 
 // Text, input and painting conventions of the window manager:
 // - WinSetWindowText / WinQueryWindowText(Length) travel as WM_SETWINDOWPARAMS

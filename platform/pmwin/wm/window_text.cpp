@@ -3,12 +3,16 @@
 // dialog item's text through them.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "pmwin/wm/wm.h"
 
 namespace pm {
 
 namespace {
+
+// The longest text length a query answers: what a SHORT holds.
+constexpr std::size_t kMaxTextLength = 0x7FFF;
 
 void copy_text(const std::string& text, PWNDPARAMS wp) {
     if (wp->fsStatus & WPM_TEXT) {
@@ -21,7 +25,7 @@ void copy_text(const std::string& text, PWNDPARAMS wp) {
             wp->cchText = 0;
         }
     } else if (wp->fsStatus & WPM_CCHTEXT) {
-        wp->cchText = static_cast<USHORT>(std::min<std::size_t>(text.size(), 0x7FFF));
+        wp->cchText = static_cast<USHORT>(std::min<std::size_t>(text.size(), kMaxTextLength));
     }
 }
 
@@ -38,7 +42,7 @@ MRESULT default_window_params(HWND hwnd, USHORT msg, MPARAM mp1) {
             w->text.assign(
                 wp->pszText ? wp->pszText : "",
                 wp->pszText ? std::min<std::size_t>(wp->cchText, std::strlen(wp->pszText)) : 0);
-            invalidate(hwnd);
+            mark_desktop_dirty();
         }
         return MRFROMSHORT(TRUE);
     }
@@ -58,7 +62,8 @@ BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
     const char* t = pszText ? pszText : "";
     WNDPARAMS wp{};
     wp.fsStatus = WPM_TEXT;
-    wp.cchText = static_cast<USHORT>(std::min<std::size_t>(std::strlen(t), 0xFFFF));
+    wp.cchText = static_cast<USHORT>(
+        std::min<std::size_t>(std::strlen(t), std::numeric_limits<USHORT>::max()));
     wp.pszText = const_cast<PSZ>(t);
     return WinSendMsg(hwnd, WM_SETWINDOWPARAMS, MPFROMP(&wp), nullptr) ? TRUE : FALSE;
 }

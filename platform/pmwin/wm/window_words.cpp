@@ -7,11 +7,15 @@ namespace pm {
 
 namespace {
 
-// The window word at a byte offset that is a multiple of 4, or nullptr.
+// A USHORT is half a window word: the low half at the word's own offset.
+constexpr int kHalfWordBytes = sizeof(USHORT);
+
+// The window word at a byte offset that is a multiple of its size, or nullptr.
 static ULONG* ulong_word(Window& w, SHORT index) {
-    if (index < 0 || index % 4 != 0 || static_cast<std::size_t>(index / 4) >= w.words.size())
+    if (index < 0 || index % kWindowWordBytes != 0 ||
+        static_cast<std::size_t>(index / kWindowWordBytes) >= w.words.size())
         return nullptr;
-    return &w.words[static_cast<std::size_t>(index / 4)];
+    return &w.words[static_cast<std::size_t>(index / kWindowWordBytes)];
 }
 
 }  // namespace
@@ -47,7 +51,7 @@ BOOL APIENTRY WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul) {
         return FALSE;
     if (index == QWL_STYLE) {
         w->style = ul;
-        invalidate(hwnd);
+        mark_desktop_dirty();
         return TRUE;
     }
     ULONG* word = ulong_word(*w, index);
@@ -63,11 +67,12 @@ USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, SHORT index) {
         return 0;
     if (index == QWS_ID)
         return w->id;
-    if (index < 0 || index % 2 != 0 || static_cast<std::size_t>(index / 4) >= w->words.size()) {
+    if (index < 0 || index % kHalfWordBytes != 0 ||
+        static_cast<std::size_t>(index / kWindowWordBytes) >= w->words.size()) {
         return 0;
     }
-    const ULONG word = w->words[static_cast<std::size_t>(index / 4)];
-    return static_cast<USHORT>(index % 4 ? word >> 16 : word);
+    const ULONG word = w->words[static_cast<std::size_t>(index / kWindowWordBytes)];
+    return static_cast<USHORT>(index % kWindowWordBytes ? word >> 16 : word);
 }
 
 PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, SHORT index) {
@@ -78,10 +83,11 @@ PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, SHORT index) {
         return reinterpret_cast<PVOID>(w->proc);
     if (index == QWL_USER)
         return w->user_ptr;
-    if (index < 0 || index % 4 != 0 || static_cast<std::size_t>(index / 4) >= w->ptr_words.size()) {
+    if (index < 0 || index % kWindowWordBytes != 0 ||
+        static_cast<std::size_t>(index / kWindowWordBytes) >= w->ptr_words.size()) {
         return nullptr;
     }
-    return w->ptr_words[static_cast<std::size_t>(index / 4)];
+    return w->ptr_words[static_cast<std::size_t>(index / kWindowWordBytes)];
 }
 
 BOOL APIENTRY WinSetWindowPtr(HWND hwnd, SHORT index, PVOID p) {
@@ -98,10 +104,11 @@ BOOL APIENTRY WinSetWindowPtr(HWND hwnd, SHORT index, PVOID p) {
         w->user_ptr = p;
         return TRUE;
     }
-    if (index < 0 || index % 4 != 0 || static_cast<std::size_t>(index / 4) >= w->ptr_words.size()) {
+    if (index < 0 || index % kWindowWordBytes != 0 ||
+        static_cast<std::size_t>(index / kWindowWordBytes) >= w->ptr_words.size()) {
         return FALSE;
     }
-    w->ptr_words[static_cast<std::size_t>(index / 4)] = p;
+    w->ptr_words[static_cast<std::size_t>(index / kWindowWordBytes)] = p;
     return TRUE;
 }
 

@@ -103,7 +103,7 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y
         WinShowWindow(hwnd, FALSE);
     if (fs & SWP_ACTIVATE)
         WinSetActiveWindow(HWND_DESKTOP, hwnd);
-    invalidate(hwnd);
+    mark_desktop_dirty();
     return TRUE;
 }
 

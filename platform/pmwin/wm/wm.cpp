@@ -66,7 +66,7 @@ POINTL desktop_origin(HWND hwnd) {
     return p;
 }
 
-void invalidate(HWND) {
+void mark_desktop_dirty() {
     if (!wm().composing)
         wm().dirty = true;
 }
@@ -181,7 +181,9 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
     rec->y = y;
     rec->cx = cx;
     rec->cy = cy;
-    rec->words.assign(std::max<std::size_t>(1, (cls->cb_window_data + 3u) / 4u), 0);
+    rec->words.assign(
+        std::max<std::size_t>(1, (cls->cb_window_data + kWindowWordBytes - 1u) / kWindowWordBytes),
+        0);
     rec->ptr_words.assign(rec->words.size(), nullptr);
     const HWND hwnd = wm().table.add(std::move(rec));
     if (hwnd == NULLHANDLE)
@@ -197,7 +199,7 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
         WinDestroyWindow(hwnd);
         return NULLHANDLE;
     }
-    invalidate(hwnd);
+    mark_desktop_dirty();
     return hwnd;
 }
 
@@ -207,7 +209,7 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
         return FALSE;
     release_subtree(hwnd);
     destroy_tree(hwnd);
-    invalidate(HWND_DESKTOP);
+    mark_desktop_dirty();
     return TRUE;
 }
 
@@ -301,7 +303,7 @@ BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
     } else {
         w->style |= WS_DISABLED;
     }
-    invalidate(hwnd);
+    mark_desktop_dirty();
     WinSendMsg(hwnd, WM_ENABLE, MPFROMSHORT(now ? TRUE : FALSE), nullptr);
     return TRUE;
 }
@@ -324,7 +326,7 @@ BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
     } else {
         w->style &= ~WS_VISIBLE;
     }
-    invalidate(hwnd);
+    mark_desktop_dirty();
     // A top-level window appears with its title bar and left edge on the screen.
     if (now && w->parent == HWND_DESKTOP)
         keep_on_screen(hwnd);

@@ -77,6 +77,10 @@ class MessageQueue : public Service {
 // How many windows a WM_CHAR is handed on through at most.
 inline constexpr int kMaxCharDepth = 64;
 
+// A window word (WinQueryWindowULong) is a ULONG: the class's window data
+// is kept in words of this many bytes, indexed by byte offset.
+inline constexpr int kWindowWordBytes = sizeof(ULONG);
+
 WindowManager& wm();
 MessageQueue& mq();
 
