@@ -6,12 +6,16 @@
 #include "screen/screen.h"
 #include "startup/session.h"
 
+namespace pm {
+
 namespace {
 
 // The one thread's anchor block.
 constexpr HAB kAnchorBlock = 1;
 
 }  // namespace
+
+}  // namespace pm
 
 using namespace pm;
 
