@@ -12,7 +12,7 @@
 #include <os2.h>
 
 #include "core/platform.h"
-#include "pmwin/listbox_model.h"
+#include "pmwin/controls/listbox_model.h"
 #include "screen/headless_display.h"
 #include "screen/screen.h"
 

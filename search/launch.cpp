@@ -46,7 +46,7 @@ void EnterAction(HWND hwndDlg) {
 }
 
 static void RunError(HWND hwndDlg) {
-    WinMessageBox(HWND_DESKTOP, hwndDlg, "Unable to execute file!", "Trovik", 0,
+    WinMessageBox(HWND_DESKTOP, hwndDlg, "Unable to execute file!", SZTROVIKTITLE, 0,
                   MB_OK | MB_ICONHAND);
 }
 

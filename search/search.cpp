@@ -12,7 +12,7 @@
 #define CCHROOTPATH 64
 
 static void SearchError(HWND hwndOwner, PCSZ pszText) {
-    WinMessageBox(HWND_DESKTOP, hwndOwner, pszText, "Trovik", 0, MB_OK | MB_ICONHAND);
+    WinMessageBox(HWND_DESKTOP, hwndOwner, pszText, SZTROVIKTITLE, 0, MB_OK | MB_ICONHAND);
 }
 
 /* Appends a line to the result list. A refusal is told to the user, with
@@ -36,6 +36,7 @@ static BOOL InsertResultLine(HWND hwndList, PCSZ pszLine) {
 void SearchCommand(HWND hwndDlg) {
     CHAR szPattern[CCHPATTERN];
     CHAR szDrive[CCHDRIVEENTRY];
+    CHAR chDrive;
     CHAR szRootPath[CCHROOTPATH];
     SHORT sIndex;
     SHORT sPrevious;
@@ -70,11 +71,12 @@ void SearchCommand(HWND hwndDlg) {
         memset(szDrive, 0, sizeof(szDrive));
         WinSendMsg(hwndDrives, LM_QUERYITEMTEXT, MPFROM2SHORT(sIndex, sizeof(szDrive)),
                    MPFROMP(szDrive));
-        if (szDrive[0] == '\0' || szDrive[1] == '\0' || szDrive[2] == '\0')
+        chDrive = DriveEntryLetter(szDrive);
+        if (chDrive == '\0')
             continue;
 
         /* A root path that does not fit is not used. */
-        cchRoot = snprintf(szRootPath, sizeof(szRootPath), "%c:\\%s", szDrive[2], szPattern);
+        cchRoot = snprintf(szRootPath, sizeof(szRootPath), "%c:\\%s", chDrive, szPattern);
         if (cchRoot < 0 || cchRoot >= (int)sizeof(szRootPath))
             continue;
 

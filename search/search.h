@@ -9,6 +9,9 @@
 /* A drive entry of the drive list, "[-X-]", and its NUL. */
 #define CCHDRIVEENTRY 6
 
+/* The program's title, which its message boxes carry. */
+#define SZTROVIKTITLE "Trovik"
+
 /* Size of a date or a time text, NUL included. */
 #define CCHDATETIME 16
 
@@ -51,6 +54,13 @@ int NameCells(PCSZ pszName);
  * into buffers of CCHDATETIME bytes. */
 void FormatFileDate(FDATE date, PSZ pszBuf);
 void FormatFileTime(FTIME time, PSZ pszBuf);
+
+/* The drive entry of a drive letter, "[-X-]", into a buffer of
+ * CCHDRIVEENTRY bytes. */
+void FormatDriveEntry(CHAR chDrive, PSZ pszEntry);
+
+/* The drive letter of a drive entry, or '\0' when the text is not one. */
+CHAR DriveEntryLetter(PCSZ pszEntry);
 
 /* Enables Run exactly while the selected result line is a runnable file. */
 void SelectionCheck(HWND hwndDlg);

@@ -11,6 +11,14 @@
 /* Local identifier of the result font. */
 #define LCID_RESULT 1L
 
+/* The code page and the type bits the result font is asked for, whatever
+ * the chosen font's own. */
+#define CP_RESULTFONT 850
+#define FATTR_TYPE_RESULTFONT 2
+
+/* Pixels an item of the result list is higher than its font. */
+#define CYRESULTITEMEXTRA 2
+
 FATTRS ResultFontAttrs;
 
 /* Answers the index of the first bitmap font among the first cFonts
@@ -53,10 +61,10 @@ static void FillFontAttrs(const FONTMETRICS* pfm) {
     strncpy(ResultFontAttrs.szFacename, pfm->szFacename, FACESIZE - 1);
     ResultFontAttrs.szFacename[FACESIZE - 1] = '\0';
     ResultFontAttrs.idRegistry = pfm->idRegistry;
-    ResultFontAttrs.usCodePage = 850;
+    ResultFontAttrs.usCodePage = CP_RESULTFONT;
     ResultFontAttrs.lMaxBaselineExt = pfm->lMaxBaselineExt;
     ResultFontAttrs.lAveCharWidth = pfm->lAveCharWidth;
-    ResultFontAttrs.fsType = 2;
+    ResultFontAttrs.fsType = FATTR_TYPE_RESULTFONT;
     ResultFontAttrs.fsFontUse = 0;
 }
 
@@ -96,7 +104,7 @@ LONG MeasureResultItem(HWND hwndDlg) {
     GpiCreateLogFont(hps, NULL, LCID_RESULT, &ResultFontAttrs);
     GpiSetCharSet(hps, LCID_RESULT);
 
-    lHeight = ResultFontAttrs.lMaxBaselineExt + 2;
+    lHeight = ResultFontAttrs.lMaxBaselineExt + CYRESULTITEMEXTRA;
 
     WinReleasePS(hps);
     return lHeight;

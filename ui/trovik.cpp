@@ -7,9 +7,6 @@
 #include "search/search.h"
 #include "trovik_procs.h"
 
-/* Drives of the logical drive map: A: to Z:. */
-#define CDRIVES 26
-
 /* Appends a separator and the About item to the system menu's pull-down. */
 static void AddAboutItem(HWND hwnd) {
     HWND hwndSysMenu;
@@ -59,12 +56,7 @@ static void FillDriveList(HWND hwnd) {
 
     for (i = 0; i < CDRIVES; i++) {
         if (ulDrives & (1UL << i)) {
-            szDrive[0] = '[';
-            szDrive[1] = '-';
-            szDrive[2] = (CHAR)('A' + i);
-            szDrive[3] = '-';
-            szDrive[4] = ']';
-            szDrive[5] = '\0';
+            FormatDriveEntry((CHAR)('A' + i), szDrive);
             WinSendDlgItemMsg(hwnd, IDC_DRIVES, LM_INSERTITEM, MPFROMSHORT(LIT_END),
                               MPFROMP(szDrive));
         }
@@ -75,7 +67,7 @@ static void FillDriveList(HWND hwnd) {
         memset(szDrive, 0, sizeof(szDrive));
         WinSendDlgItemMsg(hwnd, IDC_DRIVES, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof(szDrive)),
                           MPFROMP(szDrive));
-        if ((signed char)szDrive[2] >= 'C')
+        if (DriveEntryLetter(szDrive) >= 'C')
             WinSendDlgItemMsg(hwnd, IDC_DRIVES, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(TRUE));
     }
 }

@@ -101,7 +101,7 @@ void DriveMap::set(const DriveRoots& roots) {
 }
 
 int DriveMap::current() const {
-    for (int d = 0; d < 26; ++d) {
+    for (int d = 0; d < kDriveCount; ++d) {
         if (mapped(d))
             return d;
     }
@@ -110,7 +110,7 @@ int DriveMap::current() const {
 
 ULONG DriveMap::bits() const {
     ULONG b = 0;
-    for (int d = 0; d < 26; ++d) {
+    for (int d = 0; d < kDriveCount; ++d) {
         if (mapped(d))
             b |= ULONG{1} << d;
     }

@@ -14,8 +14,11 @@
 
 namespace pm {
 
+// The drive letters, A: to Z:; index 0 is A:.
+inline constexpr int kDriveCount = CDRIVES;
+
 // Host directory of each drive, index 0 = A:; an empty string is unmapped.
-using DriveRoots = std::array<std::string, 26>;
+using DriveRoots = std::array<std::string, kDriveCount>;
 
 // Parses an OS2_DRIVES value. Answers the fault as one line of text (already
 // safe to print), or nothing when the value is well formed.
@@ -34,7 +37,9 @@ class DriveMap : public Service {
     // Test seam: replaces the map (and marks it loaded).
     void set(const DriveRoots& roots);
 
-    bool mapped(int drive) const { return drive >= 0 && drive < 26 && !roots_[drive].empty(); }
+    bool mapped(int drive) const {
+        return drive >= 0 && drive < kDriveCount && !roots_[drive].empty();
+    }
     const std::string& root(int drive) const { return roots_[drive]; }
     // Index of the current drive (the first mapped one), or -1.
     int current() const;
@@ -51,7 +56,7 @@ class DriveMap : public Service {
 
   private:
     DriveRoots roots_{};
-    std::array<UniqueFd, 26> fds_{};
+    std::array<UniqueFd, kDriveCount> fds_{};
     bool loaded_ = false;
 };
 

@@ -105,9 +105,21 @@ void Painter::put_mark(int col, int row, char32_t mark) {
 }
 
 int Painter::text(int col, int row, std::string_view utf8, Role role, int max_cols) {
+    return draw_text(col, row, utf8, role, max_cols, std::string_view::npos);
+}
+
+int Painter::mnemonic_text(int col, int row, std::string_view utf8, Role role, int max_cols) {
+    const MnemonicText m = split_mnemonic(utf8);
+    return draw_text(col, row, m.shown, role, max_cols, m.at);
+}
+
+int Painter::draw_text(int col, int row, std::string_view utf8, Role role, int max_cols,
+                       std::size_t marked_at) {
+    const std::size_t length = utf8.size();
     int c = col;
     int base = -1;  // where the last character that can carry a mark was drawn
     while (!utf8.empty()) {
+        const bool marked = length - utf8.size() == marked_at;
         const Glyph g = next_glyph(utf8);
         utf8.remove_prefix(static_cast<std::size_t>(g.bytes));
         if (g.width == 0) {
@@ -118,30 +130,8 @@ int Painter::text(int col, int row, std::string_view utf8, Role role, int max_co
         if (max_cols >= 0 && c - col + g.width > max_cols)
             break;
         base = g.replaced ? -1 : c;
-        c += put_glyph(c, row, g.ch, g.width, g.replaced ? Role::Replacement : role, 0);
-    }
-    return c;
-}
-
-int Painter::mnemonic_text(int col, int row, std::string_view utf8, Role role, int max_cols) {
-    const MnemonicText m = split_mnemonic(utf8);
-    std::string_view rest = m.shown;
-    int c = col;
-    int base = -1;  // as in text()
-    while (!rest.empty()) {
-        const bool mnemonic = m.shown.size() - rest.size() == m.at;
-        const Glyph g = next_glyph(rest);
-        rest.remove_prefix(static_cast<std::size_t>(g.bytes));
-        if (g.width == 0) {
-            if (base >= 0)
-                put_mark(base, row, g.ch);
-            continue;
-        }
-        if (max_cols >= 0 && c - col + g.width > max_cols)
-            break;
-        base = g.replaced ? -1 : c;
         // The mnemonic keeps the look of the text it sits in, marked.
-        const std::uint8_t flags = mnemonic && !g.replaced ? kCellUnderline : 0;
+        const std::uint8_t flags = marked && !g.replaced ? kCellUnderline : 0;
         c += put_glyph(c, row, g.ch, g.width, g.replaced ? Role::Replacement : role, flags);
     }
     return c;

@@ -7,6 +7,7 @@
 // it (attachable_mark), anything else of no width is left out.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "screen/canvas.h"
@@ -43,6 +44,11 @@ class Painter {
     const CellRect& clip() const { return clip_; }
 
   private:
+    // The one text loop of text() and mnemonic_text(): draws UTF-8 text, the
+    // character that starts at byte marked_at (npos: none) marked as the
+    // mnemonic.
+    int draw_text(int col, int row, std::string_view utf8, Role role, int max_cols,
+                  std::size_t marked_at);
     // Draws one decoded character at absolute (c, r); answers its width.
     int put_glyph(int c, int r, char32_t ch, int width, Role role, std::uint8_t flags);
     // Puts a combining mark over the character drawn at (col,row), if shown.

@@ -2,7 +2,7 @@
 // unless a display was installed before WinInitialize.
 #include "doscalls/startup.h"
 #include "screen/screen.h"
-#include "screen/terminal_display.h"
+#include "terminal/terminal_display.h"
 #include "startup/session.h"
 #include "usage/command_line.h"
 

@@ -21,7 +21,7 @@
 #include "os2.h"
 #include "screen/display.h"
 #include "screen/painter.h"
-#include "screen/terminal_display.h"
+#include "terminal/terminal_display.h"
 #include "screen/utf8.h"
 
 int run_dialog(const char* name);  // demo_dialog.cpp

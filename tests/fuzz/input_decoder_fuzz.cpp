@@ -15,7 +15,7 @@
 
 #include <os2.h>
 
-#include "screen/input_decoder.h"
+#include "terminal/input_decoder.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <os2.h>
 
 #include "core/clock.h"
-#include "screen/input_decoder.h"
+#include "terminal/input_decoder.h"
 #include "support/drives.h"
 #include "support/headless.h"
 #include "support/temp_tree.h"

@@ -1,7 +1,7 @@
 // What the backend writes for a cell: stand-ins for anything that must not
 // reach the terminal, wide characters kept whole, ASCII and line drawing in
 // locales without UTF-8.
-#include "screen/cell_glyph.h"
+#include "terminal/cell_glyph.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Decoding terminal bytes into input events, from tables of byte strings.
-#include "screen/input_decoder.h"
+#include "terminal/input_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "rc/dialog_template.h"
-#include "screen/terminal_style.h"
 #include "support/dialog_item.h"
 #include "support/headless.h"
+#include "terminal/terminal_style.h"
 
 namespace pm {
 namespace {

@@ -58,6 +58,25 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"clipped_at_edge", "0123456789AB", "0123456789", 12, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A text without a mnemonic mark is drawn by mnemonic_text() exactly as by
+// text(): the same cells, roles, flags and answer, cut off alike.
+TEST_P(PainterText, MnemonicTextWithoutAMarkDrawsTheSame) {
+    const TextCase& tc = GetParam();
+    for (const int max_cols : {-1, 3}) {
+        SCOPED_TRACE("max_cols " + std::to_string(max_cols));
+        Canvas plain(10, 1), marked(10, 1);
+        Painter pp(plain, {0, 0, 10, 1}, {0, 0, 10, 1});
+        Painter pm(marked, {0, 0, 10, 1}, {0, 0, 10, 1});
+        EXPECT_EQ(pm.mnemonic_text(0, 0, tc.input, Role::Text, max_cols),
+                  pp.text(0, 0, tc.input, Role::Text, max_cols));
+        for (int c = 0; c < 10; ++c) {
+            EXPECT_EQ(marked.at(c, 0).ch, plain.at(c, 0).ch) << "col " << c;
+            EXPECT_EQ(marked.at(c, 0).role, plain.at(c, 0).role) << "col " << c;
+            EXPECT_EQ(marked.at(c, 0).flags, plain.at(c, 0).flags) << "col " << c;
+        }
+    }
+}
+
 TEST(Painter, ClipsToRectangleAndOffsetsByOrigin) {
     Canvas canvas(8, 4);
     // Origin at (2,1), 4x2, clipped further to the first 3 columns.
@@ -115,6 +134,40 @@ TEST(Painter, MnemonicText) {
                 EXPECT_EQ(canvas.at(col, 0).role, Role::Button) << "col " << col;
             }
             EXPECT_EQ((canvas.at(col, 0).flags & kCellUnderline) != 0, col == c.mnemonic_col)
+                << "col " << col;
+        }
+    }
+}
+
+// The mark goes to the cell of the character it stands before, counted in
+// cells, not bytes; a stand-in for a control character is never marked.
+TEST(Painter, MnemonicMarkFindsItsCell) {
+    struct Case {
+        const char* name;
+        std::string input;
+        int end_col;
+        int marked_col;  // -1: none
+        int replaced_col;
+    };
+    const Case cases[] = {
+        {"after a two-byte character", "\xC3\xA9~t", 2, 1, -1},
+        {"on a two-byte character", "a~\xC3\xA9", 2, 1, -1},
+        {"on a control character",
+         "a~\x1b"
+         "b",
+         3, -1, 1},
+        {"after a stand-in", "\x1b~b", 2, 1, 0},
+        {"cut off before it", "abc~d", 3, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(10, 1);
+        Painter p(canvas, {0, 0, 10, 1}, {0, 0, 10, 1});
+        EXPECT_EQ(p.mnemonic_text(0, 0, c.input, Role::Button, 3), c.end_col);
+        for (int col = 0; col < 10; ++col) {
+            EXPECT_EQ((canvas.at(col, 0).flags & kCellUnderline) != 0, col == c.marked_col)
+                << "col " << col;
+            EXPECT_EQ(canvas.at(col, 0).role == Role::Replacement, col == c.replaced_col)
                 << "col " << col;
         }
     }

@@ -1,5 +1,5 @@
 // The frame diff: which runs of cells the backend rewrites.
-#include "screen/screen_diff.h"
+#include "terminal/screen_diff.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include <ostream>
 
-#include "screen/cell_glyph.h"
+#include "terminal/cell_glyph.h"
 #include "screen/display.h"
-#include "screen/screen_diff.h"
+#include "terminal/screen_diff.h"
 
 namespace pm {
 

@@ -1,6 +1,6 @@
 // What the terminal can do: pointer shapes and key reporting only where the
 // terminal is known to have them; the size from the terminal first.
-#include "screen/terminal_caps.h"
+#include "terminal/terminal_caps.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/terminal_caps.h"
-#include "screen/terminal_style.h"
+#include "terminal/terminal_caps.h"
+#include "terminal/terminal_style.h"
 
 namespace pm {
 namespace {

@@ -2,7 +2,7 @@
 // on a pseudo-terminal arms the guard, puts the line in raw mode and dies by
 // a signal; the parent then finds the reset string on the terminal, the
 // line settings as they were, and the child ended by that same signal.
-#include "screen/terminal_signals.h"
+#include "terminal/terminal_signals.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Role looks: the colour mode chosen for a terminal, and the distinctions a
 // user relies on, kept in every mode (with colours and with attributes only).
-#include "screen/terminal_style.h"
+#include "terminal/terminal_style.h"
 
 #include <clocale>
 #include <string>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pmwin/msgbox_log.h"
+#include "pmwin/menus/msgbox_log.h"
 #include "search.h"
 #include "search_fixture.h"
 #include "support/eventually.h"

@@ -4,7 +4,7 @@
 
 #include "core/platform.h"
 #include "nls/country.h"
-#include "pmwin/msgbox_log.h"
+#include "pmwin/menus/msgbox_log.h"
 #include "search.h"
 #include "support/drives.h"
 #include "trovik.h"
@@ -98,7 +98,8 @@ void SearchFixture::map_drives(const std::vector<std::pair<char, std::string>>& 
     pm::test::map_drives(list);
     WinSendMsg(drives, LM_DELETEALL, MPVOID, MPVOID);
     for (const auto& [letter, path] : list) {
-        char entry[6] = {'[', '-', letter, '-', ']', '\0'};
+        char entry[CCHDRIVEENTRY];
+        FormatDriveEntry(letter, entry);
         WinSendMsg(drives, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(entry));
     }
 }
@@ -108,7 +109,8 @@ void SearchFixture::select_drives(const std::string& letters) {
     for (SHORT i = 0; i < count; ++i) {
         char entry[8] = {};
         WinSendMsg(drives, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof entry), MPFROMP(entry));
-        const bool on = letters.find(entry[2]) != std::string::npos;
+        const char letter = DriveEntryLetter(entry);
+        const bool on = letter != '\0' && letters.find(letter) != std::string::npos;
         WinSendMsg(drives, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(on ? TRUE : FALSE));
     }
 }

@@ -9,8 +9,8 @@
 
 #include "doscalls/find.h"
 #include "nls/country.h"
-#include "pmwin/listbox_fault.h"
-#include "pmwin/msgbox_log.h"
+#include "pmwin/controls/listbox_fault.h"
+#include "pmwin/menus/msgbox_log.h"
 #include "search.h"
 #include "search_fixture.h"
 #include "trovik.h"

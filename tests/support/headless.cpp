@@ -5,7 +5,7 @@
 
 #include "core/clock.h"
 #include "core/platform.h"
-#include "pmwin/window.h"
+#include "pmwin/wm/window.h"
 #include "screen/screen.h"
 #include "support/spy.h"
 

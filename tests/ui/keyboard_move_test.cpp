@@ -9,9 +9,9 @@
 
 #include <os2.h>
 
-#include "pmwin/frame.h"
-#include "pmwin/msgbox_log.h"
-#include "pmwin/window.h"
+#include "pmwin/wm/frame.h"
+#include "pmwin/menus/msgbox_log.h"
+#include "pmwin/wm/window.h"
 #include "trovik.h"
 #include "support/drives.h"
 #include "support/temp_tree.h"

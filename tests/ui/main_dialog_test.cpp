@@ -9,7 +9,7 @@
 #include <os2.h>
 
 #include "link_seams.h"
-#include "pmwin/msgbox_log.h"
+#include "pmwin/menus/msgbox_log.h"
 #include "trovik.h"
 #include "trovik_procs.h"
 #include "support/drives.h"

@@ -4,7 +4,7 @@
 
 #include <os2.h>
 
-#include "pmwin/pointer.h"
+#include "pmwin/menus/pointer.h"
 #include "trovik.h"
 #include "support/drives.h"
 #include "support/temp_tree.h"

@@ -12,8 +12,8 @@
 
 #include <os2.h>
 
-#include "pmwin/frame.h"
-#include "pmwin/window.h"
+#include "pmwin/wm/frame.h"
+#include "pmwin/wm/window.h"
 #include "support/frame_check.h"
 #include "trovik.h"
 #include "trovik_procs.h"

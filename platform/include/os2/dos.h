@@ -55,6 +55,9 @@ USHORT APIENTRY DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFI
 USHORT APIENTRY DosFindNext(HDIR hdir, PFILEFINDBUF pfindbuf, USHORT cbBuf, PUSHORT pcSearch);
 USHORT APIENTRY DosFindClose(HDIR hdir);
 
+/* The logical drives, A: to Z:. */
+#define CDRIVES 26
+
 /* Current drive (1 = A:) and the map of logical drives (bit n = 'A' + n). */
 USHORT APIENTRY DosQCurDisk(PUSHORT pusDisk, PULONG pulLogicalDrives);
 

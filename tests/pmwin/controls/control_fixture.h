@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <os2.h>
 
-#include "pmwin/window.h"
+#include "pmwin/wm/window.h"
 #include "support/headless.h"
 #include "support/sequence.h"
 #include "support/spy.h"

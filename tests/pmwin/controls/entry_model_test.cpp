@@ -1,4 +1,4 @@
-#include "pmwin/entry_model.h"
+#include "pmwin/controls/entry_model.h"
 
 #include <string>
 #include <vector>

@@ -6,9 +6,9 @@
 
 #include "control_fixture.h"
 #include "entry_steps.h"
-#include "pmwin/entry_model.h"
-#include "screen/input_decoder.h"
-#include "screen/terminal_style.h"
+#include "pmwin/controls/entry_model.h"
+#include "terminal/input_decoder.h"
+#include "terminal/terminal_style.h"
 
 namespace pm::test {
 namespace {

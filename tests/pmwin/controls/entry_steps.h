@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pmwin/entry_model.h"
+#include "pmwin/controls/entry_model.h"
 
 namespace pm::test {
 

@@ -1,4 +1,4 @@
-#include "pmwin/listbox_model.h"
+#include "pmwin/controls/listbox_model.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 
 #include "control_fixture.h"
 #include "pmgpi/presentation_space.h"
-#include "pmwin/listbox_fault.h"
+#include "pmwin/controls/listbox_fault.h"
 #include "screen/screen.h"
 
 namespace pm::test {

@@ -7,7 +7,7 @@
 
 #include <os2.h>
 
-#include "pmwin/menu_model.h"
+#include "pmwin/menus/menu_model.h"
 
 namespace {
 

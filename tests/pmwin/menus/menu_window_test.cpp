@@ -10,8 +10,8 @@
 
 #include <os2.h>
 
-#include "pmwin/menu.h"
-#include "pmwin/window.h"
+#include "pmwin/menus/menu.h"
+#include "pmwin/wm/window.h"
 #include "support/dialog_builder.h"
 #include "support/headless.h"
 #include "support/spy.h"

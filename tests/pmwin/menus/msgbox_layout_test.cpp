@@ -7,7 +7,7 @@
 
 #include <os2.h>
 
-#include "pmwin/msgbox_layout.h"
+#include "pmwin/menus/msgbox_layout.h"
 #include "screen/painter.h"
 
 namespace {

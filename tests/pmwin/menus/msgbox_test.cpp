@@ -11,10 +11,10 @@
 #include <os2.h>
 
 #include "support/golden.h"
-#include "pmwin/menu.h"
-#include "pmwin/msgbox_log.h"
-#include "pmwin/msgbox_layout.h"
-#include "pmwin/window.h"
+#include "pmwin/menus/menu.h"
+#include "pmwin/menus/msgbox_log.h"
+#include "pmwin/menus/msgbox_layout.h"
+#include "pmwin/wm/window.h"
 #include "support/headless.h"
 #include "support/spy.h"
 

@@ -10,7 +10,7 @@
 #include <os2.h>
 
 #include "core/platform.h"
-#include "pmwin/pointer.h"
+#include "pmwin/menus/pointer.h"
 #include "rc/icon_image.h"
 #include "rc/resources.h"
 #include "screen/headless_display.h"

@@ -2,7 +2,7 @@
 // keyboard navigation, modal loops, templates.
 #include <gtest/gtest.h>
 
-#include "pmwin/window.h"
+#include "pmwin/wm/window.h"
 #include "rc/resources.h"
 #include "support/dialog_builder.h"
 #include "support/headless.h"

@@ -2,8 +2,8 @@
 // accelerators, moving by keyboard and by dragging the title bar.
 #include <gtest/gtest.h>
 
-#include "pmwin/frame.h"
-#include "pmwin/window.h"
+#include "pmwin/wm/frame.h"
+#include "pmwin/wm/window.h"
 #include "support/dialog_builder.h"
 #include "support/frame_check.h"
 #include "support/headless.h"

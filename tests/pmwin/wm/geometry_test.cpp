@@ -2,8 +2,8 @@
 // positions, and the screen changing size.
 #include <gtest/gtest.h>
 
-#include "pmwin/window.h"
-#include "pmwin/wm.h"
+#include "pmwin/wm/window.h"
+#include "pmwin/wm/wm.h"
 #include "screen/screen.h"
 #include "support/headless.h"
 #include "support/spy.h"

@@ -8,8 +8,8 @@
 
 #include "control_fixture.h"
 #include "core/heartbeat.h"
-#include "pmwin/busy_input.h"
-#include "pmwin/desktop_rows.h"
+#include "pmwin/wm/busy_input.h"
+#include "pmwin/wm/desktop_rows.h"
 #include "screen/painter.h"
 #include "screen/screen.h"
 

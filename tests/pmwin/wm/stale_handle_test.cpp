@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pmwin/window.h"
+#include "pmwin/wm/window.h"
 #include "support/dialog_builder.h"
 #include "support/headless.h"
 #include "support/spy.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pmgpi/presentation_space.h"
-#include "pmwin/window.h"
+#include "pmwin/wm/window.h"
 #include "support/headless.h"
 #include "support/spy.h"
 

@@ -1,0 +1,106 @@
+#include "pmwin/wm/desktop_rows.h"
+
+#include <string>
+#include <vector>
+
+#include "core/heartbeat.h"
+#include "core/platform.h"
+#include "pmwin/wm/busy_input.h"
+#include "screen/display.h"
+#include "screen/painter.h"
+
+namespace pm {
+
+namespace {
+
+class DesktopRows : public Service {
+  public:
+    std::string item;
+    bool has_item = false;
+};
+
+constexpr Role kRowRole = Role::Desktop;
+
+void paint_progress(Canvas& frame) {
+    const Heartbeat& heart = svc<Heartbeat>();
+    if (!heart.working() || frame.rows() < 1)
+        return;
+    // The busy sign keeps the end of the row, with a blank before it.
+    const int avail = frame.cols() - kBusySignCols - 1;
+    if (avail <= 0)
+        return;
+    const CellRect row{0, 0, frame.cols(), 1};
+    Painter p(frame, row, row);
+    p.fill(kRowRole);
+    std::string count;
+    if (heart.lines() >= 0)
+        count = std::to_string(heart.lines()) + (heart.lines() == 1 ? " line" : " lines");
+    const int keys = static_cast<int>(kStopKeysText.size());
+    const int counted = count.empty() ? 0 : static_cast<int>(count.size()) + 2;
+    // Keys and count go first; the place takes what is left. While a modal
+    // window of the work reads the input, the keys are its own.
+    int end = avail;
+    if (long_work_runs() && 1 + counted + keys + 2 <= avail) {
+        end -= keys + 1;
+        p.text(end, 0, kStopKeysText, kRowRole);
+        end -= 1;
+    }
+    int col = 1;
+    if (!count.empty() && col + static_cast<int>(count.size()) <= end) {
+        col = p.text(col, 0, count, kRowRole) + 2;
+    }
+    if (col < end)
+        p.text(col, 0, cut_at_left(heart.place(), end - col), kRowRole, end - col);
+}
+
+void paint_item(Canvas& frame, const std::string& item) {
+    if (frame.rows() < 1 || frame.cols() < 1)
+        return;
+    const CellRect row{0, frame.rows() - 1, frame.cols(), 1};
+    Painter p(frame, row, row);
+    p.fill(kRowRole);
+    p.text(0, 0, cut_at_left(item, frame.cols()), kRowRole, frame.cols());
+}
+
+}  // namespace
+
+std::string cut_at_left(std::string_view text, int cols) {
+    if (cols <= 0)
+        return {};
+    if (text_width(text) <= cols)
+        return std::string(text);
+    // The glyphs' starts and widths, as the painter draws them.
+    std::vector<std::pair<std::size_t, int>> glyphs;
+    for (std::size_t at = 0; at < text.size();) {
+        const Glyph g = next_glyph(text.substr(at));
+        glyphs.emplace_back(at, g.width);
+        at += static_cast<std::size_t>(g.bytes > 0 ? g.bytes : 1);
+    }
+    // Keep the longest tail that fits beside the mark.
+    int used = 0;
+    std::size_t start = text.size();
+    for (auto it = glyphs.rbegin(); it != glyphs.rend(); ++it) {
+        if (used + it->second > cols - 1)
+            break;
+        used += it->second;
+        start = it->first;
+    }
+    return "\u2026" + std::string(text.substr(start));
+}
+
+void show_whole_item(std::string_view text) {
+    DesktopRows& rows = svc<DesktopRows>();
+    rows.item.assign(text);
+    rows.has_item = true;
+}
+
+void paint_desktop_rows(Canvas& frame) {
+    paint_progress(frame);
+    DesktopRows& rows = svc<DesktopRows>();
+    if (rows.has_item) {
+        paint_item(frame, rows.item);
+        rows.has_item = false;
+    }
+}
+
+}  // namespace pm
