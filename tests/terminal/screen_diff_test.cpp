@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen_test_print.h"
+#include "terminal_test_print.h"
 
 namespace pm {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "os2.h"
-#include "screen_test_print.h"
+#include "terminal_test_print.h"
 
 namespace pm {
 namespace {

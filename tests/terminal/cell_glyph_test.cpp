@@ -7,7 +7,7 @@
 
 #include <clocale>
 
-#include "screen_test_print.h"
+#include "terminal_test_print.h"
 
 namespace pm {
 namespace {
