@@ -106,39 +106,59 @@ bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& ty
         type = e.type;
         return true;
     }
-    if (!stream_)
-        return false;
-    RawEntry e;
-    if (!stream_->next(e)) {
-        // The end of the directory: a complete listing may be kept. A read
-        // error (the directory removed, say) keeps nothing.
-        if (stream_->complete() && recording_) {
+    if (recording_ && !filled_)
+        fill_listing();
+    if (recording_) {
+        if (pos_ < recording_->entries.size()) {
+            cur_ = pos_;
+            in_listing_ = keeping_;
+            const Listing::Entry& e = recording_->entries[pos_++];
+            name = recording_->names.data() + e.offset;
+            len = e.length;
+            type = e.type;
+            return true;
+        }
+        if (keeping_) {
             // The descriptor goes with the listing: this pass needs it no more.
             recording_->fd = std::move(fd_);
             owner_.listing_complete(std::move(recording_), read_at_);
         }
         recording_.reset();
+    }
+    if (!stream_)
+        return false;
+    RawEntry e;
+    if (!stream_->next(e)) {
         stream_.reset();
         owner_.give_buffer(std::move(buf_));
         return false;
     }
     in_listing_ = false;
-    if (recording_) {
-        if (recording_->entries.size() >= owner_.listing_limit()) {
-            recording_.reset();  // too big to keep: stream only
-        } else {
-            cur_ = recording_->entries.size();
-            in_listing_ = true;
-            recording_->entries.push_back({static_cast<std::uint32_t>(recording_->names.size()),
-                                           static_cast<std::uint16_t>(e.length), e.type,
-                                           Listing::kNoRecord});
-            recording_->names.append(e.name, e.length + 1);
-        }
-    }
     name = e.name;
     len = e.length;
     type = e.type;
     return true;
+}
+
+void Enumeration::fill_listing() {
+    filled_ = true;
+    RawEntry e;
+    while (recording_->entries.size() < owner_.listing_limit()) {
+        if (!stream_->next(e)) {
+            // The whole directory: its entries in name order. One whose read
+            // failed (removed meanwhile, say) gives what was read, and is
+            // not kept.
+            keeping_ = stream_->complete();
+            recording_->sort_by_name();
+            stream_.reset();
+            owner_.give_buffer(std::move(buf_));
+            return;
+        }
+        recording_->add(e.name, e.length, e.type);
+    }
+    // Too big to hold: what was read comes in the host's order, then the
+    // rest as it streams, and nothing is kept.
+    keeping_ = false;
 }
 
 void Enumeration::keep(const FILEFINDBUF& rec) {

@@ -1,5 +1,6 @@
 // One open enumeration: the entries of one directory that pass the file
-// pattern and the attribute filter, in host order. It either streams the
+// pattern and the attribute filter, in name order (names_in_order; a
+// directory too big to hold as a listing comes in the host's order). It either streams the
 // directory afresh (recording its listing for the pass after) or answers
 // from a listing already read: the walk's last one, or the read-ahead's.
 // Records the listing holds answer while they are young; other entries
@@ -51,6 +52,9 @@ class Enumeration {
 
   private:
     bool next_raw(const char*& name, std::size_t& len, std::uint8_t& type);
+    // Reads the directory into recording_, up to the listing limit, and
+    // puts a whole one in name order.
+    void fill_listing();
     // Fills rec for the entry if it passes the filter.
     bool take(const char* name, std::string_view view, std::uint8_t type, FILEFINDBUF& rec);
     void keep(const FILEFINDBUF& rec);
@@ -74,6 +78,8 @@ class Enumeration {
     bool use_records_ = false;
     bool records_young_ = false;
     std::unique_ptr<Listing> recording_;  // what this pass read, to keep
+    bool filled_ = false;                 // recording_ holds what it will
+    bool keeping_ = false;                // recording_ is the whole directory
     struct timespec read_at_ {};
     Wildcard spec_;
     USHORT filter_;

@@ -81,7 +81,11 @@ void Find::set_readahead_settings(const ReadAheadSettings& s) {
 }
 
 void Find::listing_complete(std::unique_ptr<Listing> l, const struct timespec& read_at) {
-    readahead_->listed(*l);
+    try {
+        readahead_->listed(*l);
+    } catch (...) {
+        // No memory to plan its subdirectories: the walk reads them itself.
+    }
     if (std::shared_ptr<Listing> done = cache_.offer(std::move(l), read_at, settle_ns_))
         readahead_->give_back(std::move(done));
 }
@@ -97,13 +101,27 @@ UniqueFd Find::reopen(int drive, const std::string& rel, const struct stat& st) 
         path.dirs.emplace_back(rel.substr(at, slash - at));
         at = slash + 1;
     }
-    OpenedDir dir = open_platform_dir(root, map.root(drive), path.dirs, false, single_step_);
+    OpenedDir dir = open_dir(root, map.root(drive), path.dirs);
     struct stat now;
     if (!dir.fd.valid() || ::fstat(dir.fd.get(), &now) != 0 || now.st_dev != st.st_dev ||
         now.st_ino != st.st_ino) {
         return UniqueFd();
     }
     return std::move(dir.fd);
+}
+
+OpenedDir Find::open_dir(int root, const std::string& root_path,
+                         const std::vector<std::string>& dirs) {
+    OpenedDir dir = open_platform_dir(root, root_path, dirs, false, single_step_);
+    if (dir.fd.valid() || (dir.error != EMFILE && dir.error != ENFILE))
+        return dir;
+    // Out of descriptors: the read-ahead's workers let go of theirs, and the
+    // walk tries once more before it gives the directory up.
+    if (!readahead_->give_way())
+        return dir;
+    dir = open_platform_dir(root, root_path, dirs, false, single_step_);
+    readahead_->resume();
+    return dir;
 }
 
 void Find::release(HDIR h) {
@@ -150,8 +168,12 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
     std::shared_ptr<const Listing> ready;
     std::string rel;
     if (readahead_->workers() > 0) {
-        rel = joined(path.dirs);
-        ready = readahead_->claim(path.drive, rel, root);
+        try {
+            rel = joined(path.dirs);
+            ready = readahead_->claim(path.drive, rel, root);
+        } catch (...) {
+            ready = nullptr;  // no memory for the plan: the walk reads it itself
+        }
     }
     if (ready) {
         const int r =
@@ -176,7 +198,7 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
             if (root < 0)
                 return ERROR_NO_MORE_FILES;
         }
-        dir = open_platform_dir(root, map.root(path.drive), path.dirs, false, single_step_);
+        dir = open_dir(root, map.root(path.drive), path.dirs);
         if (!dir.fd.valid()) {
             if (dir.error == ENOENT)
                 continue;

@@ -118,6 +118,10 @@ class Find : public Service {
     USHORT fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
     USHORT start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enumeration>& e);
     void release(HDIR h);
+    // Opens the directory of dirs below root; when descriptors run short,
+    // again once the read-ahead has let go of its own.
+    OpenedDir open_dir(int root, const std::string& root_path,
+                       const std::vector<std::string>& dirs);
 
     FindHandles handles_;
     ListingCache cache_;
@@ -126,8 +130,8 @@ class Find : public Service {
     std::shared_ptr<KernelFs> kernel_fs_;
     std::unique_ptr<ReadAhead> readahead_;
     bool single_step_ = false;
-    std::int64_t settle_ns_ = 1'000'000'000;
-    std::size_t listing_limit_ = 16384;
+    std::int64_t settle_ns_ = kSettleNs;
+    std::size_t listing_limit_ = kListingLimit;
     std::uint64_t prepared_record_ms_ = kPreparedRecordMs;
     unsigned long long reads_ = 0, reuses_ = 0, record_reuses_ = 0;
     unsigned long long prepared_used_ = 0, prepared_stale_ = 0, prepared_record_reuses_ = 0;

@@ -2,6 +2,10 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+
+#include "core/ascii.h"
+
 namespace pm {
 
 namespace {
@@ -38,6 +42,65 @@ bool settled(const struct timespec& mtime, const struct timespec& ctime,
              const struct timespec& read_at, std::int64_t settle_ns) {
     const std::int64_t limit = ns_of(read_at) - settle_ns;
     return ns_of(mtime) <= limit && ns_of(ctime) <= limit;
+}
+
+void Listing::reset() {
+    drive = -1;
+    rel.clear();
+    exact = false;
+    fd.reset();
+    names.clear();
+    entries.clear();
+    records.clear();
+    prepared = false;
+    has_parent = false;
+}
+
+bool names_in_order(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(ascii_lower(a[i]));
+        const auto y = static_cast<unsigned char>(ascii_lower(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;  // by their bytes, as compared unsigned
+}
+
+void Listing::sort_by_name() {
+    std::sort(entries.begin(), entries.end(),
+              [this](const Entry& a, const Entry& b) { return names_in_order(name(a), name(b)); });
+}
+
+void ListingPool::give(std::shared_ptr<Listing>& l) {
+    if (!l || l.use_count() != 1)
+        return;
+    const std::size_t b = footprint(*l);
+    if (b > kLargestOne || bytes_ + b > kBytes)
+        return;
+    l->reset();
+    try {
+        free_.push_back(std::move(l));
+        bytes_ += b;
+    } catch (...) {
+        // Not kept: freed.
+    }
+}
+
+std::shared_ptr<Listing> ListingPool::take() {
+    if (free_.empty())
+        return nullptr;
+    std::shared_ptr<Listing> l = std::move(free_.back());
+    free_.pop_back();
+    bytes_ -= std::min(bytes_, footprint(*l));
+    return l;
+}
+
+void ListingPool::clear() {
+    free_.clear();
+    bytes_ = 0;
 }
 
 std::size_t footprint(const Listing& l) {

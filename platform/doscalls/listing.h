@@ -14,6 +14,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <os2.h>
@@ -56,6 +57,39 @@ struct Listing {
     Record parent{};
 
     std::string_view name(const Entry& e) const { return {names.data() + e.offset, e.length}; }
+    // Empties it for another directory, keeping its memory.
+    void reset();
+    // Adds an entry as read (its record still to make).
+    void add(const char* name, std::size_t length, std::uint8_t type) {
+        entries.push_back({static_cast<std::uint32_t>(names.size()),
+                           static_cast<std::uint16_t>(length), type, kNoRecord});
+        names.append(name, length + 1);
+    }
+    // Puts the entries in name order (names_in_order), as the platform's
+    // file system keeps them.
+    void sort_by_name();
+};
+
+// The order of names in a directory: ASCII letters without regard to case,
+// then, between names equal so, by their bytes.
+bool names_in_order(std::string_view a, std::string_view b);
+
+// Listings done with, kept for their memory so that the next read fills
+// one again instead of allocating. Only small ones are kept, and only so
+// much. One thread's (the read-ahead's under its lock).
+class ListingPool {
+  public:
+    static constexpr std::size_t kBytes = 2u << 20;
+    static constexpr std::size_t kLargestOne = 64u << 10;
+    // Keeps l (emptied) if nobody else holds it and there is room.
+    void give(std::shared_ptr<Listing>& l);
+    // A kept listing, or null.
+    std::shared_ptr<Listing> take();
+    void clear();
+
+  private:
+    std::vector<std::shared_ptr<Listing>> free_;
+    std::size_t bytes_ = 0;
 };
 
 // Whether st (a fresh stat of the path) is still the directory the listing

@@ -453,7 +453,7 @@ TEST_F(FindTest, EnumerationsNestWithoutDisturbingEachOther) {
             EXPECT_EQ(DosFindClose(handles[d]), NO_ERROR);
         }
         EXPECT_EQ(seen[d].size(), 5u) << d;
-        EXPECT_EQ(seen[d], pm::test::host_order(t.at("d" + std::to_string(d)))) << d;
+        EXPECT_EQ(seen[d], pm::test::name_order(t.at("d" + std::to_string(d)))) << d;
     }
 }
 
@@ -480,10 +480,10 @@ void walk(const std::string& dir, const std::string& spec, std::vector<std::stri
     }
 }
 
-// The same walk straight from the host, in the host's order.
+// The same walk straight from the host, each directory in name order.
 void host_walk(const TempTree& t, const std::string& rel, const std::string& shown,
                std::vector<std::string>& out) {
-    const std::vector<std::string> order = pm::test::host_order(t.at(rel));
+    const std::vector<std::string> order = pm::test::name_order(t.at(rel));
     for (const std::string& n : order) {
         struct stat st;
         ::lstat(t.at(rel + "/" + n).c_str(), &st);
@@ -499,7 +499,7 @@ void host_walk(const TempTree& t, const std::string& rel, const std::string& sho
     }
 }
 
-TEST_F(FindTest, TheTwoPassWalkGivesTheHostsOwnOrder) {
+TEST_F(FindTest, TheTwoPassWalkGivesEachDirectoryInNameOrder) {
     t.dir("r");
     for (const char* d : {"A", "A/B", "D", "D/E", "D/E/F", ".hidden", "ro"})
         t.dir(std::string("r/") + d);

@@ -100,7 +100,7 @@ pm::Find& fresh_platform(const std::string& root, unsigned workers, bool patient
     find.set_readahead(workers);
     find.set_settle_ns(0);
     pm::ReadAheadSettings s = find.readahead().settings();
-    s.patient = patient;
+    s.seams.patient = patient;
     find.set_readahead_settings(s);
     return find;
 }
@@ -489,7 +489,7 @@ pm::Find& prepare_children(const std::string& root, const std::vector<std::strin
     find.set_readahead(2);
     find.set_settle_ns(20'000'000);
     pm::ReadAheadSettings s = find.readahead().settings();
-    s.patient = true;
+    s.seams.patient = true;
     find.set_readahead_settings(s);
     HDIR h = HDIR_CREATE;
     FILEFINDBUF buf;
@@ -532,7 +532,7 @@ TEST_F(ReadAheadTest, ADirectoryChangedOrGoneAfterItWasReadAheadIsReadAfresh) {
     pm::Find& find = prepare_children(t.path(), names, &open);
     // Asked for in the walk's order: a directory asked for drops those
     // before it.
-    const std::vector<std::string> order = pm::test::host_order(t.path());
+    const std::vector<std::string> order = pm::test::name_order(t.path());
 
     std::filesystem::remove_all(t.at("gone"));
     ASSERT_EQ(::rename(t.at("replaced").c_str(), t.at("elsewhere/replaced").c_str()), 0);
@@ -609,7 +609,7 @@ TEST_F(ReadAheadTest, AStopIsHeardWhileTheWalkWaitsForASlowRead) {
     }
     pm::Find& find = fresh_platform(t.path(), 1, /*patient=*/true);
     pm::ReadAheadSettings s = find.readahead().settings();
-    s.read_delay_ms = 3000;  // every read of the worker takes that long
+    s.seams.read_delay_ms = 3000;  // every read of the worker takes that long
     find.set_readahead_settings(s);
     pm::Heartbeat& heart = pm::svc<pm::Heartbeat>();
     heart.begin();
@@ -623,7 +623,7 @@ TEST_F(ReadAheadTest, AStopIsHeardWhileTheWalkWaitsForASlowRead) {
 
     // The last directory of the walk: the worker has it still to read, and
     // the walk waits for it.
-    const std::string last = pm::test::host_order(t.path()).back();
+    const std::string last = pm::test::name_order(t.path()).back();
     t0 = pm::steady_ms();
     const std::vector<Rec> in_last = records_of("C:\\" + last + "\\*", 0);
     const std::uint64_t waited = pm::steady_ms() - t0;
