@@ -767,6 +767,7 @@ bool ReadAhead::holds_ready(int drive, const std::string& rel) const {
 ReadAheadStats ReadAhead::stats() const {
     std::lock_guard<std::mutex> lock(core_->mutex);
     ReadAheadStats s = core_->stats;
+    s.reading = core_->reading;
     s.peak_dirs = core_->window.peak_dirs();
     s.peak_bytes = core_->window.peak_bytes();
     return s;

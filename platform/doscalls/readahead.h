@@ -51,6 +51,7 @@ struct ReadAheadStats {
     unsigned long long sessions = 0;   // walks seen to their end
     unsigned long long failed = 0;     // reads a worker gave up (no memory, say)
     unsigned long long gave_way = 0;   // times the workers let go of descriptors
+    std::size_t reading = 0;           // directories being read now
     std::size_t peak_dirs = 0;         // of the window
     std::size_t peak_bytes = 0;
 };
