@@ -85,7 +85,6 @@ struct ReadAhead::Core {
     alignas(64) std::mutex mutex;
     std::condition_variable work;      // workers: something to do, or stop
     std::condition_variable done;      // the walk and idle waiters: a read ended
-    std::condition_variable stopping;  // a worker's delayed read: shut down
     ReadAheadSettings settings;
     std::shared_ptr<KernelFs> kernel_fs;
     bool stop = false;
@@ -335,9 +334,9 @@ struct ReadAhead::Core {
         ++reading;
         if (idle > 0 && may_read() && !queue.empty() && window.has_room())
             work.notify_one();  // more to do: the next worker
-        if (delay.count() > 0)
-            stopping.wait_for(lock, delay, [this] { return stop; });
         lock.unlock();
+        if (delay.count() > 0)
+            std::this_thread::sleep_for(delay);  // as a system call that cannot be cut short
         PreparedDir r;
         std::vector<Subdirectory> subdirs;
         const bool timed = cpu_slots != ~0u;
@@ -455,10 +454,9 @@ ReadAhead::~ReadAhead() {
         core_->cancel.store(true, std::memory_order_relaxed);
         core_->end_session();
         core_->work.notify_all();
-        core_->stopping.notify_all();
     }
     // No worker outlives the read-ahead: one in a read ends it at its next
-    // entry (or system call), one in a delayed read at once.
+    // entry, once the system call it is in returns.
     for (std::thread& t : threads_)
         t.join();
 }

@@ -63,7 +63,8 @@ class ReadAhead {
   public:
     ReadAhead(unsigned workers, std::shared_ptr<KernelFs> kernel_fs, ReadAheadSettings s = {});
     // Drops all work, tells the workers to stop and joins them: a worker
-    // in a read gives it up at its next entry.
+    // in a read gives it up at its next entry, once the system call it is
+    // in has returned.
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;

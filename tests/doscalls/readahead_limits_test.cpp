@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -218,7 +219,7 @@ TEST_F(ReadAheadLimitsTest, AtExitAWorkerInASlowReadIsJoinedNotLeft) {
     ASSERT_TRUE(eventually([] { return pm::test::worker_ids().empty(); }));
     pm::Find& find = fresh_platform(t.path(), 2, /*patient=*/true);
     pm::ReadAheadSettings s = find.readahead().settings();
-    s.seams.read_delay_ms = 3'600'000;  // each read would take an hour
+    s.seams.read_delay_ms = 2000;  // each read is a system call that long
     find.set_readahead_settings(s);
     // The drive's directory read to its end: its subdirectories are queued,
     // and the workers begin them.
@@ -233,10 +234,12 @@ TEST_F(ReadAheadLimitsTest, AtExitAWorkerInASlowReadIsJoinedNotLeft) {
     count = 1;
     ASSERT_EQ(DosFindFirst("C:\\*.*", &h, FILE_DIRECTORY, &buf, sizeof buf, &count, 0), NO_ERROR);
     ASSERT_TRUE(eventually([&] { return find.readahead().stats().reading == 2; }));
-    // Exit: both workers end their reads and are joined; none is left
-    // behind in the hour-long read.
+    // Exit waits for both workers to come out of their reads and joins
+    // them. (The kernel lets go of a thread's entry a moment after it has
+    // been joined; one left behind would stay in its read for seconds.)
     pm::Platform::get().reset();
-    EXPECT_TRUE(eventually([] { return pm::test::worker_ids().empty(); }));
+    EXPECT_TRUE(eventually([] { return pm::test::worker_ids().empty(); },
+                           std::chrono::milliseconds(500)));
 }
 
 // A directory of n subdirectories and nothing else, named so that their
