@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "core/clock.h"
 #include "doscalls/entry_stat.h"
@@ -128,7 +129,10 @@ bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& ty
     if (!stream_)
         return false;
     RawEntry e;
-    if (!stream_->next(e)) {
+    if (pending_) {
+        e = *pending_;
+        pending_.reset();
+    } else if (!stream_->next(e)) {
         stream_.reset();
         owner_.give_buffer(std::move(buf_));
         return false;
@@ -154,7 +158,15 @@ void Enumeration::fill_listing() {
             owner_.give_buffer(std::move(buf_));
             return;
         }
-        recording_->add(e.name, e.length, e.type);
+        try {
+            recording_->add(e.name, e.length, e.type);
+        } catch (const std::bad_alloc&) {
+            // No memory to hold it: what was read comes as read, then the
+            // rest as it streams (the entry just read among them).
+            pending_ = e;
+            keeping_ = false;
+            return;
+        }
     }
     // Too big to hold: what was read comes in the host's order, then the
     // rest as it streams, and nothing is kept.

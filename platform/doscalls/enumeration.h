@@ -80,6 +80,7 @@ class Enumeration {
     std::unique_ptr<Listing> recording_;  // what this pass read, to keep
     bool filled_ = false;                 // recording_ holds what it will
     bool keeping_ = false;                // recording_ is the whole directory
+    std::optional<RawEntry> pending_;     // read, not yet given (no memory to record it)
     struct timespec read_at_ {};
     Wildcard spec_;
     USHORT filter_;

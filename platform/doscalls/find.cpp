@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 #include "core/heartbeat.h"
 #include "doscalls/drive_map.h"
@@ -117,7 +118,7 @@ OpenedDir Find::open_dir(int root, const std::string& root_path,
         return dir;
     // Out of descriptors: the read-ahead's workers let go of theirs, and the
     // walk tries once more before it gives the directory up.
-    if (!readahead_->give_way())
+    if (!readahead_->give_way(false))
         return dir;
     dir = open_platform_dir(root, root_path, dirs, false, single_step_);
     readahead_->resume();
@@ -246,7 +247,23 @@ USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHOR
     if (!path.valid || !map.mapped(path.drive))
         return ERROR_PATH_NOT_FOUND;
     std::unique_ptr<Enumeration> e;
-    if (const USHORT rc = start(path, attrs, e); rc != NO_ERROR)
+    USHORT rc;
+    try {
+        rc = start(path, attrs, e);
+    } catch (const std::bad_alloc&) {
+        // The read-ahead may hold the memory the walk needs: it lets go of
+        // everything it holds, and the walk tries once more.
+        e.reset();
+        if (!readahead_->give_way(true))
+            return ERROR_NOT_ENOUGH_MEMORY;
+        try {
+            rc = start(path, attrs, e);
+        } catch (const std::bad_alloc&) {
+            rc = ERROR_NOT_ENOUGH_MEMORY;
+        }
+        readahead_->resume();
+    }
+    if (rc != NO_ERROR)
         return rc;
     if (const USHORT rc = fill(*e, buf, cb, count); rc != NO_ERROR)
         return e->has_wildcards() ? rc : ERROR_FILE_NOT_FOUND;

@@ -83,8 +83,8 @@ struct ReadAhead::Core {
     // Each of the hot shared words on a cache line of its own, so that one
     // thread writing one does not slow the others reading another.
     alignas(64) std::mutex mutex;
-    std::condition_variable work;      // workers: something to do, or stop
-    std::condition_variable done;      // the walk and idle waiters: a read ended
+    std::condition_variable work;  // workers: something to do, or stop
+    std::condition_variable done;  // the walk and idle waiters: a read ended
     ReadAheadSettings settings;
     std::shared_ptr<KernelFs> kernel_fs;
     bool stop = false;
@@ -457,8 +457,7 @@ ReadAhead::~ReadAhead() {
     }
     // No worker outlives the read-ahead: one in a read ends it at its next
     // entry, once the system call it is in returns.
-    for (std::thread& t : threads_)
-        t.join();
+    threads_.clear();
 }
 
 void ReadAhead::start_threads() {
@@ -470,18 +469,25 @@ void ReadAhead::start_threads() {
     pthread_sigmask(SIG_SETMASK, &all, &old);
     for (unsigned i = 0; i < workers_; ++i) {
         try {
-            threads_.emplace_back([core = core_] { core->worker(); });
+            auto t = std::make_unique<WorkerThread>([core = core_] { core->worker(); });
+            if (!t->started())
+                break;  // no thread for more: fewer workers
+            threads_.push_back(std::move(t));
         } catch (...) {
-            break;  // no thread (or memory) for more: fewer workers
+            break;  // no memory for more
         }
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     workers_ = static_cast<unsigned>(threads_.size());
 }
 
-bool ReadAhead::give_way() {
+bool ReadAhead::give_way(bool everything) {
     if (workers_ == 0 || !started_)
         return false;
+    if (everything) {
+        drop_handed();
+        returned_.clear();
+    }
     Core& c = *core_;
     std::unique_lock<std::mutex> lock(c.mutex);
     c.paused = true;
@@ -494,6 +500,8 @@ bool ReadAhead::give_way() {
         lock.lock();
     }
     --c.waiting;
+    if (everything)
+        c.end_session();
     for (std::shared_ptr<UniqueFd>& r : c.roots)
         r.reset();  // taken again at the walk's next claim
     c.short_until = SteadyClock::now() + kShortOfDescriptors;

@@ -32,12 +32,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "doscalls/kernel_fs.h"
 #include "doscalls/listing.h"
 #include "doscalls/readahead_settings.h"
+#include "doscalls/worker_thread.h"
 
 namespace pm {
 
@@ -83,11 +83,12 @@ class ReadAhead {
     // Whether an enumeration is open (the walk going on).
     void walk_busy();
     void walk_quiet();
-    // The walk ran out of descriptors: the workers begin no read until
-    // resume(), those reading end their reads, and the drive descriptors
-    // the read-ahead keeps are closed. False when nothing was let go (the
-    // walk then has no reason to try again).
-    bool give_way();
+    // The walk ran out of descriptors (or, with everything, memory): the
+    // workers begin no read until resume(), those reading end their reads,
+    // and the drive descriptors the read-ahead keeps are closed; with
+    // everything, all it plans and holds is dropped too. False when there
+    // are no workers (the walk then has no reason to try again).
+    bool give_way(bool everything);
     void resume();
 
     void set(const ReadAheadSettings& s);
@@ -121,7 +122,7 @@ class ReadAhead {
     std::vector<std::shared_ptr<Listing>> returned_;  // to give back at the next lock
     unsigned workers_;
     std::shared_ptr<Core> core_;
-    std::vector<std::thread> threads_;
+    std::vector<std::unique_ptr<WorkerThread>> threads_;
     bool started_ = false;
 };
 
