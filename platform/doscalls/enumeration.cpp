@@ -33,8 +33,10 @@ Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, b
     recording_->ino = dir_st.st_ino;
     recording_->mtime = dir_st.st_mtim;
     recording_->ctime = dir_st.st_ctim;
+    recording_->st = dir_st;
     recording_->serial = serial_;
     recording_->records_at = svc<Clock>().now_ms();
+    dir_st_at_ = recording_->records_at;
     owner_.count_read();
 }
 
@@ -54,6 +56,31 @@ Enumeration::Enumeration(Find& owner, std::shared_ptr<const Listing> listing,
     // made them; the read-ahead's any pass while they are young.
     use_records_ = cached_->prepared ? !cached_->records.empty() || cached_->has_parent
                                      : cached_->serial + 1 == serial_ && !cached_->records.empty();
+    dir_st_at_ = svc<Clock>().now_ms();
+}
+
+void Enumeration::set_parent_stat(const struct stat& st) {
+    parent_st_ = st;
+    has_parent_st_ = true;
+}
+
+const struct stat* Enumeration::last_directory(std::string_view name, std::uint64_t now_ms) const {
+    if (last_dir_len_ != name.size() || std::memcmp(last_dir_name_, name.data(), name.size()) != 0)
+        return nullptr;
+    if (now_ms < last_dir_at_ || now_ms - last_dir_at_ > Find::kKeptRecordMs)
+        return nullptr;
+    return &last_dir_st_;
+}
+
+void Enumeration::note_directory(std::string_view name, const struct stat& st) {
+    if (name.size() >= sizeof last_dir_name_) {
+        last_dir_len_ = ~std::size_t{0};
+        return;
+    }
+    std::memcpy(last_dir_name_, name.data(), name.size());
+    last_dir_len_ = name.size();
+    last_dir_st_ = st;
+    last_dir_at_ = call_at_;
 }
 
 Enumeration::~Enumeration() {
@@ -70,6 +97,8 @@ void Enumeration::describe(int drive, const std::string& rel, bool exact) {
 }
 
 void Enumeration::begin_call() {
+    call_at_ = svc<Clock>().now_ms();
+    last_dir_len_ = ~std::size_t{0};
     if (!use_records_)
         return;
     if (cached_->prepared) {
@@ -173,12 +202,21 @@ void Enumeration::fill_listing() {
     keeping_ = false;
 }
 
-void Enumeration::keep(const FILEFINDBUF& rec) {
+void Enumeration::keep(const FILEFINDBUF& rec, const struct stat* dir) {
     if (!recording_ || !in_listing_)
         return;
-    recording_->entries[cur_].record = static_cast<std::uint32_t>(recording_->records.size());
-    Listing::Record& r = recording_->records.emplace_back();
-    std::memcpy(r.head, &rec, sizeof r.head);
+    try {
+        recording_->entries[cur_].record = static_cast<std::uint32_t>(recording_->records.size());
+        Listing::Record& r = recording_->records.emplace_back();
+        std::memcpy(r.head, &rec, sizeof r.head);
+        if (dir)
+            recording_->add_dir_stat(cur_, *dir);
+    } catch (const std::bad_alloc&) {
+        keeping_ = false;  // no memory to keep it: the pass after reads it again
+        in_listing_ = false;
+        recording_->entries[cur_].record = Listing::kNoRecord;
+        recording_->entries[cur_].dir_stat = Listing::kNoRecord;
+    }
 }
 
 bool Enumeration::take(const char* name, std::string_view view, std::uint8_t type,
@@ -211,6 +249,8 @@ bool Enumeration::take(const char* name, std::string_view view, std::uint8_t typ
             if (!passes_filter(rec.attrFile, filter_))
                 return false;
             fill_find_name(rec, view);
+            if (const struct stat* d = cached_->dir_stat_of(cached_->entries[cur_]))
+                note_directory(view, *d);
             return true;
         }
     }
@@ -219,16 +259,19 @@ bool Enumeration::take(const char* name, std::string_view view, std::uint8_t typ
     struct stat st;
     if (dfd < 0 || !stat_entry(dfd, name, dir_st_.st_dev, owner_.kernel_fs(), attrs, st))
         return false;  // gone
+    const bool plain_dir = (attrs & (FILE_DIRECTORY | FILE_SYSTEM)) == FILE_DIRECTORY;
     if (passes_filter(attrs, filter_)) {
         fill_find_record(rec, view, attrs, st, owner_.times());
-        keep(rec);
+        keep(rec, plain_dir ? &st : nullptr);
+        if (plain_dir)
+            note_directory(view, st);
         return true;
     }
     if (recording_ && in_listing_) {
         // Not returned here, but perhaps by the next pass.
         FILEFINDBUF scratch;
         fill_find_record(scratch, "", attrs, st, owner_.times());
-        keep(scratch);
+        keep(scratch, plain_dir ? &st : nullptr);
     }
     return false;
 }
@@ -245,10 +288,14 @@ bool Enumeration::next(FILEFINDBUF& rec) {
                 fill_find_name(rec, name);
                 return true;
             }
-            // "." is the directory as DosFindFirst found it; ".." is looked at.
-            struct stat st = dir_st_;
-            if (dots_ == 0 && (dir_fd() < 0 || ::fstatat(dfd_, name, &st, 0) != 0))
+            // "." is the directory as DosFindFirst found it; ".." is the
+            // parent as its own enumeration found it a moment ago, or is
+            // looked at.
+            struct stat st = dots_ == 0 && has_parent_st_ ? parent_st_ : dir_st_;
+            if (dots_ == 0 && !has_parent_st_ &&
+                (dir_fd() < 0 || ::fstatat(dfd_, name, &st, 0) != 0)) {
                 continue;
+            }
             fill_find_record(rec, name, dot_attributes(st), st, owner_.times());
             return true;
         }

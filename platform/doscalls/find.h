@@ -43,6 +43,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <os2.h>
 
@@ -123,7 +124,27 @@ class Find : public Service {
     OpenedDir open_dir(int root, const std::string& root_path,
                        const std::vector<std::string>& dirs);
 
+    // The enumerations open, by the path asked for: the parent of a
+    // directory asked for next is found among them.
+    struct OpenDir {
+        HDIR handle = 0;
+        int drive = -1;
+        std::string rel;     // the path's components joined by '/'
+        bool exact = false;  // the directory is at rel as spelt
+    };
+    Enumeration* open_parent(const PlatformPath& path);
+    void note_open(HDIR h, const PlatformPath& path, bool exact);
+    void forget_open(HDIR h);
+    // Starts the enumeration of the subdirectory path.dirs.back() of parent
+    // (known: its stat, when the parent just gave it); kNotStarted when it
+    // is to be looked up from the drive's directory instead.
+    static constexpr USHORT kNotStarted = 0xFFFF;
+    USHORT start_below(Enumeration& parent, const PlatformPath& path, USHORT attrs,
+                       const struct stat* known, std::unique_ptr<Enumeration>& e);
+
     FindHandles handles_;
+    std::vector<OpenDir> open_dirs_;
+    bool started_exact_ = false;  // of the enumeration start() made
     ListingCache cache_;
     ReadBuffers buffers_;
     LocalTimes times_;

@@ -52,6 +52,7 @@ void Listing::reset() {
     names.clear();
     entries.clear();
     records.clear();
+    dir_stats.clear();
     prepared = false;
     has_parent = false;
 }
@@ -106,16 +107,23 @@ void ListingPool::clear() {
 std::size_t footprint(const Listing& l) {
     return sizeof l + l.rel.capacity() + l.names.capacity() +
            l.entries.capacity() * sizeof(Listing::Entry) +
-           l.records.capacity() * sizeof(Listing::Record);
+           l.records.capacity() * sizeof(Listing::Record) +
+           l.dir_stats.capacity() * sizeof(struct stat);
 }
 
 std::shared_ptr<const Listing> ListingCache::find(int drive, const std::vector<std::string>& dirs,
-                                                  int root, struct stat& st) const {
+                                                  int root, int at_fd, const char* at_name,
+                                                  struct stat& st) const {
     if (!last_ || !last_->exact || last_->drive != drive || !is_joined(last_->rel, dirs))
         return nullptr;
     const std::string& rel = last_->rel;
-    const int r =
-        rel.empty() ? ::fstat(root, &st) : ::fstatat(root, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    int r;
+    if (rel.empty())
+        r = ::fstat(root, &st);
+    else if (at_fd >= 0)
+        r = ::fstatat(at_fd, at_name, &st, AT_SYMLINK_NOFOLLOW);
+    else
+        r = ::fstatat(root, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
     return r == 0 && unchanged_since(*last_, st) ? last_ : nullptr;
 }
 
@@ -155,10 +163,12 @@ std::unique_ptr<Listing> ListingCache::take_listing() {
         l->names.swap(spare_->names);
         l->entries.swap(spare_->entries);
         l->records.swap(spare_->records);
+        l->dir_stats.swap(spare_->dir_stats);
         l->rel.swap(spare_->rel);
         l->names.clear();
         l->entries.clear();
         l->records.clear();
+        l->dir_stats.clear();
         l->rel.clear();
         spare_.reset();
     }

@@ -105,6 +105,10 @@ PreparedDir prepare_directory(int root_fd, const ReadJob& job, const PrepareLimi
         fill_find_record(rec, "", attrs, est, times);
         entry.record = static_cast<std::uint32_t>(l->records.size());
         std::memcpy(l->records.emplace_back().head, &rec, sizeof(Listing::Record::head));
+        if ((attrs & (FILE_DIRECTORY | FILE_SYSTEM)) == FILE_DIRECTORY) {
+            entry.dir_stat = static_cast<std::uint32_t>(l->dir_stats.size());
+            l->dir_stats.push_back(est);
+        }
     }
     struct stat parent;
     if (::fstatat(fd.get(), "..", &parent, 0) == 0) {
@@ -118,6 +122,7 @@ PreparedDir prepare_directory(int root_fd, const ReadJob& job, const PrepareLimi
     l->exact = true;
     l->dev = st.st_dev;
     l->ino = st.st_ino;
+    l->st = st;
     l->mtime = st.st_mtim;
     l->ctime = st.st_ctim;
     l->prepared = true;

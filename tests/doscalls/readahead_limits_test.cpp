@@ -27,6 +27,24 @@
 #include "support/eventually.h"
 #include "support/temp_tree.h"
 
+// The sanitizers' runtimes: the address sanitizer's checks need
+// descriptors of their own, and both reserve more address space than any
+// limit here allows.
+#if defined(__SANITIZE_ADDRESS__)
+#define TROVIK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TROVIK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define TROVIK_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TROVIK_TSAN 1
+#endif
+#endif
+
 namespace {
 
 using pm::test::eventually;
@@ -112,6 +130,9 @@ class ReadAheadLimitsTest : public ::testing::Test {
 };
 
 TEST_F(ReadAheadLimitsTest, ShortOfDescriptorsTheAnswersAreThoseOfTheWalkAlone) {
+#ifdef TROVIK_ASAN
+    GTEST_SKIP() << "the address sanitizer's checks fail for want of descriptors themselves";
+#else
     deep_tree(t);
     const std::string root = t.at("r");
     walk_tree(root, 0, false);
@@ -143,15 +164,8 @@ TEST_F(ReadAheadLimitsTest, ShortOfDescriptorsTheAnswersAreThoseOfTheWalkAlone) 
         return out;
     });
     EXPECT_EQ(failed, "");
+#endif
 }
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TROVIK_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define TROVIK_UNDER_SANITIZER 1
-#endif
-#endif
 
 // The address space this process uses now, in bytes.
 rlim_t address_space_now() {
@@ -166,7 +180,7 @@ rlim_t address_space_now() {
 }
 
 TEST_F(ReadAheadLimitsTest, ShortOfMemoryTheAnswersAreThoseOfTheWalkAlone) {
-#ifdef TROVIK_UNDER_SANITIZER
+#if defined(TROVIK_ASAN) || defined(TROVIK_TSAN)
     GTEST_SKIP() << "the sanitizers' runtime reserves more address space than any limit allows";
 #else
     // Directories of many long names: each listing a worker makes is large.
