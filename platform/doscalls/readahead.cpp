@@ -127,6 +127,8 @@ struct ReadAhead::Core {
     // little CPU, and all the workers may wait at once.
     unsigned cpu_slots = ~0u;
     double cpu_share = 0;  // of recent reads: CPU time over their time
+    static constexpr unsigned kTimedEvery = 8;
+    unsigned reads_begun = 0;
     bool cpu_bound() const { return cpu_share > 0.5; }
     bool may_read() const {
         if (paused)
@@ -334,12 +336,14 @@ struct ReadAhead::Core {
         ++reading;
         if (idle > 0 && may_read() && !queue.empty() && window.has_room())
             work.notify_one();  // more to do: the next worker
+        // Where CPU time is shared, every kTimedEvery-th read is timed (the
+        // thread's CPU clock is a system call, not a memory read).
+        const bool timed = cpu_slots != ~0u && reads_begun++ % kTimedEvery == 0;
         lock.unlock();
         if (delay.count() > 0)
             std::this_thread::sleep_for(delay);  // as a system call that cannot be cut short
         PreparedDir r;
         std::vector<Subdirectory> subdirs;
-        const bool timed = cpu_slots != ~0u;
         std::int64_t cpu = 0, wall = 0;
         bool failed = false;
         try {
