@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "core/clock.h"
 #include "doscalls/entry_stat.h"
@@ -32,8 +33,10 @@ Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, b
     recording_->ino = dir_st.st_ino;
     recording_->mtime = dir_st.st_mtim;
     recording_->ctime = dir_st.st_ctim;
+    recording_->st = dir_st;
     recording_->serial = serial_;
     recording_->records_at = svc<Clock>().now_ms();
+    dir_st_at_ = recording_->records_at;
     owner_.count_read();
 }
 
@@ -53,6 +56,31 @@ Enumeration::Enumeration(Find& owner, std::shared_ptr<const Listing> listing,
     // made them; the read-ahead's any pass while they are young.
     use_records_ = cached_->prepared ? !cached_->records.empty() || cached_->has_parent
                                      : cached_->serial + 1 == serial_ && !cached_->records.empty();
+    dir_st_at_ = svc<Clock>().now_ms();
+}
+
+void Enumeration::set_parent_stat(const struct stat& st) {
+    parent_st_ = st;
+    has_parent_st_ = true;
+}
+
+const struct stat* Enumeration::last_directory(std::string_view name, std::uint64_t now_ms) const {
+    if (last_dir_len_ != name.size() || std::memcmp(last_dir_name_, name.data(), name.size()) != 0)
+        return nullptr;
+    if (now_ms < last_dir_at_ || now_ms - last_dir_at_ > Find::kKeptRecordMs)
+        return nullptr;
+    return &last_dir_st_;
+}
+
+void Enumeration::note_directory(std::string_view name, const struct stat& st) {
+    if (name.size() >= sizeof last_dir_name_) {
+        last_dir_len_ = ~std::size_t{0};
+        return;
+    }
+    std::memcpy(last_dir_name_, name.data(), name.size());
+    last_dir_len_ = name.size();
+    last_dir_st_ = st;
+    last_dir_at_ = call_at_;
 }
 
 Enumeration::~Enumeration() {
@@ -69,6 +97,8 @@ void Enumeration::describe(int drive, const std::string& rel, bool exact) {
 }
 
 void Enumeration::begin_call() {
+    call_at_ = svc<Clock>().now_ms();
+    last_dir_len_ = ~std::size_t{0};
     if (!use_records_)
         return;
     if (cached_->prepared) {
@@ -106,47 +136,87 @@ bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& ty
         type = e.type;
         return true;
     }
-    if (!stream_)
-        return false;
-    RawEntry e;
-    if (!stream_->next(e)) {
-        // The end of the directory: a complete listing may be kept. A read
-        // error (the directory removed, say) keeps nothing.
-        if (stream_->complete() && recording_) {
+    if (recording_ && !filled_)
+        fill_listing();
+    if (recording_) {
+        if (pos_ < recording_->entries.size()) {
+            cur_ = pos_;
+            in_listing_ = keeping_;
+            const Listing::Entry& e = recording_->entries[pos_++];
+            name = recording_->names.data() + e.offset;
+            len = e.length;
+            type = e.type;
+            return true;
+        }
+        if (keeping_) {
             // The descriptor goes with the listing: this pass needs it no more.
             recording_->fd = std::move(fd_);
             owner_.listing_complete(std::move(recording_), read_at_);
         }
         recording_.reset();
+    }
+    if (!stream_)
+        return false;
+    RawEntry e;
+    if (pending_) {
+        e = *pending_;
+        pending_.reset();
+    } else if (!stream_->next(e)) {
         stream_.reset();
         owner_.give_buffer(std::move(buf_));
         return false;
     }
     in_listing_ = false;
-    if (recording_) {
-        if (recording_->entries.size() >= owner_.listing_limit()) {
-            recording_.reset();  // too big to keep: stream only
-        } else {
-            cur_ = recording_->entries.size();
-            in_listing_ = true;
-            recording_->entries.push_back({static_cast<std::uint32_t>(recording_->names.size()),
-                                           static_cast<std::uint16_t>(e.length), e.type,
-                                           Listing::kNoRecord});
-            recording_->names.append(e.name, e.length + 1);
-        }
-    }
     name = e.name;
     len = e.length;
     type = e.type;
     return true;
 }
 
-void Enumeration::keep(const FILEFINDBUF& rec) {
+void Enumeration::fill_listing() {
+    filled_ = true;
+    RawEntry e;
+    while (recording_->entries.size() < owner_.listing_limit()) {
+        if (!stream_->next(e)) {
+            // The whole directory: its entries in name order. One whose read
+            // failed (removed meanwhile, say) gives what was read, and is
+            // not kept.
+            keeping_ = stream_->complete();
+            recording_->sort_by_name();
+            stream_.reset();
+            owner_.give_buffer(std::move(buf_));
+            return;
+        }
+        try {
+            recording_->add(e.name, e.length, e.type);
+        } catch (const std::bad_alloc&) {
+            // No memory to hold it: what was read comes as read, then the
+            // rest as it streams (the entry just read among them).
+            pending_ = e;
+            keeping_ = false;
+            return;
+        }
+    }
+    // Too big to hold: what was read comes in the host's order, then the
+    // rest as it streams, and nothing is kept.
+    keeping_ = false;
+}
+
+void Enumeration::keep(const FILEFINDBUF& rec, const struct stat* dir) {
     if (!recording_ || !in_listing_)
         return;
-    recording_->entries[cur_].record = static_cast<std::uint32_t>(recording_->records.size());
-    Listing::Record& r = recording_->records.emplace_back();
-    std::memcpy(r.head, &rec, sizeof r.head);
+    try {
+        recording_->entries[cur_].record = static_cast<std::uint32_t>(recording_->records.size());
+        Listing::Record& r = recording_->records.emplace_back();
+        std::memcpy(r.head, &rec, sizeof r.head);
+        if (dir)
+            recording_->add_dir_stat(cur_, *dir);
+    } catch (const std::bad_alloc&) {
+        keeping_ = false;  // no memory to keep it: the pass after reads it again
+        in_listing_ = false;
+        recording_->entries[cur_].record = Listing::kNoRecord;
+        recording_->entries[cur_].dir_stat = Listing::kNoRecord;
+    }
 }
 
 bool Enumeration::take(const char* name, std::string_view view, std::uint8_t type,
@@ -179,6 +249,8 @@ bool Enumeration::take(const char* name, std::string_view view, std::uint8_t typ
             if (!passes_filter(rec.attrFile, filter_))
                 return false;
             fill_find_name(rec, view);
+            if (const struct stat* d = cached_->dir_stat_of(cached_->entries[cur_]))
+                note_directory(view, *d);
             return true;
         }
     }
@@ -187,16 +259,19 @@ bool Enumeration::take(const char* name, std::string_view view, std::uint8_t typ
     struct stat st;
     if (dfd < 0 || !stat_entry(dfd, name, dir_st_.st_dev, owner_.kernel_fs(), attrs, st))
         return false;  // gone
+    const bool plain_dir = (attrs & (FILE_DIRECTORY | FILE_SYSTEM)) == FILE_DIRECTORY;
     if (passes_filter(attrs, filter_)) {
         fill_find_record(rec, view, attrs, st, owner_.times());
-        keep(rec);
+        keep(rec, plain_dir ? &st : nullptr);
+        if (plain_dir)
+            note_directory(view, st);
         return true;
     }
     if (recording_ && in_listing_) {
         // Not returned here, but perhaps by the next pass.
         FILEFINDBUF scratch;
         fill_find_record(scratch, "", attrs, st, owner_.times());
-        keep(scratch);
+        keep(scratch, plain_dir ? &st : nullptr);
     }
     return false;
 }
@@ -213,10 +288,14 @@ bool Enumeration::next(FILEFINDBUF& rec) {
                 fill_find_name(rec, name);
                 return true;
             }
-            // "." is the directory as DosFindFirst found it; ".." is looked at.
-            struct stat st = dir_st_;
-            if (dots_ == 0 && (dir_fd() < 0 || ::fstatat(dfd_, name, &st, 0) != 0))
+            // "." is the directory as DosFindFirst found it; ".." is the
+            // parent as its own enumeration found it a moment ago, or is
+            // looked at.
+            struct stat st = dots_ == 0 && has_parent_st_ ? parent_st_ : dir_st_;
+            if (dots_ == 0 && !has_parent_st_ &&
+                (dir_fd() < 0 || ::fstatat(dfd_, name, &st, 0) != 0)) {
                 continue;
+            }
             fill_find_record(rec, name, dot_attributes(st), st, owner_.times());
             return true;
         }

@@ -1,5 +1,6 @@
 // One open enumeration: the entries of one directory that pass the file
-// pattern and the attribute filter, in host order. It either streams the
+// pattern and the attribute filter, in name order (names_in_order; a
+// directory too big to hold as a listing comes in the host's order). It either streams the
 // directory afresh (recording its listing for the pass after) or answers
 // from a listing already read: the walk's last one, or the read-ahead's.
 // Records the listing holds answer while they are young; other entries
@@ -49,11 +50,29 @@ class Enumeration {
     // Whether the file pattern holds '*' or '?': an empty answer is then no error.
     bool has_wildcards() const { return spec_.has_wildcards(); }
 
+    // For the enumeration of a subdirectory while this one is open: the
+    // directory's descriptor (-1 when none can be had), its stat and when
+    // that was taken (the platform's clock, ms).
+    int directory_fd() { return dir_fd(); }
+    const struct stat& directory_stat() const { return dir_st_; }
+    std::uint64_t directory_stat_at() const { return dir_st_at_; }
+    // The stat of the entry given last, when that is the plain directory
+    // name and its stat is still young at now_ms; null otherwise.
+    const struct stat* last_directory(std::string_view name, std::uint64_t now_ms) const;
+    // The parent directory's stat, young: it answers "..".
+    void set_parent_stat(const struct stat& st);
+
   private:
     bool next_raw(const char*& name, std::size_t& len, std::uint8_t& type);
+    // Reads the directory into recording_, up to the listing limit, and
+    // puts a whole one in name order.
+    void fill_listing();
     // Fills rec for the entry if it passes the filter.
     bool take(const char* name, std::string_view view, std::uint8_t type, FILEFINDBUF& rec);
-    void keep(const FILEFINDBUF& rec);
+    // Keeps the record of the entry just given (dir: its stat, when it is a
+    // plain directory).
+    void keep(const FILEFINDBUF& rec, const struct stat* dir);
+    void note_directory(std::string_view name, const struct stat& st);
     // The directory's descriptor for stat calls; -1 when it cannot be had.
     int dir_fd();
 
@@ -63,6 +82,15 @@ class Enumeration {
     int dfd_;  // the directory: fd_, or the listing's
     bool reopened_ = false;
     struct stat dir_st_;
+    std::uint64_t dir_st_at_ = 0;
+    struct stat parent_st_ {};
+    bool has_parent_st_ = false;
+    // The plain directory given last, with its stat.
+    std::uint64_t call_at_ = 0;  // when the current call began
+    char last_dir_name_[256];
+    std::size_t last_dir_len_ = ~std::size_t{0};
+    struct stat last_dir_st_ {};
+    std::uint64_t last_dir_at_ = 0;
     // While streaming the host directory.
     std::unique_ptr<char[]> buf_;
     std::optional<DirStream> stream_;
@@ -74,6 +102,9 @@ class Enumeration {
     bool use_records_ = false;
     bool records_young_ = false;
     std::unique_ptr<Listing> recording_;  // what this pass read, to keep
+    bool filled_ = false;                 // recording_ holds what it will
+    bool keeping_ = false;                // recording_ is the whole directory
+    std::optional<RawEntry> pending_;     // read, not yet given (no memory to record it)
     struct timespec read_at_ {};
     Wildcard spec_;
     USHORT filter_;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
+#include "core/clock.h"
 #include "core/heartbeat.h"
 #include "doscalls/drive_map.h"
 #include "doscalls/find_stop.h"
@@ -30,15 +32,34 @@ USHORT error_of_lookup(int err) {
     }
 }
 
-// The path's components as one host path below the drive's directory.
+// The first n of the path's components as one host path below the drive's
+// directory, into out (its memory kept).
+void join_into(std::string& out, const std::vector<std::string>& dirs, std::size_t n) {
+    out.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0)
+            out += '/';
+        out += dirs[i];
+    }
+}
+
 std::string joined(const std::vector<std::string>& dirs) {
     std::string rel;
-    for (const std::string& d : dirs) {
-        if (!rel.empty())
-            rel += '/';
-        rel += d;
-    }
+    join_into(rel, dirs, dirs.size());
     return rel;
+}
+
+// Whether rel is the first n of the components joined by '/'.
+bool is_joined(const std::string& rel, const std::vector<std::string>& dirs, std::size_t n) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && (at >= rel.size() || rel[at++] != '/'))
+            return false;
+        if (rel.compare(at, dirs[i].size(), dirs[i]) != 0)
+            return false;
+        at += dirs[i].size();
+    }
+    return at == rel.size();
 }
 
 }  // namespace
@@ -81,7 +102,11 @@ void Find::set_readahead_settings(const ReadAheadSettings& s) {
 }
 
 void Find::listing_complete(std::unique_ptr<Listing> l, const struct timespec& read_at) {
-    readahead_->listed(*l);
+    try {
+        readahead_->listed(*l);
+    } catch (...) {
+        // No memory to plan its subdirectories: the walk reads them itself.
+    }
     if (std::shared_ptr<Listing> done = cache_.offer(std::move(l), read_at, settle_ns_))
         readahead_->give_back(std::move(done));
 }
@@ -97,7 +122,7 @@ UniqueFd Find::reopen(int drive, const std::string& rel, const struct stat& st) 
         path.dirs.emplace_back(rel.substr(at, slash - at));
         at = slash + 1;
     }
-    OpenedDir dir = open_platform_dir(root, map.root(drive), path.dirs, false, single_step_);
+    OpenedDir dir = open_dir(root, map.root(drive), path.dirs);
     struct stat now;
     if (!dir.fd.valid() || ::fstat(dir.fd.get(), &now) != 0 || now.st_dev != st.st_dev ||
         now.st_ino != st.st_ino) {
@@ -106,7 +131,22 @@ UniqueFd Find::reopen(int drive, const std::string& rel, const struct stat& st) 
     return std::move(dir.fd);
 }
 
+OpenedDir Find::open_dir(int root, const std::string& root_path,
+                         const std::vector<std::string>& dirs) {
+    OpenedDir dir = open_platform_dir(root, root_path, dirs, false, single_step_);
+    if (dir.fd.valid() || (dir.error != EMFILE && dir.error != ENFILE))
+        return dir;
+    // Out of descriptors: the read-ahead's workers let go of theirs, and the
+    // walk tries once more before it gives the directory up.
+    if (!readahead_->give_way(false))
+        return dir;
+    dir = open_platform_dir(root, root_path, dirs, false, single_step_);
+    readahead_->resume();
+    return dir;
+}
+
 void Find::release(HDIR h) {
+    forget_open(h);
     handles_.release(h);
     if (handles_.open() == 0)
         readahead_->walk_quiet();
@@ -128,6 +168,40 @@ USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
     return got ? NO_ERROR : ERROR_NO_MORE_FILES;
 }
 
+Enumeration* Find::open_parent(const PlatformPath& path) {
+    if (path.dirs.empty())
+        return nullptr;
+    for (const OpenDir& d : open_dirs_) {
+        if (d.drive == path.drive && d.exact && is_joined(d.rel, path.dirs, path.dirs.size() - 1))
+            return handles_.lookup(d.handle);
+    }
+    return nullptr;
+}
+
+void Find::note_open(HDIR h, const PlatformPath& path, bool exact) {
+    try {
+        OpenDir& d = open_dirs_.emplace_back();
+        d.handle = h;
+        d.drive = path.drive;
+        d.exact = exact;
+        join_into(d.rel, path.dirs, path.dirs.size());
+    } catch (const std::bad_alloc&) {
+        // Unknown as a parent: its subdirectories are found from the drive's.
+        if (!open_dirs_.empty() && open_dirs_.back().handle == h)
+            open_dirs_.pop_back();
+    }
+}
+
+void Find::forget_open(HDIR h) {
+    for (std::size_t i = 0; i < open_dirs_.size(); ++i) {
+        if (open_dirs_[i].handle != h)
+            continue;
+        std::swap(open_dirs_[i], open_dirs_.back());
+        open_dirs_.pop_back();
+        return;
+    }
+}
+
 USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enumeration>& e) {
     DriveMap& map = svc<DriveMap>();
     // The drive's directory; at the root, the drive follows its path.
@@ -136,12 +210,34 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
         return ERROR_NO_MORE_FILES;  // a drive without a medium
     const bool is_root = path.dirs.empty();
     struct stat st;
+    const std::uint64_t now = svc<Clock>().now_ms();
+    started_exact_ = true;
+
+    // The walk's way down: the parent directory's enumeration is open, and
+    // its last answer was this directory, stat'ed a moment ago. Then the
+    // directory is opened from the parent's descriptor and needs no stat of
+    // its own, and ".." is the parent as found.
+    Enumeration* parent = open_parent(path);
+    const struct stat* known = parent ? parent->last_directory(path.dirs.back(), now) : nullptr;
+    const bool parent_young = parent && now >= parent->directory_stat_at() &&
+                              now - parent->directory_stat_at() <= kKeptRecordMs;
+    const auto with_parent = [&] {
+        if (parent_young)
+            e->set_parent_stat(parent->directory_stat());
+    };
+
+    // Where the parent is open, the directory is looked at from it: one
+    // name to look up, not the whole path from the drive's directory.
+    const int parent_fd = parent ? parent->directory_fd() : -1;
+    const char* name = is_root ? "" : path.dirs.back().c_str();
 
     // 1. The directory read last, found again where it was and unchanged
     // since: its listing serves this pass too.
-    if (std::shared_ptr<const Listing> last = cache_.find(path.drive, path.dirs, root, st)) {
+    if (std::shared_ptr<const Listing> last =
+            cache_.find(path.drive, path.dirs, root, parent_fd, name, st)) {
         ++reuses_;
         e = std::make_unique<Enumeration>(*this, std::move(last), st, is_root, path.last, attrs);
+        with_parent();
         return NO_ERROR;
     }
 
@@ -150,24 +246,42 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
     std::shared_ptr<const Listing> ready;
     std::string rel;
     if (readahead_->workers() > 0) {
-        rel = joined(path.dirs);
-        ready = readahead_->claim(path.drive, rel, root);
+        try {
+            rel = joined(path.dirs);
+            ready = readahead_->claim(path.drive, rel, root);
+        } catch (...) {
+            ready = nullptr;  // no memory for the plan: the walk reads it itself
+        }
     }
     if (ready) {
-        const int r =
-            is_root ? ::fstat(root, &st) : ::fstatat(root, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+        int r;
+        if (is_root)
+            r = ::fstat(root, &st);
+        else if (parent_fd >= 0)
+            r = ::fstatat(parent_fd, name, &st, AT_SYMLINK_NOFOLLOW);
+        else
+            r = ::fstatat(root, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
         if (r == 0 && unchanged_since(*ready, st)) {
             ++prepared_used_;
             if (std::shared_ptr<Listing> done = cache_.keep(ready))
                 readahead_->give_back(std::move(done));
             e = std::make_unique<Enumeration>(*this, std::move(ready), st, is_root, path.last,
                                               attrs);
+            with_parent();
             return NO_ERROR;
         }
         ++prepared_stale_;
     }
 
-    // 3. The directory itself.
+    // 3. The directory itself: from the parent's descriptor when it is open,
+    // else looked up from the drive's directory.
+    if (parent && !single_step_) {
+        if (const USHORT rc = start_below(*parent, path, attrs, known, e); rc != kNotStarted) {
+            if (rc == NO_ERROR)
+                with_parent();
+            return rc;
+        }
+    }
     OpenedDir dir;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt == 1) {
@@ -176,7 +290,7 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
             if (root < 0)
                 return ERROR_NO_MORE_FILES;
         }
-        dir = open_platform_dir(root, map.root(path.drive), path.dirs, false, single_step_);
+        dir = open_dir(root, map.root(path.drive), path.dirs);
         if (!dir.fd.valid()) {
             if (dir.error == ENOENT)
                 continue;
@@ -192,15 +306,62 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
         return is_root ? ERROR_NO_MORE_FILES : ERROR_PATH_NOT_FOUND;
     if (kernel_fs_->is_kernel(st.st_dev, dir.fd.get(), "."))
         return ERROR_ACCESS_DENIED;
+    started_exact_ = dir.exact;
     // Found by another spelling, the directory may still be the one read last.
     if (std::shared_ptr<const Listing> last = cache_.same_as(st)) {
         ++reuses_;
+        started_exact_ = false;
         e = std::make_unique<Enumeration>(*this, std::move(last), st, is_root, path.last, attrs,
                                           std::move(dir.fd));
+        with_parent();
         return NO_ERROR;
     }
     e = std::make_unique<Enumeration>(*this, std::move(dir.fd), st, is_root, path.last, attrs);
     e->describe(path.drive, dir.rel, dir.exact);
+    with_parent();
+    return NO_ERROR;
+}
+
+USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT attrs,
+                         const struct stat* known, std::unique_ptr<Enumeration>& e) {
+    const int pfd = parent.directory_fd();
+    if (pfd < 0)
+        return kNotStarted;
+    const std::string& name = path.dirs.back();
+    std::string spelt;
+    UniqueFd fd(open_child_dir(pfd, name, spelt));
+    if (!fd.valid() && (errno == EMFILE || errno == ENFILE) && readahead_->give_way(false)) {
+        fd.reset(open_child_dir(pfd, name, spelt));
+        readahead_->resume();
+    }
+    if (!fd.valid())
+        return kNotStarted;  // the lookup from the drive's directory tells why
+    struct stat st;
+    if (known && spelt == name)
+        st = *known;
+    else if (::fstat(fd.get(), &st) != 0)
+        return kNotStarted;
+    if (!S_ISDIR(st.st_mode) || st.st_nlink == 0)
+        return kNotStarted;
+    if (kernel_fs_->is_kernel(st.st_dev, fd.get(), "."))
+        return ERROR_ACCESS_DENIED;
+    started_exact_ = spelt == name;
+    if (!started_exact_) {
+        if (std::shared_ptr<const Listing> last = cache_.same_as(st)) {
+            ++reuses_;
+            started_exact_ = false;
+            e = std::make_unique<Enumeration>(*this, std::move(last), st, false, path.last, attrs,
+                                              std::move(fd));
+            return NO_ERROR;
+        }
+    }
+    std::string rel;
+    join_into(rel, path.dirs, path.dirs.size() - 1);
+    if (!rel.empty())
+        rel += '/';
+    rel += spelt;
+    e = std::make_unique<Enumeration>(*this, std::move(fd), st, false, path.last, attrs);
+    e->describe(path.drive, rel, started_exact_);
     return NO_ERROR;
 }
 
@@ -224,7 +385,23 @@ USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHOR
     if (!path.valid || !map.mapped(path.drive))
         return ERROR_PATH_NOT_FOUND;
     std::unique_ptr<Enumeration> e;
-    if (const USHORT rc = start(path, attrs, e); rc != NO_ERROR)
+    USHORT rc;
+    try {
+        rc = start(path, attrs, e);
+    } catch (const std::bad_alloc&) {
+        // The read-ahead may hold the memory the walk needs: it lets go of
+        // everything it holds, and the walk tries once more.
+        e.reset();
+        if (!readahead_->give_way(true))
+            return ERROR_NOT_ENOUGH_MEMORY;
+        try {
+            rc = start(path, attrs, e);
+        } catch (const std::bad_alloc&) {
+            rc = ERROR_NOT_ENOUGH_MEMORY;
+        }
+        readahead_->resume();
+    }
+    if (rc != NO_ERROR)
         return rc;
     if (const USHORT rc = fill(*e, buf, cb, count); rc != NO_ERROR)
         return e->has_wildcards() ? rc : ERROR_FILE_NOT_FOUND;
@@ -232,6 +409,7 @@ USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHOR
         *count = 0;
         return ERROR_NO_MORE_SEARCH_HANDLES;
     }
+    note_open(requested == HDIR_CREATE ? *phdir : requested, path, started_exact_);
     if (handles_.open() == 1)
         readahead_->walk_busy();
     return NO_ERROR;

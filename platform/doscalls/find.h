@@ -1,15 +1,25 @@
 // Directory enumeration: the state behind DosFindFirst / DosFindNext /
-// DosFindClose. A DosFindFirst finds its directory's listing along a
-// pipeline, first place that has it:
+// DosFindClose. Every directory answers in name order (names_in_order in
+// listing.h; one over the listing limit in the host's order). A
+// DosFindFirst finds its directory's listing along a pipeline, first place
+// that has it:
 //
 //   1. the listing the walk read last (ListingCache), when it is the same
 //      directory, unchanged: the second pass of a two-pass walk;
 //   2. the read-ahead (ReadAhead): worker threads that read the
 //      directories the walk will enter next, checked on use against the
 //      directory as it is now;
-//   3. the directory itself, streamed a buffer at a time (DirStream), so
-//      that memory stays bounded whatever its size; a listing read to its
-//      end goes to 1, and its subdirectories to 2.
+//   3. the directory itself, read into a listing and put in name order (or,
+//      past the listing limit, streamed a buffer at a time, so that memory
+//      stays bounded whatever its size); a listing read to its end goes to
+//      1, and its subdirectories to 2.
+//
+// The walk's way down is cheap: when the parent's enumeration is open (the
+// walk's directory pass) and has just given the subdirectory, the parent's
+// stat of it stands for the directory's own, the directory is opened by
+// its one name from the parent's descriptor, and ".." is the parent as
+// found. Short of descriptors or memory, the read-ahead gives way and the
+// walk tries once more.
 //
 // The Enumeration answers from it, stating only the entries it returns
 // whose records are missing or no longer young (Find::kKeptRecordMs for the
@@ -43,6 +53,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <os2.h>
 
@@ -118,16 +129,40 @@ class Find : public Service {
     USHORT fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
     USHORT start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enumeration>& e);
     void release(HDIR h);
+    // Opens the directory of dirs below root; when descriptors run short,
+    // again once the read-ahead has let go of its own.
+    OpenedDir open_dir(int root, const std::string& root_path,
+                       const std::vector<std::string>& dirs);
+
+    // The enumerations open, by the path asked for: the parent of a
+    // directory asked for next is found among them.
+    struct OpenDir {
+        HDIR handle = 0;
+        int drive = -1;
+        std::string rel;     // the path's components joined by '/'
+        bool exact = false;  // the directory is at rel as spelt
+    };
+    Enumeration* open_parent(const PlatformPath& path);
+    void note_open(HDIR h, const PlatformPath& path, bool exact);
+    void forget_open(HDIR h);
+    // Starts the enumeration of the subdirectory path.dirs.back() of parent
+    // (known: its stat, when the parent just gave it); kNotStarted when it
+    // is to be looked up from the drive's directory instead.
+    static constexpr USHORT kNotStarted = 0xFFFF;
+    USHORT start_below(Enumeration& parent, const PlatformPath& path, USHORT attrs,
+                       const struct stat* known, std::unique_ptr<Enumeration>& e);
 
     FindHandles handles_;
+    std::vector<OpenDir> open_dirs_;
+    bool started_exact_ = false;  // of the enumeration start() made
     ListingCache cache_;
     ReadBuffers buffers_;
     LocalTimes times_;
     std::shared_ptr<KernelFs> kernel_fs_;
     std::unique_ptr<ReadAhead> readahead_;
     bool single_step_ = false;
-    std::int64_t settle_ns_ = 1'000'000'000;
-    std::size_t listing_limit_ = 16384;
+    std::int64_t settle_ns_ = kSettleNs;
+    std::size_t listing_limit_ = kListingLimit;
     std::uint64_t prepared_record_ms_ = kPreparedRecordMs;
     unsigned long long reads_ = 0, reuses_ = 0, record_reuses_ = 0;
     unsigned long long prepared_used_ = 0, prepared_stale_ = 0, prepared_record_reuses_ = 0;

@@ -28,8 +28,9 @@ int open_beneath(int root_fd, const std::string& rel) {
     return static_cast<int>(::syscall(SYS_openat2, root_fd, rel.c_str(), &how, sizeof how));
 }
 
-// The directory that `name` designates in dir_fd, exactly or ignoring case.
-int open_component(int dir_fd, const std::string& name, std::string& spelt) {
+}  // namespace
+
+int open_child_dir(int dir_fd, const std::string& name, std::string& spelt) {
     int fd = ::openat(dir_fd, name.c_str(), kDirFlags | O_NOFOLLOW);
     if (fd >= 0) {
         spelt = name;
@@ -65,8 +66,6 @@ int open_component(int dir_fd, const std::string& name, std::string& spelt) {
         errno = exact_error;
     return found;
 }
-
-}  // namespace
 
 PlatformPath split_platform_path(std::string_view path, int current_drive) {
     PlatformPath out;
@@ -162,7 +161,7 @@ OpenedDir open_platform_dir(int root_fd, const std::string& root_path,
     }
     for (const auto& d : dirs) {
         std::string spelt;
-        const int next = open_component(cur.get(), d, spelt);
+        const int next = open_child_dir(cur.get(), d, spelt);
         if (next < 0) {
             out.error = errno;
             return out;

@@ -49,6 +49,11 @@ OpenedDir open_platform_dir(int root_fd, const std::string& root_path,
                             const std::vector<std::string>& dirs, bool need_host_path,
                             bool single_step = false);
 
+// Opens the subdirectory that `name` designates in dir_fd: the name
+// exactly, else the first directory entry equal to it ignoring ASCII case;
+// never a link. spelt gets the name as found. -1 with errno when none.
+int open_child_dir(int dir_fd, const std::string& name, std::string& spelt);
+
 // The name in directory fd that `name` designates: itself when it exists,
 // else the first entry equal to it ignoring ASCII case; empty when none.
 std::string find_name_in(int dir_fd, const std::string& name);

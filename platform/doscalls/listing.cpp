@@ -2,6 +2,10 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+
+#include "core/ascii.h"
+
 namespace pm {
 
 namespace {
@@ -40,19 +44,86 @@ bool settled(const struct timespec& mtime, const struct timespec& ctime,
     return ns_of(mtime) <= limit && ns_of(ctime) <= limit;
 }
 
+void Listing::reset() {
+    drive = -1;
+    rel.clear();
+    exact = false;
+    fd.reset();
+    names.clear();
+    entries.clear();
+    records.clear();
+    dir_stats.clear();
+    prepared = false;
+    has_parent = false;
+}
+
+bool names_in_order(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(ascii_lower(a[i]));
+        const auto y = static_cast<unsigned char>(ascii_lower(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;  // by their bytes, as compared unsigned
+}
+
+void Listing::sort_by_name() {
+    std::sort(entries.begin(), entries.end(),
+              [this](const Entry& a, const Entry& b) { return names_in_order(name(a), name(b)); });
+}
+
+void ListingPool::give(std::shared_ptr<Listing>& l) {
+    if (!l || l.use_count() != 1)
+        return;
+    const std::size_t b = footprint(*l);
+    if (b > kLargestOne || bytes_ + b > kBytes)
+        return;
+    l->reset();
+    try {
+        free_.push_back(std::move(l));
+        bytes_ += b;
+    } catch (...) {
+        // Not kept: freed.
+    }
+}
+
+std::shared_ptr<Listing> ListingPool::take() {
+    if (free_.empty())
+        return nullptr;
+    std::shared_ptr<Listing> l = std::move(free_.back());
+    free_.pop_back();
+    bytes_ -= std::min(bytes_, footprint(*l));
+    return l;
+}
+
+void ListingPool::clear() {
+    free_.clear();
+    bytes_ = 0;
+}
+
 std::size_t footprint(const Listing& l) {
     return sizeof l + l.rel.capacity() + l.names.capacity() +
            l.entries.capacity() * sizeof(Listing::Entry) +
-           l.records.capacity() * sizeof(Listing::Record);
+           l.records.capacity() * sizeof(Listing::Record) +
+           l.dir_stats.capacity() * sizeof(struct stat);
 }
 
 std::shared_ptr<const Listing> ListingCache::find(int drive, const std::vector<std::string>& dirs,
-                                                  int root, struct stat& st) const {
+                                                  int root, int at_fd, const char* at_name,
+                                                  struct stat& st) const {
     if (!last_ || !last_->exact || last_->drive != drive || !is_joined(last_->rel, dirs))
         return nullptr;
     const std::string& rel = last_->rel;
-    const int r =
-        rel.empty() ? ::fstat(root, &st) : ::fstatat(root, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    int r;
+    if (rel.empty())
+        r = ::fstat(root, &st);
+    else if (at_fd >= 0)
+        r = ::fstatat(at_fd, at_name, &st, AT_SYMLINK_NOFOLLOW);
+    else
+        r = ::fstatat(root, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
     return r == 0 && unchanged_since(*last_, st) ? last_ : nullptr;
 }
 
@@ -92,10 +163,12 @@ std::unique_ptr<Listing> ListingCache::take_listing() {
         l->names.swap(spare_->names);
         l->entries.swap(spare_->entries);
         l->records.swap(spare_->records);
+        l->dir_stats.swap(spare_->dir_stats);
         l->rel.swap(spare_->rel);
         l->names.clear();
         l->entries.clear();
         l->records.clear();
+        l->dir_stats.clear();
         l->rel.clear();
         spare_.reset();
     }

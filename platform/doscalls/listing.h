@@ -14,6 +14,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <os2.h>
@@ -32,13 +33,18 @@ struct Listing {
     struct timespec mtime {};
     struct timespec ctime {};
     std::string names;  // each name followed by a NUL
+    struct stat st {};  // the directory's own, as it was read
     struct Entry {
         std::uint32_t offset;
         std::uint16_t length;
-        std::uint8_t type;     // d_type
-        std::uint32_t record;  // into records, or kNoRecord
+        std::uint8_t type;       // d_type
+        std::uint32_t record;    // into records, or kNoRecord
+        std::uint32_t dir_stat;  // a plain directory's stat, into dir_stats, or kNoRecord
     };
     std::vector<Entry> entries;
+    // The stat of each plain directory among the records: the enumeration
+    // of one needs no stat of its own while its record is young.
+    std::vector<struct stat> dir_stats;
     // An entry's record as it was stat'ed: the FILEFINDBUF up to the name,
     // attributes included.
     static constexpr std::uint32_t kNoRecord = 0xFFFFFFFF;
@@ -56,6 +62,47 @@ struct Listing {
     Record parent{};
 
     std::string_view name(const Entry& e) const { return {names.data() + e.offset, e.length}; }
+    // Empties it for another directory, keeping its memory.
+    void reset();
+    // Adds an entry as read (its record still to make).
+    void add(const char* name, std::size_t length, std::uint8_t type) {
+        entries.push_back({static_cast<std::uint32_t>(names.size()),
+                           static_cast<std::uint16_t>(length), type, kNoRecord, kNoRecord});
+        names.append(name, length + 1);
+    }
+    // Records the stat of the entry at index, a plain directory.
+    void add_dir_stat(std::size_t index, const struct stat& dir) {
+        entries[index].dir_stat = static_cast<std::uint32_t>(dir_stats.size());
+        dir_stats.push_back(dir);
+    }
+    const struct stat* dir_stat_of(const Entry& e) const {
+        return e.dir_stat == kNoRecord ? nullptr : &dir_stats[e.dir_stat];
+    }
+    // Puts the entries in name order (names_in_order), as the platform's
+    // file system keeps them.
+    void sort_by_name();
+};
+
+// The order of names in a directory: ASCII letters without regard to case,
+// then, between names equal so, by their bytes.
+bool names_in_order(std::string_view a, std::string_view b);
+
+// Listings done with, kept for their memory so that the next read fills
+// one again instead of allocating. Only small ones are kept, and only so
+// much. One thread's (the read-ahead's under its lock).
+class ListingPool {
+  public:
+    static constexpr std::size_t kBytes = 2u << 20;
+    static constexpr std::size_t kLargestOne = 64u << 10;
+    // Keeps l (emptied) if nobody else holds it and there is room.
+    void give(std::shared_ptr<Listing>& l);
+    // A kept listing, or null.
+    std::shared_ptr<Listing> take();
+    void clear();
+
+  private:
+    std::vector<std::shared_ptr<Listing>> free_;
+    std::size_t bytes_ = 0;
 };
 
 // Whether st (a fresh stat of the path) is still the directory the listing
@@ -76,10 +123,11 @@ std::size_t footprint(const Listing& l);
 class ListingCache {
   public:
     // The kept listing, when it is of the directory with these path
-    // components on drive (looked up again in root, the drive's directory)
-    // and that is unchanged; st is then its fresh stat.
+    // components on drive and that is unchanged; st is then its fresh stat,
+    // looked up as at_name in at_fd (its parent) when at_fd is open, else
+    // from root, the drive's directory.
     std::shared_ptr<const Listing> find(int drive, const std::vector<std::string>& dirs, int root,
-                                        struct stat& st) const;
+                                        int at_fd, const char* at_name, struct stat& st) const;
     // The kept listing, when st (a directory just opened) is its directory,
     // unchanged.
     std::shared_ptr<const Listing> same_as(const struct stat& st) const;

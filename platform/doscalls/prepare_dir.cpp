@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -58,7 +59,11 @@ PreparedDir prepare_directory(int root_fd, const ReadJob& job, const PrepareLimi
         return out;
     UniqueFd fd(open_below(root_fd, job.rel));
     struct stat st;
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0)
+    if (!fd.valid()) {
+        out.error = errno;
+        return out;
+    }
+    if (::fstat(fd.get(), &st) != 0)
         return out;
     // Only a directory the walk enters: one listed with the directory
     // attribute alone.
@@ -68,28 +73,28 @@ PreparedDir prepare_directory(int root_fd, const ReadJob& job, const PrepareLimi
         return out;
 
     Listing* l = out.listing.get();
-    l->names.clear();
-    l->entries.clear();
-    l->records.clear();
-    l->fd.reset();
-    l->has_parent = false;
+    l->reset();
     struct timespec read_at;
     ::clock_gettime(CLOCK_REALTIME, &read_at);
     l->records_at = steady_ms();
     DirStream stream(fd.get(), buffer);
     RawEntry e;
+    const auto cancelled = [&limits] {
+        return limits.cancel && limits.cancel->load(std::memory_order_relaxed);
+    };
     while (stream.next(e)) {
-        if (l->entries.size() >= limits.max_entries)
+        if (l->entries.size() >= limits.max_entries || cancelled())
             return out;  // too big to hold: the walk streams it
-        l->entries.push_back({static_cast<std::uint32_t>(l->names.size()),
-                              static_cast<std::uint16_t>(e.length), e.type, Listing::kNoRecord});
-        l->names.append(e.name, e.length + 1);
+        l->add(e.name, e.length, e.type);
     }
     if (!stream.complete())
         return out;
+    l->sort_by_name();
 
     FILEFINDBUF rec;
     for (Listing::Entry& entry : l->entries) {
+        if (cancelled())
+            return out;
         const char* name = l->names.data() + entry.offset;
         if (!wanted(l->name(entry), entry.type))
             continue;
@@ -100,6 +105,10 @@ PreparedDir prepare_directory(int root_fd, const ReadJob& job, const PrepareLimi
         fill_find_record(rec, "", attrs, est, times);
         entry.record = static_cast<std::uint32_t>(l->records.size());
         std::memcpy(l->records.emplace_back().head, &rec, sizeof(Listing::Record::head));
+        if ((attrs & (FILE_DIRECTORY | FILE_SYSTEM)) == FILE_DIRECTORY) {
+            entry.dir_stat = static_cast<std::uint32_t>(l->dir_stats.size());
+            l->dir_stats.push_back(est);
+        }
     }
     struct stat parent;
     if (::fstatat(fd.get(), "..", &parent, 0) == 0) {
@@ -113,6 +122,7 @@ PreparedDir prepare_directory(int root_fd, const ReadJob& job, const PrepareLimi
     l->exact = true;
     l->dev = st.st_dev;
     l->ino = st.st_ino;
+    l->st = st;
     l->mtime = st.st_mtim;
     l->ctime = st.st_ctim;
     l->prepared = true;

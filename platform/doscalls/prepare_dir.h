@@ -6,6 +6,7 @@
 // change shows when the walk compares it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,11 +27,15 @@ struct PreparedDir {
     // Whether the listing may answer: the directory was settled when read.
     // An unsettled one still tells which subdirectories come next.
     bool usable = false;
+    // Why the directory could not be opened (errno), or 0.
+    int error = 0;
 };
 
 struct PrepareLimits {
     std::size_t max_entries;  // a bigger directory is left to the walk, which streams it
     std::int64_t settle_ns;
+    // Set when the read is to be given up (the read-ahead shuts down).
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // Reads job's directory below root_fd (the drive's directory) into reuse (a

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -35,8 +36,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// How long exit waits for workers still in a read before leaving them.
-constexpr std::chrono::milliseconds kExitWait{200};
+// After a worker found no descriptor free, how long reads go one at a
+// time: the walk needs its descriptors more.
+constexpr std::chrono::milliseconds kShortOfDescriptors{100};
 // How long an idle worker, and the walk waiting for a directory being read,
 // watch for a change before they sleep (when CPUs are to spare).
 constexpr long kWorkerWatchUs = 100;
@@ -67,86 +69,7 @@ inline void relax() {
 #endif
 }
 
-USHORT attributes_of(const Listing::Record& r) {
-    USHORT a;
-    std::memcpy(&a, r.head + offsetof(FILEFINDBUF, attrFile), sizeof a);
-    return a;
-}
-
-// A subdirectory the walk will enter, found in a listing.
-struct Subdirectory {
-    std::string key;
-    ReadJob job;
-    std::size_t index;  // in the listing
-};
-
-// The subdirectories of l that the walk will enter: listed with the
-// directory attribute alone. From the walk's own read an entry not stat'ed
-// counts by its type (the worker checks it when it opens it); from a
-// worker's read, its record decides. Made before the lock is taken.
-std::vector<Subdirectory> subdirectories_of(const Listing& l, bool from_walk) {
-    std::vector<Subdirectory> out;
-    for (std::size_t i = 0; i < l.entries.size() && i < 0x10000; ++i) {
-        const Listing::Entry& e = l.entries[i];
-        const std::string_view name = l.name(e);
-        if (name[0] == '.' || !platform_name(name))
-            continue;
-        if (e.record != Listing::kNoRecord) {
-            if (attributes_of(l.records[e.record]) != FILE_DIRECTORY)
-                continue;
-        } else if (!from_walk || (e.type != DT_DIR && e.type != DT_UNKNOWN)) {
-            continue;
-        }
-        Subdirectory& d = out.emplace_back();
-        d.job.drive = l.drive;
-        d.job.rel = l.rel.empty() ? std::string(name) : l.rel + "/" + std::string(name);
-        d.job.parent_dev = l.dev;
-        d.key = path_key(d.job);
-        d.index = i;
-    }
-    return out;
-}
-
 }  // namespace
-
-std::optional<unsigned> parse_readahead_setting(const char* text) {
-    if (!text || !*text)
-        return std::nullopt;
-    unsigned n = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p < '0' || *p > '9')
-            return std::nullopt;
-        n = n * 10 + static_cast<unsigned>(*p - '0');
-        if (n > kMaxReadAheadWorkers)
-            return std::nullopt;
-    }
-    return n;
-}
-
-std::optional<std::string> readahead_setting_fault(const char* value) {
-    if (!value || parse_readahead_setting(value))
-        return std::nullopt;
-    return "not a number of threads from 0 to " + std::to_string(kMaxReadAheadWorkers);
-}
-
-namespace {
-
-// The online CPUs this process may run on.
-unsigned usable_cpus() {
-    long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0)
-        cpus = std::min<long>(cpus, CPU_COUNT(&set));
-    return static_cast<unsigned>(std::max<long>(cpus, 1));
-}
-
-}  // namespace
-
-unsigned readahead_workers_from_environment() {
-    if (const auto n = parse_readahead_setting(std::getenv("TROVIK_READAHEAD")))
-        return *n;
-    return std::min(usable_cpus(), 8u);
-}
 
 // ---- The shared state -------------------------------------------------------
 
@@ -162,11 +85,16 @@ struct ReadAhead::Core {
     alignas(64) std::mutex mutex;
     std::condition_variable work;  // workers: something to do, or stop
     std::condition_variable done;  // the walk and idle waiters: a read ended
-    std::condition_variable exits;
     ReadAheadSettings settings;
     std::shared_ptr<KernelFs> kernel_fs;
     bool stop = false;
-    std::vector<bool> exited;
+    // Set with stop, read by a worker in a read without the lock: it gives
+    // the read up at its next entry.
+    std::atomic<bool> cancel{false};
+    // Descriptors: while the walk waits for them (paused) no read begins;
+    // for a while after a worker found none free, reads go one at a time.
+    bool paused = false;
+    SteadyClock::time_point short_until{};
 
     // The walk.
     bool quiet = true;
@@ -199,8 +127,16 @@ struct ReadAhead::Core {
     // little CPU, and all the workers may wait at once.
     unsigned cpu_slots = ~0u;
     double cpu_share = 0;  // of recent reads: CPU time over their time
+    static constexpr unsigned kTimedEvery = 8;
+    unsigned reads_begun = 0;
     bool cpu_bound() const { return cpu_share > 0.5; }
-    bool may_read() const { return reading < cpu_slots || !cpu_bound(); }
+    bool may_read() const {
+        if (paused)
+            return false;
+        if (reading > 0 && SteadyClock::now() < short_until)
+            return false;
+        return reading < cpu_slots || !cpu_bound();
+    }
     void count_read_time(std::int64_t cpu_ns, std::int64_t wall_ns) {
         if (wall_ns <= 0)
             return;
@@ -305,7 +241,6 @@ struct ReadAhead::Core {
         queue.clear();
         window.clear();
         spare.clear();
-        spare_bytes = 0;
         index.clear();
         trail.clear();
         roots = {};
@@ -353,7 +288,7 @@ struct ReadAhead::Core {
     // gets to place: those it was handed, and those held ready or being
     // read on its way. (A walk waiting for queued ones has all the time.)
     bool walk_near(const WalkPlace& place) const {
-        if (settings.patient)
+        if (settings.seams.patient)
             return false;
         const std::size_t handed = handed_left.load(std::memory_order_relaxed);
         return handed < kLead && handed + window.count_between(position, place, kLead) < kLead;
@@ -384,33 +319,85 @@ struct ReadAhead::Core {
     // Listings done with, kept for their memory: a worker fills one again
     // instead of allocating, and the walk seldom frees what a worker
     // allocated (freeing into another thread's heap takes that heap's lock).
-    // Only small ones are kept, and only so much.
-    static constexpr std::size_t kSpareBytes = 2u << 20;
-    static constexpr std::size_t kSpareOne = 64u << 10;
-    std::vector<std::shared_ptr<Listing>> spare;
-    std::size_t spare_bytes = 0;
-    void recycle(std::shared_ptr<Listing>& l) {
-        if (!l || l.use_count() != 1)
-            return;
-        const std::size_t b = footprint(*l);
-        if (b <= kSpareOne && spare_bytes + b <= kSpareBytes) {
-            spare_bytes += b;
-            spare.push_back(std::move(l));
+    ListingPool spare;
+    void recycle(std::shared_ptr<Listing>& l) { spare.give(l); }
+    std::shared_ptr<Listing> reuse() { return spare.take(); }
+
+    // Reads the directory of job at place for the walk, with the lock held
+    // on entry and on return. Whatever fails in it (no memory, say) leaves
+    // the directory to the walk: nothing escapes a worker.
+    void read_one(std::unique_lock<std::mutex>& lock, const WalkPlace& place, const ReadJob& job,
+                  LocalTimes& times, char* buffer) {
+        std::shared_ptr<UniqueFd> root = roots[static_cast<std::size_t>(job.drive)];
+        std::shared_ptr<Listing> into = reuse();
+        const std::uint64_t id = session_id;
+        const PrepareLimits limits{settings.listing_limit, settings.settle_ns, &cancel};
+        const auto delay = std::chrono::milliseconds(settings.seams.read_delay_ms);
+        ++reading;
+        if (idle > 0 && may_read() && !queue.empty() && window.has_room())
+            work.notify_one();  // more to do: the next worker
+        // Where CPU time is shared, every kTimedEvery-th read is timed (the
+        // thread's CPU clock is a system call, not a memory read).
+        const bool timed = cpu_slots != ~0u && reads_begun++ % kTimedEvery == 0;
+        lock.unlock();
+        if (delay.count() > 0)
+            std::this_thread::sleep_for(delay);  // as a system call that cannot be cut short
+        PreparedDir r;
+        std::vector<Subdirectory> subdirs;
+        std::int64_t cpu = 0, wall = 0;
+        bool failed = false;
+        try {
+            if (timed) {
+                cpu = -now_ns(CLOCK_THREAD_CPUTIME_ID);
+                wall = -now_ns(CLOCK_MONOTONIC);
+            }
+            r = prepare_directory(root ? root->get() : -1, job, limits, *kernel_fs, times, buffer,
+                                  std::move(into));
+            root.reset();
+            if (timed) {
+                cpu += now_ns(CLOCK_THREAD_CPUTIME_ID);
+                wall += now_ns(CLOCK_MONOTONIC);
+            }
+            if (r.read)
+                subdirs = subdirectories_of(*r.listing, false);
+        } catch (...) {
+            failed = true;
+            r = PreparedDir();
+            subdirs.clear();
         }
-    }
-    std::shared_ptr<Listing> reuse() {
-        if (spare.empty())
-            return nullptr;
-        std::shared_ptr<Listing> l = std::move(spare.back());
-        spare.pop_back();
-        spare_bytes -= std::min(spare_bytes, footprint(*l));
-        return l;
+        root.reset();
+        acquire(lock, kWorkerLockUs);
+        --reading;
+        if (r.error == EMFILE || r.error == ENFILE)
+            short_until = SteadyClock::now() + kShortOfDescriptors;
+        if (timed && !failed)
+            count_read_time(cpu, wall);
+        try {
+            publish(id, place, job, r, subdirs);
+        } catch (...) {
+            failed = true;
+            // Left to the walk, which finds it in no list and reads it.
+            if (id == session_id && window.find(place)) {
+                window.take(place);
+                forget(job);
+            }
+        }
+        if (failed)
+            ++stats.failed;
+        recycle(r.listing);  // not kept
+        tell_waiters();      // the walk, or one waiting for the end
     }
 
-    void worker(std::size_t number) {
+    void worker() {
         ::pthread_setname_np(::pthread_self(), kWorkerName);
-        LocalTimes times;
-        auto buffer = std::make_unique<char[]>(DirStream::kBufferSize);
+        std::unique_ptr<LocalTimes> times;
+        std::unique_ptr<char[]> buffer;
+        try {
+            times = std::make_unique<LocalTimes>();
+            buffer = std::make_unique<char[]>(DirStream::kBufferSize);
+        } catch (...) {
+            return;  // no memory for a worker: the walk reads everything itself
+        }
         std::unique_lock<std::mutex> lock(mutex);
         while (!stop) {
             const auto linger = std::chrono::milliseconds(settings.linger_ms);
@@ -420,42 +407,14 @@ struct ReadAhead::Core {
             }
             WalkPlace place;
             ReadJob job;
-            if (session && !quiet && next_job(place, job)) {
-                std::shared_ptr<UniqueFd> root = roots[static_cast<std::size_t>(job.drive)];
-                std::shared_ptr<Listing> into = reuse();
-                const std::uint64_t id = session_id;
-                const PrepareLimits limits{settings.listing_limit, settings.settle_ns};
-                const auto delay = std::chrono::milliseconds(settings.read_delay_ms);
-                ++reading;
-                if (idle > 0 && may_read() && !queue.empty() && window.has_room())
-                    work.notify_one();  // more to do: the next worker
-                lock.unlock();
-                if (delay.count() > 0)
-                    std::this_thread::sleep_for(delay);
-                const bool timed = cpu_slots != ~0u;
-                std::int64_t cpu0 = 0, wall0 = 0;
-                if (timed) {
-                    cpu0 = now_ns(CLOCK_THREAD_CPUTIME_ID);
-                    wall0 = now_ns(CLOCK_MONOTONIC);
-                }
-                PreparedDir r = prepare_directory(root ? root->get() : -1, job, limits, *kernel_fs,
-                                                  times, buffer.get(), std::move(into));
-                root.reset();
-                std::int64_t cpu = 0, wall = 0;
-                if (timed) {
-                    cpu = now_ns(CLOCK_THREAD_CPUTIME_ID) - cpu0;
-                    wall = now_ns(CLOCK_MONOTONIC) - wall0;
-                }
-                std::vector<Subdirectory> subdirs;
-                if (r.read)
-                    subdirs = subdirectories_of(*r.listing, false);
-                acquire(lock, kWorkerLockUs);
-                --reading;
-                if (timed)
-                    count_read_time(cpu, wall);
-                publish(id, place, job, r, subdirs);
-                recycle(r.listing);  // not kept
-                tell_waiters();      // the walk, or one waiting for the end
+            bool got = false;
+            try {
+                got = session && !quiet && next_job(place, job);
+            } catch (...) {
+                ++stats.failed;  // the job is in no list: the walk reads it
+            }
+            if (got) {
+                read_one(lock, place, job, *times, buffer.get());
                 continue;
             }
             if (spin && session && !quiet) {
@@ -473,8 +432,6 @@ struct ReadAhead::Core {
                 work.wait(lock);
             --idle;
         }
-        exited[number] = true;
-        exits.notify_all();
     }
 };
 
@@ -498,23 +455,13 @@ ReadAhead::~ReadAhead() {
     {
         std::lock_guard<std::mutex> lock(core_->mutex);
         core_->stop = true;
+        core_->cancel.store(true, std::memory_order_relaxed);
         core_->end_session();
         core_->work.notify_all();
     }
-    std::unique_lock<std::mutex> lock(core_->mutex);
-    core_->exits.wait_for(lock, kExitWait, [this] {
-        return std::all_of(core_->exited.begin(), core_->exited.end(), [](bool e) { return e; });
-    });
-    const std::vector<bool> exited = core_->exited;
-    lock.unlock();
-    for (std::size_t i = 0; i < threads_.size(); ++i) {
-        // A worker still in a slow read ends on its own; it holds the state
-        // it shares, and its own descriptors.
-        if (exited[i])
-            threads_[i].join();
-        else
-            threads_[i].detach();
-    }
+    // No worker outlives the read-ahead: one in a read ends it at its next
+    // entry, once the system call it is in returns.
+    threads_.clear();
 }
 
 void ReadAhead::start_threads() {
@@ -524,22 +471,55 @@ void ReadAhead::start_threads() {
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
-    {
-        std::lock_guard<std::mutex> lock(core_->mutex);
-        core_->exited.assign(workers_, false);
-    }
     for (unsigned i = 0; i < workers_; ++i) {
         try {
-            threads_.emplace_back([core = core_, i] { core->worker(i); });
-        } catch (const std::system_error&) {
-            std::lock_guard<std::mutex> lock(core_->mutex);
-            core_->exited.resize(threads_.size());
-            break;
+            auto t = std::make_unique<WorkerThread>([core = core_] { core->worker(); });
+            if (!t->started())
+                break;  // no thread for more: fewer workers
+            threads_.push_back(std::move(t));
+        } catch (...) {
+            break;  // no memory for more
         }
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (threads_.empty())
-        workers_ = 0;
+    workers_ = static_cast<unsigned>(threads_.size());
+}
+
+bool ReadAhead::give_way(bool everything) {
+    if (workers_ == 0 || !started_)
+        return false;
+    if (everything) {
+        drop_handed();
+        returned_.clear();
+    }
+    Core& c = *core_;
+    std::unique_lock<std::mutex> lock(c.mutex);
+    c.paused = true;
+    ++c.stats.gave_way;
+    ++c.waiting;
+    // Reads end on their own in a moment; the heartbeat goes on meanwhile.
+    while (!c.done.wait_for(lock, kWalkBeat, [&c] { return c.reading == 0; })) {
+        lock.unlock();
+        svc<Heartbeat>().beat();
+        lock.lock();
+    }
+    --c.waiting;
+    if (everything)
+        c.end_session();
+    for (std::shared_ptr<UniqueFd>& r : c.roots)
+        r.reset();  // taken again at the walk's next claim
+    c.short_until = SteadyClock::now() + kShortOfDescriptors;
+    return true;
+}
+
+void ReadAhead::resume() {
+    if (workers_ == 0)
+        return;
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    if (!core_->paused)
+        return;
+    core_->paused = false;
+    core_->wake();
 }
 
 std::shared_ptr<const Listing> ReadAhead::claim(int drive, const std::string& rel, int root_fd) {
@@ -590,9 +570,10 @@ std::shared_ptr<const Listing> ReadAhead::claim(int drive, const std::string& re
     for (;;) {
         const auto it = c.index.find(key);
         if (it == c.index.end()) {
-            drop_handed();
             // Not in the plan: the walk reads it, and its subdirectories are
-            // read ahead as a new part of the plan, nearest of all.
+            // read ahead as a new part of the plan, nearest of all. (Within a
+            // directory too big to plan, say: what the walk was handed for
+            // after it is kept.)
             if (c.next_root == 0) {
                 c.end_session();
                 c.session = true;
@@ -608,7 +589,7 @@ std::shared_ptr<const Listing> ReadAhead::claim(int drive, const std::string& re
         c.move_to(place);
         drop_handed_before(place);
         if (c.queue.contains(place)) {
-            if (c.settings.patient) {
+            if (c.settings.seams.patient) {
                 const std::uint64_t id = c.session_id;
                 ++c.waiting;
                 const bool go_on = wait_beating(
@@ -702,8 +683,13 @@ void ReadAhead::drop_handed_before(const WalkPlace& place) {
 }
 
 void ReadAhead::give_back(std::shared_ptr<Listing> l) {
-    if (workers_ > 0 && l && l.use_count() == 1)
+    if (workers_ == 0 || !l || l.use_count() != 1)
+        return;
+    try {
         returned_.push_back(std::move(l));
+    } catch (...) {
+        // Freed here instead of serving again.
+    }
 }
 
 void ReadAhead::drop_handed() {
@@ -791,6 +777,7 @@ bool ReadAhead::holds_ready(int drive, const std::string& rel) const {
 ReadAheadStats ReadAhead::stats() const {
     std::lock_guard<std::mutex> lock(core_->mutex);
     ReadAheadStats s = core_->stats;
+    s.reading = core_->reading;
     s.peak_dirs = core_->window.peak_dirs();
     s.peak_bytes = core_->window.peak_bytes();
     return s;

@@ -32,25 +32,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "doscalls/kernel_fs.h"
 #include "doscalls/listing.h"
+#include "doscalls/readahead_settings.h"
+#include "doscalls/worker_thread.h"
 
 namespace pm {
-
-struct ReadAheadSettings {
-    std::size_t window_dirs = 1024;
-    std::size_t window_bytes = 4u << 20;
-    std::size_t queue_limit = 16384;
-    std::size_t listing_limit = 16384;
-    std::int64_t settle_ns = 1'000'000'000;
-    std::uint64_t linger_ms = 200;  // no enumeration open that long: the walk ended
-    bool patient = false;           // test seam: the walk waits for queued directories too
-    std::uint64_t read_delay_ms =
-        0;  // test seam: a worker waits so long before each read (a slow disk)
-};
 
 struct ReadAheadStats {
     unsigned long long reads = 0;      // directories the workers read
@@ -60,28 +49,22 @@ struct ReadAheadStats {
     unsigned long long waited = 0;     // the walk waited for one being read
     unsigned long long evicted = 0;    // pushed out of a full window
     unsigned long long sessions = 0;   // walks seen to their end
+    unsigned long long failed = 0;     // reads a worker gave up (no memory, say)
+    unsigned long long gave_way = 0;   // times the workers let go of descriptors
+    std::size_t reading = 0;           // directories being read now
     std::size_t peak_dirs = 0;         // of the window
     std::size_t peak_bytes = 0;
 };
 
-// The number of workers TROVIK_READAHEAD asks for: unset, the online CPUs
-// this process may use, at most 8; a malformed value counts as unset.
-unsigned readahead_workers_from_environment();
-// A TROVIK_READAHEAD value as a number of workers (0 .. 64), or nothing
-// when malformed.
-std::optional<unsigned> parse_readahead_setting(const char* text);
-constexpr unsigned kMaxReadAheadWorkers = 64;
 // The name the worker threads go by (in /proc, ps, a debugger).
 constexpr const char* kWorkerName = "trovik-readahd";
-// The fault of a TROVIK_READAHEAD value (nullptr for unset), as one line,
-// or nothing when it is well formed.
-std::optional<std::string> readahead_setting_fault(const char* value);
 
 class ReadAhead {
   public:
     ReadAhead(unsigned workers, std::shared_ptr<KernelFs> kernel_fs, ReadAheadSettings s = {});
-    // Drops all work; waits a moment for the workers, leaving any still in
-    // a slow read to end on their own.
+    // Drops all work, tells the workers to stop and joins them: a worker
+    // in a read gives it up at its next entry, once the system call it is
+    // in has returned.
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -100,6 +83,13 @@ class ReadAhead {
     // Whether an enumeration is open (the walk going on).
     void walk_busy();
     void walk_quiet();
+    // The walk ran out of descriptors (or, with everything, memory): the
+    // workers begin no read until resume(), those reading end their reads,
+    // and the drive descriptors the read-ahead keeps are closed; with
+    // everything, all it plans and holds is dropped too. False when there
+    // are no workers (the walk then has no reason to try again).
+    bool give_way(bool everything);
+    void resume();
 
     void set(const ReadAheadSettings& s);
     ReadAheadSettings settings() const;
@@ -132,7 +122,7 @@ class ReadAhead {
     std::vector<std::shared_ptr<Listing>> returned_;  // to give back at the next lock
     unsigned workers_;
     std::shared_ptr<Core> core_;
-    std::vector<std::thread> threads_;
+    std::vector<std::unique_ptr<WorkerThread>> threads_;
     bool started_ = false;
 };
 

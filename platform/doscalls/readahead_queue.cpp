@@ -1,6 +1,45 @@
 #include "doscalls/readahead_queue.h"
 
+#include <dirent.h>
+
+#include <cstring>
+
+#include "doscalls/host_path.h"
+
 namespace pm {
+
+namespace {
+
+USHORT attributes_of(const Listing::Record& r) {
+    USHORT a;
+    std::memcpy(&a, r.head + offsetof(FILEFINDBUF, attrFile), sizeof a);
+    return a;
+}
+
+}  // namespace
+
+std::vector<Subdirectory> subdirectories_of(const Listing& l, bool from_walk) {
+    std::vector<Subdirectory> out;
+    for (std::size_t i = 0; i < l.entries.size() && i < 0x10000; ++i) {
+        const Listing::Entry& e = l.entries[i];
+        const std::string_view name = l.name(e);
+        if (name[0] == '.' || !platform_name(name))
+            continue;
+        if (e.record != Listing::kNoRecord) {
+            if (attributes_of(l.records[e.record]) != FILE_DIRECTORY)
+                continue;
+        } else if (!from_walk || (e.type != DT_DIR && e.type != DT_UNKNOWN)) {
+            continue;
+        }
+        Subdirectory& d = out.emplace_back();
+        d.job.drive = l.drive;
+        d.job.rel = l.rel.empty() ? std::string(name) : l.rel + "/" + std::string(name);
+        d.job.parent_dev = l.dev;
+        d.key = path_key(d.job);
+        d.index = i;
+    }
+    return out;
+}
 
 WalkPlace child_place(const WalkPlace& parent, std::size_t index) {
     WalkPlace p = parent;

@@ -13,6 +13,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "doscalls/listing.h"
 
 namespace pm {
 
@@ -40,6 +43,19 @@ std::string path_key(int drive, const std::string& rel);
 inline std::string path_key(const ReadJob& j) {
     return path_key(j.drive, j.rel);
 }
+
+// A subdirectory the walk will enter, found in a listing.
+struct Subdirectory {
+    std::string key;
+    ReadJob job;
+    std::size_t index;  // in the listing
+};
+
+// The subdirectories of l that the walk will enter: listed with the
+// directory attribute alone. From the walk's own read an entry not stat'ed
+// counts by its type (the worker checks it when it opens it); from a
+// worker's read, its record decides. Made before the lock is taken.
+std::vector<Subdirectory> subdirectories_of(const Listing& l, bool from_walk);
 
 class ReadAheadQueue {
   public:

@@ -17,6 +17,7 @@
 #include "core/platform.h"
 #include "doscalls/find.h"
 #include "doscalls/host_path.h"
+#include "doscalls/readahead.h"
 #include "support/drives.h"
 #include "support/every_kind.h"
 #include "support/find_all.h"
@@ -437,7 +438,7 @@ TEST_F(FindTest, EnumerationsNestWithoutDisturbingEachOther) {
             EXPECT_EQ(DosFindClose(handles[d]), NO_ERROR);
         }
         EXPECT_EQ(seen[d].size(), 5u) << d;
-        EXPECT_EQ(seen[d], pm::test::host_order(t.at("d" + std::to_string(d)))) << d;
+        EXPECT_EQ(seen[d], pm::test::name_order(t.at("d" + std::to_string(d)))) << d;
     }
 }
 
@@ -451,10 +452,10 @@ std::vector<std::string> walked_files(const std::string& spec) {
     return out;
 }
 
-// The same walk straight from the host, in the host's order.
+// The same walk straight from the host, each directory in name order.
 void host_walk(const TempTree& t, const std::string& rel, const std::string& shown,
                std::vector<std::string>& out) {
-    const std::vector<std::string> order = pm::test::host_order(t.at(rel));
+    const std::vector<std::string> order = pm::test::name_order(t.at(rel));
     for (const std::string& n : order) {
         struct stat st;
         ::lstat(t.at(rel + "/" + n).c_str(), &st);
@@ -470,7 +471,7 @@ void host_walk(const TempTree& t, const std::string& rel, const std::string& sho
     }
 }
 
-TEST_F(FindTest, TheTwoPassWalkGivesTheHostsOwnOrder) {
+TEST_F(FindTest, TheTwoPassWalkGivesEachDirectoryInNameOrder) {
     t.make({
         {"r/A/B/"},
         {"r/D/E/F/"},
@@ -674,6 +675,58 @@ TEST_F(FindTest, ALargeDirectoryIsStreamedAndEveryEntryComesOnce) {
     // Too big to keep: both passes read the directory.
     EXPECT_EQ(find.listings_reused(), 0u);
     EXPECT_EQ(find.directories_read(), 2u);
+}
+
+// Names come in the order the platform's file system keeps them: ASCII
+// letters without regard to case, then by bytes; files and directories
+// alike, whether the walk reads the directory or the read-ahead has it.
+TEST_F(FindTest, EachDirectoryGivesItsNamesInNameOrder) {
+    const std::vector<std::string> in_order = {"10", "9", "_x", "A", "a", "Ab",
+                                               "aB", "B", "b",  "Z", "~", "\xc3\xa9t\xc3\xa9"};
+    t.dir("d");
+    for (auto it = in_order.rbegin(); it != in_order.rend(); ++it) {
+        if (*it == "B" || *it == "~")
+            t.dir("d/" + *it);
+        else
+            t.file("d/" + *it);
+    }
+    pm::test::map_drives({{'C', t.path()}});
+    for (const unsigned workers : {0u, 2u}) {
+        pm::Find& find = pm::svc<pm::Find>();
+        find.set_readahead(workers);
+        find.set_settle_ns(0);
+        pm::ReadAheadSettings s = find.readahead().settings();
+        s.seams.patient = true;
+        find.set_readahead_settings(s);
+        find_all("C:\\*", kDir);  // read to its end: d is read ahead
+        std::vector<std::string> got;
+        for (const Found& f : find_all("C:\\d\\*", kDir))
+            if (f.name != "." && f.name != "..")
+                got.push_back(f.name);
+        EXPECT_EQ(got, in_order) << workers << " workers";
+        EXPECT_EQ(find.prepared_used(), workers ? 1u : 0u) << workers << " workers";
+        pm::Platform::get().reset();
+        pm::test::map_drives({{'C', t.path()}});
+    }
+}
+
+TEST_F(FindTest, ADirectoryTooBigToHoldComesInTheHostsOrder) {
+    t.dir("d");
+    for (int i = 0; i < 40; ++i)
+        t.file("d/" + std::string(1, static_cast<char>(i % 2 ? 'a' + i % 26 : 'A' + i % 26)) +
+               std::to_string(i));
+    const std::vector<std::string> host = pm::test::host_order(t.at("d"));
+    if (host == pm::test::name_order(t.at("d")))
+        GTEST_SKIP() << "this file system keeps names in order itself";
+    pm::test::map_drives({{'C', t.path()}});
+    pm::Find& find = pm::svc<pm::Find>();
+    find.set_listing_limit(10);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::string> got;
+        for (const Found& f : find_all("C:\\d\\*", 0))
+            got.push_back(f.name);
+        EXPECT_EQ(got, host) << "pass " << pass;
+    }
 }
 
 }  // namespace

@@ -42,117 +42,22 @@
 #include "support/find_all.h"
 #include "support/host_files.h"
 #include "support/temp_tree.h"
+#include "readahead_walk.h"
 
 namespace {
 
 using pm::test::eventually;
+using pm::test::fresh_platform;
+using pm::test::kinds_tree;
+using pm::test::open_descriptors;
 using pm::test::Record;
 using pm::test::records_of;
 using pm::test::TempTree;
-
-// The search's walk, recording every answer of both passes, and the first
-// answer of each DosFindFirst that fails.
-void walk(const std::string& dir, std::vector<Record>& out, const char* spec = "*") {
-    pm::test::walk(dir, spec, [&](const pm::test::WalkStep& s) {
-        if (s.found) {
-            out.push_back(pm::test::record_of(*s.found, s.dir));
-            return;
-        }
-        const char* pass =
-            s.pass == pm::test::WalkPass::Files ? " first pass: " : " directory pass: ";
-        out.push_back({s.dir + pass + std::to_string(s.rc), 0, 0, 0, 0, 0, 0, 0});
-    });
-}
-
-// A fresh platform with drive C at root and the read-ahead set as asked;
-// directories count as settled at once (nothing changes these trees).
-pm::Find& fresh_platform(const std::string& root, unsigned workers, bool patient = false) {
-    pm::Platform::get().reset();
-    pm::test::map_drives({{'C', root}});
-    pm::Find& find = pm::svc<pm::Find>();
-    find.set_readahead(workers);
-    find.set_settle_ns(0);
-    pm::ReadAheadSettings s = find.readahead().settings();
-    s.patient = patient;
-    find.set_readahead_settings(s);
-    return find;
-}
-
-std::vector<Record> walk_tree(const std::string& root, unsigned workers, bool patient,
-                              unsigned long long* used = nullptr) {
-    pm::Find& find = fresh_platform(root, workers, patient);
-    std::vector<Record> out;
-    walk("C:", out);
-    if (used)
-        *used = find.prepared_used();
-    EXPECT_EQ(find.open_enumerations(), 0u);
-    return out;
-}
-
-// The number of entries in a /proc directory of this process.
-std::size_t count_entries(const char* dir) {
-    std::size_t n = 0;
-    if (DIR* d = ::opendir(dir)) {
-        while (const dirent* e = ::readdir(d))
-            n += e->d_name[0] != '.';
-        ::closedir(d);
-    }
-    return n;
-}
-std::size_t open_descriptors() {
-    return count_entries("/proc/self/fd") - 1;  // less the one counting
-}
-// The read-ahead's worker threads of this process.
-std::set<std::string> worker_ids() {
-    std::set<std::string> ids;
-    if (DIR* d = ::opendir("/proc/self/task")) {
-        while (const dirent* e = ::readdir(d)) {
-            std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
-            std::string name;
-            if (e->d_name[0] != '.' && std::getline(comm, name) && name == pm::kWorkerName)
-                ids.insert(e->d_name);
-        }
-        ::closedir(d);
-    }
-    return ids;
-}
-
-// Trees to walk: each kind of entry at several depths, a deep and uneven
-// tree, and one directory of many subdirectories.
-void kinds_tree(const TempTree& t) {
-    for (const char* d : {"r", "r/A", "r/A/B", "r/A/B/C", "r/E"})
-        pm::test::every_kind(t, d);
-}
-
-void uneven_tree(const TempTree& t) {
-    t.dir("r");
-    std::mt19937 rng(7);
-    std::vector<std::string> dirs = {"r"};
-    for (std::size_t i = 0; i < dirs.size() && dirs.size() < 160; ++i) {
-        const int depth = static_cast<int>(std::count(dirs[i].begin(), dirs[i].end(), '/'));
-        const int subdirs = i == 0 ? 4 : depth < 5 ? static_cast<int>(rng() % 5) : 0;
-        for (int s = 0; s < subdirs; ++s) {
-            dirs.push_back(dirs[i] + "/D" + std::to_string(i) + "_" + std::to_string(s));
-            t.dir(dirs.back());
-        }
-        const int files = static_cast<int>(rng() % 8);
-        for (int f = 0; f < files; ++f)
-            t.file(dirs[i] + "/F" + std::to_string(f) + (f % 3 ? ".EXE" : ".txt"), rng() % 100000);
-    }
-}
-
-void wide_tree(const TempTree& t) {
-    t.dir("r");
-    for (int i = 0; i < 300; ++i) {
-        const std::string d = "r/d" + std::to_string(i);
-        t.dir(d);
-        t.file(d + "/f" + std::to_string(i % 7), i);
-        if (i % 50 == 0) {
-            t.dir(d + "/inner");
-            t.file(d + "/inner/deep.EXE", 1);
-        }
-    }
-}
+using pm::test::uneven_tree;
+using pm::test::walk;
+using pm::test::walk_tree;
+using pm::test::wide_tree;
+using pm::test::worker_ids;
 
 struct TreeCase {
     const char* name;
@@ -438,7 +343,7 @@ pm::Find& prepare_children(const std::string& root, const std::vector<std::strin
     find.set_readahead(2);
     find.set_settle_ns(20'000'000);
     pm::ReadAheadSettings s = find.readahead().settings();
-    s.patient = true;
+    s.seams.patient = true;
     find.set_readahead_settings(s);
     HDIR h = HDIR_CREATE;
     FILEFINDBUF buf;
@@ -455,7 +360,8 @@ pm::Find& prepare_children(const std::string& root, const std::vector<std::strin
 }
 
 TEST_F(ReadAheadTest, ADirectoryChangedOrGoneAfterItWasReadAheadIsReadAfresh) {
-    const std::vector<std::string> names = {"gone", "replaced", "grown", "moved", "same"};
+    const std::vector<std::string> names = {"gone", "replaced", "grown", "moved", "same",
+                                            "backdated"};
     for (const std::string& n : names) {
         t.dir(n);
         t.file(n + "/old.txt", 1);
@@ -466,7 +372,7 @@ TEST_F(ReadAheadTest, ADirectoryChangedOrGoneAfterItWasReadAheadIsReadAfresh) {
     pm::Find& find = prepare_children(t.path(), names, &open);
     // Asked for in the walk's order: a directory asked for drops those
     // before it.
-    const std::vector<std::string> order = pm::test::host_order(t.path());
+    const std::vector<std::string> order = pm::test::name_order(t.path());
 
     std::filesystem::remove_all(t.at("gone"));
     ASSERT_EQ(::rename(t.at("replaced").c_str(), t.at("elsewhere/replaced").c_str()), 0);
@@ -474,6 +380,13 @@ TEST_F(ReadAheadTest, ADirectoryChangedOrGoneAfterItWasReadAheadIsReadAfresh) {
     t.file("replaced/new.txt", 2);
     t.file("grown/new.txt", 3);
     ASSERT_EQ(::rename(t.at("moved").c_str(), t.at("elsewhere/moved").c_str()), 0);
+    // A file added, and the directory's modification time then set back (as
+    // tar, rsync -t and cp -p do): only its change time tells.
+    struct stat before;
+    ASSERT_EQ(::stat(t.at("backdated").c_str(), &before), 0);
+    t.file("backdated/new.txt", 4);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, t.at("backdated").c_str(), times, 0), 0);
 
     struct Case {
         const char* spec;
@@ -486,6 +399,7 @@ TEST_F(ReadAheadTest, ADirectoryChangedOrGoneAfterItWasReadAheadIsReadAfresh) {
         {"C:\\grown\\*", NO_ERROR, {"new.txt", "old.txt"}},
         {"C:\\moved\\*", ERROR_PATH_NOT_FOUND, {}},
         {"C:\\same\\*", NO_ERROR, {"old.txt"}},
+        {"C:\\backdated\\*", NO_ERROR, {"new.txt", "old.txt"}},
     };
     for (const std::string& name : order) {
         for (const Case& c : cases) {
@@ -499,8 +413,8 @@ TEST_F(ReadAheadTest, ADirectoryChangedOrGoneAfterItWasReadAheadIsReadAfresh) {
             EXPECT_EQ(got, c.names) << c.spec;
         }
     }
-    // Four prepared listings were found out of date; the unchanged one answered.
-    EXPECT_EQ(find.prepared_stale(), 4u);
+    // Five prepared listings were found out of date; the unchanged one answered.
+    EXPECT_EQ(find.prepared_stale(), 5u);
     EXPECT_EQ(find.prepared_used(), 1u);
     EXPECT_EQ(DosFindClose(open), NO_ERROR);
 }
@@ -543,7 +457,7 @@ TEST_F(ReadAheadTest, AStopIsHeardWhileTheWalkWaitsForASlowRead) {
     }
     pm::Find& find = fresh_platform(t.path(), 1, /*patient=*/true);
     pm::ReadAheadSettings s = find.readahead().settings();
-    s.read_delay_ms = 3000;  // every read of the worker takes that long
+    s.seams.read_delay_ms = 3000;  // every read of the worker takes that long
     find.set_readahead_settings(s);
     pm::Heartbeat& heart = pm::svc<pm::Heartbeat>();
     heart.begin();
@@ -557,7 +471,7 @@ TEST_F(ReadAheadTest, AStopIsHeardWhileTheWalkWaitsForASlowRead) {
 
     // The last directory of the walk: the worker has it still to read, and
     // the walk waits for it.
-    const std::string last = pm::test::host_order(t.path()).back();
+    const std::string last = pm::test::name_order(t.path()).back();
     t0 = pm::steady_ms();
     const std::vector<Record> in_last = records_of("C:\\" + last + "\\*", 0);
     const std::uint64_t waited = pm::steady_ms() - t0;

@@ -18,8 +18,8 @@
 
 namespace search_test {
 
-using pm::test::host_order;
 using pm::test::local_time;
+using pm::test::name_order;
 
 // What reached the dialog procedure.
 struct DialogMessage {

@@ -49,12 +49,12 @@ std::vector<std::string> headers(const std::vector<std::string>& lines) {
     return out;
 }
 
-// The walk expected from the host's own directory order: a directory's
+// The walk expected from the host's directories, each in name order: a directory's
 // matching plain files first (under a header when there is one), then each
 // plain, writable, not dot-named subdirectory in turn, to its end.
 void expected_walk(const std::string& host, const std::string& header, const std::string& tail,
                    std::vector<std::string>& out) {
-    const std::vector<std::string> names = host_order(host);
+    const std::vector<std::string> names = name_order(host);
     bool headed = false;
     for (const std::string& n : names) {
         struct stat st;
@@ -109,7 +109,7 @@ class SearchTest : public SearchFixture {
     }
 };
 
-TEST_F(SearchTest, WalksDepthFirstInTheHostsOrder) {
+TEST_F(SearchTest, WalksDepthFirstWithEachDirectoryInNameOrder) {
     make_tree();
     map_drives({{'C', tmp.path()}});
     select_drives("C");

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace pm::test {
@@ -28,6 +29,20 @@ std::vector<std::string> host_order(const std::string& dir) {
             names.emplace_back(e->d_name);
     }
     ::closedir(d);
+    return names;
+}
+
+std::vector<std::string> name_order(const std::string& dir) {
+    std::vector<std::string> names = host_order(dir);
+    const auto folded = [](std::string s) {
+        for (char& c : s)
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        return s;
+    };
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        const std::string fa = folded(a), fb = folded(b);
+        return fa != fb ? fa < fb : a < b;
+    });
     return names;
 }
 

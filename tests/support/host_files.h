@@ -1,5 +1,6 @@
 // Facts about the host's files that tests compare the platform's answers
-// with: the host's own directory order and its local time.
+// with: the host's own directory order, the platform's name order and the
+// local time.
 #pragma once
 
 #include <ctime>
@@ -13,5 +14,8 @@ std::time_t local_time(int year, int month, int day, int hour, int minute, int s
 
 // The names of a host directory in the host's own order, without . and ..
 std::vector<std::string> host_order(const std::string& dir);
+// The same names in the order the platform's file system keeps them: ASCII
+// letters without regard to case, then by bytes.
+std::vector<std::string> name_order(const std::string& dir);
 
 }  // namespace pm::test
