@@ -1,6 +1,5 @@
 #include "doscalls/wildcard.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "core/ascii.h"
@@ -39,8 +38,33 @@ Wildcard::Wildcard(std::string_view spec) {
         kind_ = Kind::Exact;
     } else {
         kind_ = Kind::General;
-        cur_.resize(pat_.size() + 1);
-        next_.resize(pat_.size() + 1);
+        const std::size_t n = pat_.size();
+        words_ = n / kBits + 1;  // positions 0..n
+        star_.assign(words_, 0);
+        query_.assign(words_, 0);
+        by_char_.assign(256 * words_, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Word bit = Word{1} << (i % kBits);
+            const std::size_t w = i / kBits;
+            const char c = pat_[i];
+            if (c == '*') {
+                star_[w] |= bit;
+            } else if (c == '?') {
+                query_[w] |= bit;
+                for (std::size_t ch = 0; ch < 256; ++ch)
+                    by_char_[ch * words_ + w] |= bit;
+            } else {
+                by_char_[static_cast<unsigned char>(c) * words_ + w] |= bit;
+            }
+        }
+        cur_.assign(words_, 0);
+        next_.assign(words_, 0);
+        if (n >= 2 && pat_.compare(n - 2, 2, ".*") == 0)
+            dotless_end_ = n - 2;
+        else if (pat_.back() == '.')
+            dotless_end_ = n - 1;
+        else
+            dotless_end_ = std::string::npos;
     }
 }
 
@@ -57,60 +81,63 @@ bool Wildcard::match(std::string_view name) const {
         case Kind::General:
             break;
     }
-    const std::string_view pat = pat_;
-    if (general(pat, name))
-        return true;
-    // A trailing ".*" or '.' also matches a name without a dot by the rest
-    // of the pattern; a name with one must match the whole pattern.
-    if (name.find('.') != std::string_view::npos)
-        return false;
-    if (pat.size() >= 2 && pat.substr(pat.size() - 2) == ".*")
-        return general(pat.substr(0, pat.size() - 2), name);
-    if (pat.back() == '.')
-        return general(pat.substr(0, pat.size() - 1), name);
-    return false;
+    return general(name);
+}
+
+// Adds to set what a '*' (always) or a '?' (at the end of the name or before
+// a dot) reaches by matching nothing; a run of them is crossed in as many
+// rounds as it is long.
+void Wildcard::close(Word* set, bool optional_q) const {
+    for (;;) {
+        Word carry = 0;
+        bool grew = false;
+        for (std::size_t w = 0; w < words_; ++w) {
+            const Word skip = set[w] & (star_[w] | (optional_q ? query_[w] : 0));
+            const Word add = ((skip << 1) | carry) & ~set[w];
+            carry = skip >> (kBits - 1);
+            if (add) {
+                set[w] |= add;
+                grew = true;
+            }
+        }
+        if (!grew)
+            return;
+    }
 }
 
 // Runs the pattern as a set of positions over the name, one step per
-// character: linear in both lengths, whatever the number of stars.
-bool Wildcard::general(std::string_view pat, std::string_view name) const {
-    // pat is the pattern or a part of it: the sets have room for it.
-    const std::size_t n = pat.size();
-    char* cur = cur_.data();
-    char* next = next_.data();
-    std::fill(cur, cur + n + 1, 0);
-    auto close = [&](char* set, std::size_t at) {
-        // A '*' may match nothing; a '?' may match nothing at the end of the
-        // name or before a dot.
-        const bool optional_q = at == name.size() || name[at] == '.';
-        for (std::size_t i = 0; i < n; ++i) {
-            if (set[i] && (pat[i] == '*' || (pat[i] == '?' && optional_q)))
-                set[i + 1] = 1;
-        }
-    };
+// character: linear in both lengths, whatever the number of stars. One run
+// answers both for the whole pattern and for the part before a trailing
+// ".*" or '.', which a name without a dot may match instead.
+bool Wildcard::general(std::string_view name) const {
+    Word* cur = cur_.data();
+    Word* next = next_.data();
     cur[0] = 1;
-    close(cur, 0);
+    for (std::size_t w = 1; w < words_; ++w)
+        cur[w] = 0;
+    close(cur, name.empty() || name[0] == '.');
     for (std::size_t j = 0; j < name.size(); ++j) {
-        std::fill(next, next + n + 1, 0);
-        const char c = ascii_lower(name[j]);
-        bool any = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!cur[i])
-                continue;
-            if (pat[i] == '*') {
-                next[i] = 1;
-                any = true;
-            } else if (pat[i] == '?' || pat[i] == c) {
-                next[i + 1] = 1;
-                any = true;
-            }
+        const Word* steps = &by_char_[static_cast<unsigned char>(ascii_lower(name[j])) * words_];
+        Word carry = 0;
+        Word any = 0;
+        for (std::size_t w = 0; w < words_; ++w) {
+            // A '*' stays where it is; a '?' or the same character steps on.
+            const Word step = cur[w] & steps[w];
+            next[w] = (cur[w] & star_[w]) | (step << 1) | carry;
+            carry = step >> (kBits - 1);
+            any |= next[w];
         }
         if (!any)
             return false;
-        close(next, j + 1);
+        close(next, j + 1 == name.size() || name[j + 1] == '.');
         std::swap(cur, next);
     }
-    return cur[n] != 0;
+    const std::size_t n = pat_.size();
+    if ((cur[n / kBits] >> (n % kBits)) & 1)
+        return true;
+    if (dotless_end_ == std::string::npos || name.find('.') != std::string_view::npos)
+        return false;
+    return (cur[dotless_end_ / kBits] >> (dotless_end_ % kBits)) & 1;
 }
 
 }  // namespace pm

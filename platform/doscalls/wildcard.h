@@ -4,6 +4,7 @@
 // an empty spec matches nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +19,25 @@ class Wildcard {
 
   private:
     enum class Kind { Nothing, All, Suffix, Exact, General };
-    bool general(std::string_view pat, std::string_view name) const;
+    using Word = std::uint64_t;
+    static constexpr std::size_t kBits = 64;
+    bool general(std::string_view name) const;
+    void close(Word* set, bool optional_q) const;
     Kind kind_ = Kind::Nothing;
     std::string pat_;  // lower case
     bool wild_ = false;
-    // The general match's position sets, made once with the pattern so that
-    // matching a name allocates nothing.
-    mutable std::vector<char> cur_;
-    mutable std::vector<char> next_;
+    // The general match runs the pattern's positions 0..n as bit sets of
+    // words_ words each (bit i: the name so far matches pat_[0, i)); all made
+    // once with the pattern, so matching a name allocates and clears nothing.
+    std::size_t words_ = 0;
+    std::vector<Word> star_;     // positions holding '*'
+    std::vector<Word> query_;    // positions holding '?'
+    std::vector<Word> by_char_;  // 256 sets: positions a character steps past
+    mutable std::vector<Word> cur_;
+    mutable std::vector<Word> next_;
+    // Besides the whole pattern, a name without a dot matches when the part
+    // before a trailing ".*" or '.' does: the position where that part ends.
+    std::size_t dotless_end_ = 0;
 };
 
 }  // namespace pm
