@@ -17,6 +17,9 @@ PackedTime pack_fields(int year, int mon, int day, int hour, int min, int sec) {
             static_cast<FTIME>((hour << 11) | (min << 5) | (sec / 2))};
 }
 
+// 1980-01-01 in days since 1970-01-01.
+constexpr std::uint64_t kDay1980 = 3652;
+
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
@@ -85,6 +88,19 @@ bool LocalTimes::build(Span& span, std::int64_t from) {
         if (at == to)
             break;
     }
+    long lo = prev, hi = prev;
+    for (const Segment& s : span.segments) {
+        lo = std::min(lo, s.offset);
+        hi = std::max(hi, s.offset);
+    }
+    span.first_day = floor_div(from + lo, 86400);
+    const std::int64_t last_day = floor_div(to - 1 + hi, 86400);
+    span.dates.reserve(static_cast<std::size_t>(last_day - span.first_day + 1));
+    for (std::int64_t day = span.first_day; day <= last_day; ++day) {
+        int y, m, d;
+        civil_from_days(day, y, m, d);
+        span.dates.push_back(y < 1980 || y > 2107 ? FDATE{0} : pack_fields(y, m, d, 0, 0, 0).date);
+    }
     return true;
 }
 
@@ -103,13 +119,20 @@ PackedTime LocalTimes::pack(std::time_t t) {
             break;
         offset = s.offset;
     }
-    const std::int64_t local = static_cast<std::int64_t>(t) + offset;
-    const std::int64_t ldays = floor_div(local, 86400);
-    const std::int64_t secs = local - ldays * 86400;
-    int y, m, d;
-    civil_from_days(ldays, y, m, d);
-    return pack_fields(y, m, d, static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
-                       static_cast<int>(secs % 60));
+    // The span starts before 1980 and no zone is a day behind: local time
+    // is positive here, and unsigned division is the cheaper kind.
+    const auto local = static_cast<std::uint64_t>(static_cast<std::int64_t>(t) + offset);
+    const std::uint64_t day = local / 86400;
+    const auto secs = static_cast<std::uint32_t>(local - day * 86400);
+    const FDATE date =
+        span.dates[static_cast<std::size_t>(static_cast<std::int64_t>(day) - span.first_day)];
+    if (date == 0) {
+        // Before 1980 or after 2107 there: clamped to the nearer end.
+        return day < kDay1980 ? pack_fields(1979, 1, 1, 0, 0, 0) : pack_fields(2108, 1, 1, 0, 0, 0);
+    }
+    const std::uint32_t minutes = secs / 60;
+    return {date,
+            static_cast<FTIME>(((minutes / 60) << 11) | ((minutes % 60) << 5) | ((secs % 60) / 2))};
 }
 
 }  // namespace pm

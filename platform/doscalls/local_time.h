@@ -1,8 +1,10 @@
 // Host times as the platform's packed local dates and times. The host's
 // conversion takes a lock and searches the zone's rules for every call; this
 // one learns the zone's offsets from it once per span of about a year (day
-// by day, each change found to the second) and works out the calendar
-// itself. Zones change their offset at most once a day.
+// by day, each change found to the second), with the packed date of every
+// local day the span touches, so that a time costs a look at the span's
+// offsets, one division into day and second, and a table read. Zones change
+// their offset at most once a day.
 #pragma once
 
 #include <array>
@@ -37,6 +39,10 @@ class LocalTimes {
     struct Span {
         bool built = false;
         std::vector<Segment> segments;
+        // The packed date of each local day from first_day (days since
+        // 1970-01-01) on; 0 for a day outside 1980-2107, which is clamped.
+        std::int64_t first_day = 0;
+        std::vector<FDATE> dates;
     };
     static constexpr int kShift = 25;                              // a span is 2^25 s
     static constexpr std::int64_t kFirst = 315532800 - 86400 * 2;  // before 1980 anywhere
