@@ -42,20 +42,24 @@ Wildcard::Wildcard(std::string_view spec) {
         words_ = n / kBits + 1;  // positions 0..n
         star_.assign(words_, 0);
         query_.assign(words_, 0);
-        by_char_.assign(256 * words_, 0);
         for (std::size_t i = 0; i < n; ++i) {
             const Word bit = Word{1} << (i % kBits);
-            const std::size_t w = i / kBits;
-            const char c = pat_[i];
-            if (c == '*') {
-                star_[w] |= bit;
-            } else if (c == '?') {
-                query_[w] |= bit;
-                for (std::size_t ch = 0; ch < 256; ++ch)
-                    by_char_[ch * words_ + w] |= bit;
-            } else {
-                by_char_[static_cast<unsigned char>(c) * words_ + w] |= bit;
+            if (pat_[i] == '*')
+                star_[i / kBits] |= bit;
+            else if (pat_[i] == '?')
+                query_[i / kBits] |= bit;
+        }
+        steps_ = query_;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(pat_[i]);
+            if (c == '*' || c == '?')
+                continue;
+            if (class_of_[c] == 0) {
+                // At most one class per byte value a folded pattern can hold.
+                class_of_[c] = static_cast<std::uint8_t>(steps_.size() / words_);
+                steps_.insert(steps_.end(), query_.begin(), query_.end());
             }
+            steps_[class_of_[c] * words_ + i / kBits] |= Word{1} << (i % kBits);
         }
         cur_.assign(words_, 0);
         next_.assign(words_, 0);
@@ -117,7 +121,8 @@ bool Wildcard::general(std::string_view name) const {
         cur[w] = 0;
     close(cur, name.empty() || name[0] == '.');
     for (std::size_t j = 0; j < name.size(); ++j) {
-        const Word* steps = &by_char_[static_cast<unsigned char>(ascii_lower(name[j])) * words_];
+        const Word* steps =
+            &steps_[class_of_[static_cast<unsigned char>(ascii_lower(name[j]))] * words_];
         Word carry = 0;
         Word any = 0;
         for (std::size_t w = 0; w < words_; ++w) {

@@ -4,6 +4,7 @@
 // an empty spec matches nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,9 +31,13 @@ class Wildcard {
     // words_ words each (bit i: the name so far matches pat_[0, i)); all made
     // once with the pattern, so matching a name allocates and clears nothing.
     std::size_t words_ = 0;
-    std::vector<Word> star_;     // positions holding '*'
-    std::vector<Word> query_;    // positions holding '?'
-    std::vector<Word> by_char_;  // 256 sets: positions a character steps past
+    std::vector<Word> star_;   // positions holding '*'
+    std::vector<Word> query_;  // positions holding '?'
+    // The positions a character of the name steps past: steps_ from
+    // class_of_[c] * words_ (class 0: the '?'s alone, for a character the
+    // pattern does not hold).
+    std::array<std::uint8_t, 256> class_of_{};
+    std::vector<Word> steps_;
     mutable std::vector<Word> cur_;
     mutable std::vector<Word> next_;
     // Besides the whole pattern, a name without a dot matches when the part
