@@ -4,11 +4,6 @@
 
 namespace pm {
 
-Platform& Platform::get() {
-    static Platform instance;
-    return instance;
-}
-
 void Platform::adopt(std::size_t slot, std::unique_ptr<Service> svc) {
     if (slot >= slots_.size())
         slots_.resize(slot + 1, nullptr);

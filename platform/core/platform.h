@@ -18,7 +18,11 @@ class Service {
 
 class Platform {
   public:
-    static Platform& get();
+    // Defined here so that every service lookup inlines it.
+    static Platform& get() {
+        static Platform instance;
+        return instance;
+    }
 
     // The service of type T, made with its default constructor on first use.
     // Found by the type's slot: an index, no search.

@@ -1,5 +1,6 @@
 #include "doscalls/wildcard.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/ascii.h"
@@ -49,6 +50,7 @@ Wildcard::Wildcard(std::string_view spec) {
             else if (pat_[i] == '?')
                 query_[i / kBits] |= bit;
         }
+        steps_.reserve(words_ * (n + 1));
         steps_ = query_;
         for (std::size_t i = 0; i < n; ++i) {
             const auto c = static_cast<unsigned char>(pat_[i]);
@@ -69,6 +71,10 @@ Wildcard::Wildcard(std::string_view spec) {
             dotless_end_ = n - 1;
         else
             dotless_end_ = std::string::npos;
+        head_ = std::min(pat_.find_first_of("*?"), dotless_end_);
+        head_ = std::min(head_, n);
+        if (dotless_end_ == std::string::npos)
+            tail_ = n - 1 - pat_.find_last_of("*?");
     }
 }
 
@@ -114,13 +120,18 @@ void Wildcard::close(Word* set, bool optional_q) const {
 // answers both for the whole pattern and for the part before a trailing
 // ".*" or '.', which a name without a dot may match instead.
 bool Wildcard::general(std::string_view name) const {
+    if (name.size() < head_ || name.size() < tail_ ||
+        !ends_with_ignoring_case(name.substr(0, head_), std::string_view(pat_).substr(0, head_)) ||
+        !ends_with_ignoring_case(name, std::string_view(pat_).substr(pat_.size() - tail_)))
+        return false;
+    // The head matched: position head_ is the only one reached.
     Word* cur = cur_.data();
     Word* next = next_.data();
-    cur[0] = 1;
-    for (std::size_t w = 1; w < words_; ++w)
+    for (std::size_t w = 0; w < words_; ++w)
         cur[w] = 0;
-    close(cur, name.empty() || name[0] == '.');
-    for (std::size_t j = 0; j < name.size(); ++j) {
+    cur[head_ / kBits] = Word{1} << (head_ % kBits);
+    close(cur, head_ == name.size() || name[head_] == '.');
+    for (std::size_t j = head_; j < name.size(); ++j) {
         const Word* steps =
             &steps_[class_of_[static_cast<unsigned char>(ascii_lower(name[j]))] * words_];
         Word carry = 0;

@@ -43,6 +43,12 @@ class Wildcard {
     // Besides the whole pattern, a name without a dot matches when the part
     // before a trailing ".*" or '.' does: the position where that part ends.
     std::size_t dotless_end_ = 0;
+    // The literal characters the pattern starts with (up to its first '*' or
+    // '?', and not past dotless_end_) and those after its last one (none
+    // where a name without a dot may match a shorter part): a name must start
+    // and end with them, which most names fail at once.
+    std::size_t head_ = 0;
+    std::size_t tail_ = 0;
 };
 
 }  // namespace pm
