@@ -218,7 +218,7 @@ int refresh_cost(const std::string& tree, const std::vector<const char*>& patter
         pm::compose_and_present();
         refresh_ms += ms_since(t0);
     });
-    constexpr std::uint64_t kPacedMs = 66;
+    constexpr std::uint64_t kPacedMs = pm::Screen::kRefreshIntervalMs;
     constexpr std::uint64_t kNeverMs = UINT64_MAX / 2;
     std::printf("\n%-8s %7s  %9s %9s %8s  %9s %10s %8s\n", "pattern", "lines", "paced ms", "off ms",
                 "differ", "presents", "refresh ms", "share");
