@@ -5,7 +5,8 @@
 //
 //   bench_search [--tree=DIR] [--reps=N] [--refresh-cost | --stop-latency] [PATTERN...]
 //   bench_search --peers [--tree=DIR] [--reps=N] [--cold-reps=N] [--warm-only]
-//                [--settings=0,1,2,4,default] [--before=BINARY] [PATTERN...]
+//                [--settings=0,1,2,4,default] [--before=BINARY]
+//                [--no-network | --network-only] [PATTERN...]
 //   bench_search --first-line [--tree=DIR] [--reps=N] [--program=BINARY] [PATTERN]
 //
 // For each pattern: both listings are compared once, then each side runs
@@ -23,7 +24,11 @@
 // dropped before every run, as root), once for each read-ahead setting
 // (TROVIK_READAHEAD); default patterns "A*.EXE", "ZZZ*.Q" and "*.COM".
 // --before adds another build of this program (an earlier one, say) as a
-// contestant, run with --child in the same way.
+// contestant, run with --child in the same way. Then, unless --no-network,
+// the network mount: a small tree behind a FUSE pass-through that caches
+// nothing (bindfs), the Search with the default settings and read-ahead off
+// beside find, bfs and fd, warm; it skips itself, saying why, where bindfs
+// or FUSE is missing. --network-only runs that alone.
 //
 // With --refresh-cost it times instead what the paced screen refresh adds to
 // a search: each pattern runs N times with the normal pacing (the headless
@@ -370,6 +375,10 @@ int main(int argc, char** argv) {
             po.cold_reps = std::max(1, std::atoi(argv[i] + 12));
         else if (std::strcmp(argv[i], "--warm-only") == 0)
             po.cold = false;
+        else if (std::strcmp(argv[i], "--no-network") == 0)
+            po.network = false;
+        else if (std::strcmp(argv[i], "--network-only") == 0)
+            po.local = false;
         else if (std::strncmp(argv[i], "--before=", 9) == 0)
             po.before = argv[i] + 9;
         else if (std::strncmp(argv[i], "--settings=", 11) == 0) {
@@ -438,6 +447,7 @@ int main(int argc, char** argv) {
     self[self_len > 0 ? self_len : 0] = '\0';
     if (peers) {
         po.tree = tree;
+        po.small_tree = TROVIK_BENCH_SMALL_TREE;
         po.self = self;
         if (reps_given)
             po.warm_reps = reps;
