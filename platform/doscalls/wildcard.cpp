@@ -41,30 +41,31 @@ Wildcard::Wildcard(std::string_view spec) {
         kind_ = Kind::General;
         const std::size_t n = pat_.size();
         words_ = n / kBits + 1;  // positions 0..n
-        star_.assign(words_, 0);
-        query_.assign(words_, 0);
-        for (std::size_t i = 0; i < n; ++i) {
-            const Word bit = Word{1} << (i % kBits);
-            if (pat_[i] == '*')
-                star_[i / kBits] |= bit;
-            else if (pat_[i] == '?')
-                query_[i / kBits] |= bit;
+        std::size_t classes = 1;
+        for (const char ch : pat_) {
+            const auto c = static_cast<unsigned char>(ch);
+            // At most one class per byte value a folded pattern can hold.
+            if (c != '*' && c != '?' && class_of_[c] == 0)
+                class_of_[c] = static_cast<std::uint8_t>(classes++);
         }
-        steps_.reserve(words_ * (n + 1));
-        steps_ = query_;
+        sets_.assign((4 + classes) * words_, 0);
+        Word* const star = sets_.data();
+        Word* const query = star + words_;
+        Word* const steps = star + 4 * words_;
         for (std::size_t i = 0; i < n; ++i) {
             const auto c = static_cast<unsigned char>(pat_[i]);
-            if (c == '*' || c == '?')
-                continue;
-            if (class_of_[c] == 0) {
-                // At most one class per byte value a folded pattern can hold.
-                class_of_[c] = static_cast<std::uint8_t>(steps_.size() / words_);
-                steps_.insert(steps_.end(), query_.begin(), query_.end());
+            const Word bit = Word{1} << (i % kBits);
+            const std::size_t w = i / kBits;
+            if (c == '*') {
+                star[w] |= bit;
+            } else if (c == '?') {
+                for (std::size_t k = 0; k < classes; ++k)
+                    steps[k * words_ + w] |= bit;
+                query[w] |= bit;
+            } else {
+                steps[class_of_[c] * words_ + w] |= bit;
             }
-            steps_[class_of_[c] * words_ + i / kBits] |= Word{1} << (i % kBits);
         }
-        cur_.assign(words_, 0);
-        next_.assign(words_, 0);
         if (n >= 2 && pat_.compare(n - 2, 2, ".*") == 0)
             dotless_end_ = n - 2;
         else if (pat_.back() == '.')
@@ -102,7 +103,7 @@ void Wildcard::close(Word* set, bool optional_q) const {
         Word carry = 0;
         bool grew = false;
         for (std::size_t w = 0; w < words_; ++w) {
-            const Word skip = set[w] & (star_[w] | (optional_q ? query_[w] : 0));
+            const Word skip = set[w] & (star()[w] | (optional_q ? query()[w] : 0));
             const Word add = ((skip << 1) | carry) & ~set[w];
             carry = skip >> (kBits - 1);
             if (add) {
@@ -125,21 +126,20 @@ bool Wildcard::general(std::string_view name) const {
         !ends_with_ignoring_case(name, std::string_view(pat_).substr(pat_.size() - tail_)))
         return false;
     // The head matched: position head_ is the only one reached.
-    Word* cur = cur_.data();
-    Word* next = next_.data();
+    Word* cur = sets_.data() + 2 * words_;
+    Word* next = cur + words_;
     for (std::size_t w = 0; w < words_; ++w)
         cur[w] = 0;
     cur[head_ / kBits] = Word{1} << (head_ % kBits);
     close(cur, head_ == name.size() || name[head_] == '.');
     for (std::size_t j = head_; j < name.size(); ++j) {
-        const Word* steps =
-            &steps_[class_of_[static_cast<unsigned char>(ascii_lower(name[j]))] * words_];
+        const Word* step_of = steps(static_cast<unsigned char>(ascii_lower(name[j])));
         Word carry = 0;
         Word any = 0;
         for (std::size_t w = 0; w < words_; ++w) {
             // A '*' stays where it is; a '?' or the same character steps on.
-            const Word step = cur[w] & steps[w];
-            next[w] = (cur[w] & star_[w]) | (step << 1) | carry;
+            const Word step = cur[w] & step_of[w];
+            next[w] = (cur[w] & star()[w]) | (step << 1) | carry;
             carry = step >> (kBits - 1);
             any |= next[w];
         }

@@ -29,17 +29,19 @@ class Wildcard {
     bool wild_ = false;
     // The general match runs the pattern's positions 0..n as bit sets of
     // words_ words each (bit i: the name so far matches pat_[0, i)); all made
-    // once with the pattern, so matching a name allocates and clears nothing.
+    // once with the pattern, in one block, so matching a name allocates and
+    // clears nothing. The block: the positions holding '*', those holding
+    // '?', two working sets, then for each class of character the positions
+    // it steps past (class_of_[c]; class 0 for a character the pattern does
+    // not hold: the '?'s alone).
     std::size_t words_ = 0;
-    std::vector<Word> star_;   // positions holding '*'
-    std::vector<Word> query_;  // positions holding '?'
-    // The positions a character of the name steps past: steps_ from
-    // class_of_[c] * words_ (class 0: the '?'s alone, for a character the
-    // pattern does not hold).
     std::array<std::uint8_t, 256> class_of_{};
-    std::vector<Word> steps_;
-    mutable std::vector<Word> cur_;
-    mutable std::vector<Word> next_;
+    mutable std::vector<Word> sets_;  // the working sets change as a name is matched
+    const Word* star() const { return sets_.data(); }
+    const Word* query() const { return sets_.data() + words_; }
+    const Word* steps(unsigned char c) const {
+        return sets_.data() + (4 + std::size_t{class_of_[c]}) * words_;
+    }
     // Besides the whole pattern, a name without a dot matches when the part
     // before a trailing ".*" or '.' does: the position where that part ends.
     std::size_t dotless_end_ = 0;
