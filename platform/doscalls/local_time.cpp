@@ -104,20 +104,26 @@ bool LocalTimes::build(Span& span, std::int64_t from) {
     return true;
 }
 
-PackedTime LocalTimes::pack(std::time_t t) {
+PackedTime LocalTimes::pack_anew(std::time_t t) {
     const std::int64_t since = static_cast<std::int64_t>(t) - kFirst;
     if (!usable_ || since < 0 || (since >> kShift) >= static_cast<std::int64_t>(kSpans))
         return pack_local_time(t);
+    const std::int64_t span_from = kFirst + ((since >> kShift) << kShift);
     Span& span = spans_[static_cast<std::size_t>(since >> kShift)];
-    if (!span.built && !build(span, kFirst + ((since >> kShift) << kShift))) {
+    if (!span.built && !build(span, span_from)) {
         usable_ = false;
         return pack_local_time(t);
     }
+    // The offset in force, and from when to when within the span.
     long offset = span.segments.front().offset;
+    std::int64_t from = span_from, to = span_from + (std::int64_t{1} << kShift);
     for (const Segment& s : span.segments) {
-        if (s.from > t)
+        if (s.from > t) {
+            to = s.from;
             break;
+        }
         offset = s.offset;
+        from = s.from;
     }
     // The span starts before 1980 and no zone is a day behind: local time
     // is positive here, and unsigned division is the cheaper kind.
@@ -130,9 +136,15 @@ PackedTime LocalTimes::pack(std::time_t t) {
         // Before 1980 or after 2107 there: clamped to the nearer end.
         return day < kDay1980 ? pack_fields(1979, 1, 1, 0, 0, 0) : pack_fields(2108, 1, 1, 0, 0, 0);
     }
-    const std::uint32_t minutes = secs / 60;
-    return {date,
-            static_cast<FTIME>(((minutes / 60) << 11) | ((minutes % 60) << 5) | ((secs % 60) / 2))};
+    // Remember the local day, as far as this offset holds in it.
+    const std::int64_t midnight = static_cast<std::int64_t>(day * 86400) - offset;
+    from = std::max(from, midnight);
+    to = std::min(to, midnight + 86400);
+    day_from_ = static_cast<std::uint64_t>(from);
+    day_length_ = static_cast<std::uint64_t>(to - from);
+    day_into_ = static_cast<std::uint32_t>(from - midnight);
+    day_date_ = date;
+    return {date, time_of(secs)};
 }
 
 }  // namespace pm

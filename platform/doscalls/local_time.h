@@ -27,9 +27,23 @@ PackedTime pack_local_time(std::time_t t);
 
 class LocalTimes {
   public:
-    PackedTime pack(std::time_t t);
+    PackedTime pack(std::time_t t) {
+        // Most times fall on the local day of the one before (a record's two
+        // times, the files of one directory): that day is remembered.
+        const std::uint64_t into = static_cast<std::uint64_t>(t) - day_from_;
+        if (into < day_length_)
+            return {day_date_, time_of(static_cast<std::uint32_t>(into + day_into_))};
+        return pack_anew(t);
+    }
 
   private:
+    static FTIME time_of(std::uint32_t secs) {
+        const std::uint32_t minutes = secs / 60;
+        return static_cast<FTIME>(((minutes / 60) << 11) | ((minutes % 60) << 5) |
+                                  ((secs % 60) / 2));
+    }
+    PackedTime pack_anew(std::time_t t);
+
     // The zone's offsets over one span of about 388 days: from each start
     // time on, the offset holds until the next.
     struct Segment {
@@ -50,6 +64,13 @@ class LocalTimes {
     bool build(Span& span, std::int64_t from);
     std::array<Span, kSpans> spans_{};
     bool usable_ = true;  // false once the zone counts leap seconds
+    // The remembered day: from day_from_ (UTC) for day_length_ seconds the
+    // date is day_date_, and the time of day day_into_ seconds more than the
+    // seconds since day_from_ (the part of a local day under one offset).
+    std::uint64_t day_from_ = 0;
+    std::uint64_t day_length_ = 0;
+    std::uint32_t day_into_ = 0;
+    FDATE day_date_ = 0;
 };
 
 }  // namespace pm
