@@ -23,9 +23,9 @@ bool ends_with_ignoring_case(std::string_view name, std::string_view lower_suffi
 }  // namespace
 
 Wildcard::Wildcard(std::string_view spec) {
-    pat_.reserve(spec.size());
-    for (char c : spec)
-        pat_ += ascii_lower(c);
+    pat_.assign(spec);
+    for (char& c : pat_)
+        c = ascii_lower(c);
     wild_ = pat_.find_first_of("*?") != std::string::npos;
     if (pat_.empty()) {
         kind_ = Kind::Nothing;
@@ -42,14 +42,17 @@ Wildcard::Wildcard(std::string_view spec) {
         const std::size_t n = pat_.size();
         words_ = n / kBits + 1;  // positions 0..n
         std::size_t classes = 1;
+        class_of_.fill(0);
         for (const char ch : pat_) {
             const auto c = static_cast<unsigned char>(ch);
             // At most one class per byte value a folded pattern can hold.
             if (c != '*' && c != '?' && class_of_[c] == 0)
                 class_of_[c] = static_cast<std::uint8_t>(classes++);
         }
-        sets_.assign((4 + classes) * words_, 0);
-        Word* const star = sets_.data();
+        const std::size_t size = (4 + classes) * words_;
+        if (size > kInlineWords)
+            sets_.assign(size, 0);
+        Word* const star = block();
         Word* const query = star + words_;
         Word* const steps = star + 4 * words_;
         for (std::size_t i = 0; i < n; ++i) {
@@ -126,7 +129,7 @@ bool Wildcard::general(std::string_view name) const {
         !ends_with_ignoring_case(name, std::string_view(pat_).substr(pat_.size() - tail_)))
         return false;
     // The head matched: position head_ is the only one reached.
-    Word* cur = sets_.data() + 2 * words_;
+    Word* cur = block() + 2 * words_;
     Word* next = cur + words_;
     for (std::size_t w = 0; w < words_; ++w)
         cur[w] = 0;

@@ -34,13 +34,18 @@ class Wildcard {
     // '?', two working sets, then for each class of character the positions
     // it steps past (class_of_[c]; class 0 for a character the pattern does
     // not hold: the '?'s alone).
+    // A short pattern's block is held inline, a longer one's in sets_; the
+    // classes are filled only for a general pattern, which most are not.
+    static constexpr std::size_t kInlineWords = 24;
     std::size_t words_ = 0;
-    std::array<std::uint8_t, 256> class_of_{};
+    std::array<std::uint8_t, 256> class_of_;
+    mutable std::array<Word, kInlineWords> inline_{};
     mutable std::vector<Word> sets_;  // the working sets change as a name is matched
-    const Word* star() const { return sets_.data(); }
-    const Word* query() const { return sets_.data() + words_; }
+    Word* block() const { return sets_.empty() ? inline_.data() : sets_.data(); }
+    const Word* star() const { return block(); }
+    const Word* query() const { return block() + words_; }
     const Word* steps(unsigned char c) const {
-        return sets_.data() + (4 + std::size_t{class_of_[c]}) * words_;
+        return block() + (4 + std::size_t{class_of_[c]}) * words_;
     }
     // Besides the whole pattern, a name without a dot matches when the part
     // before a trailing ".*" or '.' does: the position where that part ends.

@@ -77,7 +77,8 @@ TEST(WildcardTest, MatchesAsThePlatformsFileSystemsDo) {
 // Patterns longer than one machine word of positions: the positions carry
 // from one word into the next, stars and '?'s that match nothing cross the
 // boundary, and one matcher answers many names in a row as it answers each
-// alone.
+// alone; and patterns of many different characters, whose sets no longer
+// fit the matcher's own room.
 TEST(WildcardTest, LongPatternsMatchAcrossWordBoundaries) {
     const std::string a62(62, 'a'), a63(63, 'a'), a64(64, 'a'), a130(130, 'a');
     struct Case {
@@ -105,6 +106,13 @@ TEST(WildcardTest, LongPatternsMatchAcrossWordBoundaries) {
         {a130 + ".*", a130 + "a", false},
         {"*" + a130 + "*.", "x" + a130 + "y", true},
         {"*" + a130 + "*.", "x" + a130 + "y.z", false},
+        // Many different characters, each stepping past its own positions.
+        {"abcdefghijklmnopqrstuvwxyz0123456789*?.x", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.X",
+         true},
+        {"abcdefghijklmnopqrstuvwxyz0123456789*?.x", "abcdefghijklmnopqrstuvwxyz012345678.x",
+         false},
+        {"*z*y*x*w*v*u*t*s*r*q*p*o*n*m*l*k*j*i", "zyxwvutsrqponmlkji", true},
+        {"*z*y*x*w*v*u*t*s*r*q*p*o*n*m*l*k*j*i", "zyxwvutsrqponmlkj", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pm::Wildcard(c.spec).match(c.name), c.match)
