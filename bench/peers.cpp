@@ -200,7 +200,7 @@ std::string setting_name(const std::string& s, int workers) {
 // The network mount: a small tree behind a FUSE pass-through that caches
 // nothing, so that every lookup is a round trip to the file system's
 // daemon, as on NFS, SMB or SSHFS; the Search with the default settings and
-// with read-ahead off beside find, bfs and fd, warm.
+// with read-ahead off (and --before's build) beside find, bfs and fd, warm.
 void network_case(const PeersOptions& o, const char* fd, int workers) {
     std::printf("\nnetwork mount (bindfs, nothing cached):\n");
     if (!in_path("bindfs")) {
@@ -219,6 +219,8 @@ void network_case(const PeersOptions& o, const char* fd, int workers) {
     }
     std::printf("  mounted on %s\n", mount->point().c_str());
     std::vector<Contestant> peers = the_peers(fd, false);
+    if (!o.before.empty())
+        peers.push_back({"before", {}, true, ""});
     for (const std::string& setting : {std::string("0"), std::string("default")})
         peers.push_back({setting_name(setting, workers), {}, true, setting});
     time_table(peers, o, mount->point(), fd, false, o.warm_reps);
