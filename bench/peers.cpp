@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "fuse_mount.h"
+#include "tree_generator.h"
 
 namespace bench {
 
@@ -110,102 +113,152 @@ double time_run(const Contestant& c, long* peak_kb) {
     return ms;
 }
 
+// Sets each contestant's command line for pattern p over tree.
+void aim(std::vector<Contestant>& peers, const PeersOptions& o, const std::string& tree,
+         const std::string& p, const char* fd) {
+    for (Contestant& c : peers) {
+        if (c.name == "find") {
+            c.args = find_args(tree, p.c_str());
+        } else if (c.name == "bfs") {
+            c.args = find_args(tree, p.c_str());
+            c.args[0] = "bfs";
+        } else if (c.name == "fd") {
+            c.args = {fd, "--glob", "--ignore-case", "--type", "f", "--no-ignore", p, tree};
+        } else if (c.name == "before") {
+            c.args = {o.before, "--tree=" + tree, "--child=" + p};
+        } else if (c.search) {
+            c.args = {o.self, "--tree=" + tree, "--child=" + p};
+        }
+    }
+}
+
+// One table: for each pattern, the contestants in rounds, the medians'
+// ratios to find's.
+void time_table(std::vector<Contestant>& peers, const PeersOptions& o, const std::string& tree,
+                const char* fd, bool is_cold, int reps) {
+    std::printf("\n%s cache, medians of %d runs, each a fresh process; ratios to find\n",
+                is_cold ? "cold (caches dropped before every run)" : "warm", reps);
+    std::printf("%-8s %-16s %8s", "pattern", "load before", "find ms");
+    for (std::size_t i = 1; i < peers.size(); ++i)
+        std::printf(" %8s", peers[i].name.c_str());
+    std::printf("   %-16s  search peak MB\n", "load after");
+    for (const std::string& p : o.patterns) {
+        aim(peers, o, tree, p, fd);
+        const std::string before = load_average();
+        if (!is_cold) {
+            for (const Contestant& c : peers)
+                time_run(c, nullptr);  // warm-up
+        }
+        std::map<std::string, std::vector<double>> times;
+        std::map<std::string, long> peak;
+        for (int r = 0; r < reps; ++r) {
+            // Each round starts with another contestant, so that drift in
+            // the machine's load falls on all alike.
+            for (std::size_t k = 0; k < peers.size(); ++k) {
+                const Contestant& c = peers[(k + static_cast<std::size_t>(r)) % peers.size()];
+                if (is_cold)
+                    drop_caches();
+                times[c.name].push_back(time_run(c, &peak[c.name]));
+            }
+        }
+        const double find_ms = median(times["find"]);
+        std::printf("%-8s %-16s %8.0f", p.c_str(), before.c_str(), find_ms);
+        for (std::size_t i = 1; i < peers.size(); ++i)
+            std::printf(" %8.2f", find_ms > 0 ? median(times[peers[i].name]) / find_ms : 0.0);
+        std::printf("   %-16s ", load_average().c_str());
+        for (const Contestant& c : peers) {
+            if (c.search)
+                std::printf(" %.1f", peak[c.name] / 1024.0);
+        }
+        std::printf("\n   ms:                    ");
+        for (std::size_t i = 1; i < peers.size(); ++i)
+            std::printf(" %8.0f", median(times[peers[i].name]));
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+}
+
+// find, and bfs and fd where they are installed.
+std::vector<Contestant> the_peers(const char* fd, bool say) {
+    std::vector<Contestant> peers;
+    peers.push_back({"find", {}, false, ""});
+    if (in_path("bfs"))
+        peers.push_back({"bfs", {}, false, ""});
+    else if (say)
+        std::printf("bfs is not installed: left out\n");
+    if (fd)
+        peers.push_back({"fd", {}, false, ""});
+    else if (say)
+        std::printf("fd is not installed: left out\n");
+    return peers;
+}
+
+std::string setting_name(const std::string& s, int workers) {
+    return s == "0" ? "off" : s == "default" ? "dflt(" + std::to_string(workers) + ")" : s;
+}
+
+// The network mount: a small tree behind a FUSE pass-through that caches
+// nothing, so that every lookup is a round trip to the file system's
+// daemon, as on NFS, SMB or SSHFS; the Search with the default settings and
+// with read-ahead off (and --before's build) beside find, bfs and fd, warm.
+void network_case(const PeersOptions& o, const char* fd, int workers) {
+    std::printf("\nnetwork mount (bindfs, nothing cached):\n");
+    if (!in_path("bindfs")) {
+        std::printf(
+            "  skipped: bindfs is not installed (scripts/ensure-deps installs it as root)\n");
+        return;
+    }
+    const TreeStats s = ensure_tree(o.small_tree, TreeShape::small());
+    std::printf("  tree %s: %ld directories, %ld files, %ld links\n", o.small_tree.c_str(),
+                s.directories, s.files, s.links);
+    std::string why;
+    std::optional<FuseMount> mount = FuseMount::bind(o.small_tree, &why);
+    if (!mount) {
+        std::printf("  skipped: %s\n", why.c_str());
+        return;
+    }
+    std::printf("  mounted on %s\n", mount->point().c_str());
+    std::vector<Contestant> peers = the_peers(fd, false);
+    if (!o.before.empty())
+        peers.push_back({"before", {}, true, ""});
+    for (const std::string& setting : {std::string("0"), std::string("default")})
+        peers.push_back({setting_name(setting, workers), {}, true, setting});
+    time_table(peers, o, mount->point(), fd, false, o.warm_reps);
+    std::printf(
+        "\ntargets on the mount: default <= 0.3 x find and ahead of bfs and fd; read-ahead off "
+        "<= 1.0 x find\n");
+}
+
 }  // namespace
 
 int run_peers(const PeersOptions& o) {
-    std::vector<Contestant> peers;
-    peers.push_back({"find", find_args(o.tree, ""), false, ""});
-    if (in_path("bfs"))
-        peers.push_back({"bfs", {}, false, ""});
-    else
-        std::printf("bfs is not installed: left out\n");
     const char* fd = in_path("fdfind") ? "fdfind" : in_path("fd") ? "fd" : nullptr;
-    if (fd)
-        peers.push_back({"fd", {}, false, ""});
-    else
-        std::printf("fd is not installed: left out\n");
     const int workers = default_workers();
+    std::vector<Contestant> peers = the_peers(fd, true);
     if (!o.before.empty())
         peers.push_back({"before", {}, true, ""});
-    for (const std::string& s : o.settings) {
-        const std::string name = s == "0"         ? "off"
-                                 : s == "default" ? "dflt(" + std::to_string(workers) + ")"
-                                                  : s;
-        peers.push_back({name, {}, true, s});
-    }
+    for (const std::string& s : o.settings)
+        peers.push_back({setting_name(s, workers), {}, true, s});
     std::printf("default read-ahead: %d workers; %ld online CPUs\n", workers,
                 ::sysconf(_SC_NPROCESSORS_ONLN));
 
-    bool cold = o.cold;
-    if (cold && !drop_caches()) {
-        std::printf("cold runs skipped: dropping the caches needs root\n");
-        cold = false;
-    }
-    if (cold)
-        ::sync();
-
-    for (const bool is_cold : {false, true}) {
-        if (is_cold && !cold)
-            continue;
-        const int reps = is_cold ? o.cold_reps : o.warm_reps;
-        std::printf("\n%s cache, medians of %d runs, each a fresh process; ratios to find\n",
-                    is_cold ? "cold (caches dropped before every run)" : "warm", reps);
-        std::printf("%-8s %-16s %8s", "pattern", "load before", "find ms");
-        for (std::size_t i = 1; i < peers.size(); ++i)
-            std::printf(" %8s", peers[i].name.c_str());
-        std::printf("   %-16s  search peak MB\n", "load after");
-        for (const std::string& p : o.patterns) {
-            for (Contestant& c : peers) {
-                if (c.name == "find") {
-                    c.args = find_args(o.tree, p.c_str());
-                } else if (c.name == "bfs") {
-                    c.args = find_args(o.tree, p.c_str());
-                    c.args[0] = "bfs";
-                } else if (c.name == "fd") {
-                    c.args = {fd, "--glob", "--ignore-case", "--type", "f", "--no-ignore",
-                              p,  o.tree};
-                } else if (c.name == "before") {
-                    c.args = {o.before, "--tree=" + o.tree, "--child=" + p};
-                } else if (c.search) {
-                    c.args = {o.self, "--tree=" + o.tree, "--child=" + p};
-                }
-            }
-            const std::string before = load_average();
-            if (!is_cold) {
-                for (const Contestant& c : peers)
-                    time_run(c, nullptr);  // warm-up
-            }
-            std::map<std::string, std::vector<double>> times;
-            std::map<std::string, long> peak;
-            for (int r = 0; r < reps; ++r) {
-                // Each round starts with another contestant, so that drift in
-                // the machine's load falls on all alike.
-                for (std::size_t k = 0; k < peers.size(); ++k) {
-                    const Contestant& c = peers[(k + static_cast<std::size_t>(r)) % peers.size()];
-                    if (is_cold)
-                        drop_caches();
-                    times[c.name].push_back(time_run(c, &peak[c.name]));
-                }
-            }
-            const double find_ms = median(times["find"]);
-            std::printf("%-8s %-16s %8.0f", p.c_str(), before.c_str(), find_ms);
-            for (std::size_t i = 1; i < peers.size(); ++i)
-                std::printf(" %8.2f", find_ms > 0 ? median(times[peers[i].name]) / find_ms : 0.0);
-            std::printf("   %-16s ", load_average().c_str());
-            for (const Contestant& c : peers) {
-                if (c.search)
-                    std::printf(" %.1f", peak[c.name] / 1024.0);
-            }
-            std::printf("\n   ms:                    ");
-            for (std::size_t i = 1; i < peers.size(); ++i)
-                std::printf(" %8.0f", median(times[peers[i].name]));
-            std::printf("\n");
-            std::fflush(stdout);
+    if (o.local) {
+        bool cold = o.cold;
+        if (cold && !drop_caches()) {
+            std::printf("cold runs skipped: dropping the caches needs root\n");
+            cold = false;
         }
+        if (cold)
+            ::sync();
+        time_table(peers, o, o.tree, fd, false, o.warm_reps);
+        if (cold)
+            time_table(peers, o, o.tree, fd, true, o.cold_reps);
+        std::printf(
+            "\ntargets with at least 4 CPUs: warm <= 0.6 x find, cold <= 0.4 x find for every "
+            "pattern; off no slower than before; peak < 16 MB\n");
     }
-    std::printf(
-        "\ntargets with at least 4 CPUs: warm <= 0.6 x find, cold <= 0.4 x find for every "
-        "pattern; off no slower than before; peak < 16 MB\n");
+    if (o.network)
+        network_case(o, fd, workers);
     return 0;
 }
 

@@ -20,6 +20,11 @@ struct PeersOptions {
     // TROVIK_READAHEAD values to run the search with; "default" leaves it unset.
     std::vector<std::string> settings = {"0", "1", "2", "4", "default"};
     std::vector<std::string> patterns = {"A*.EXE", "ZZZ*.Q", "*.COM"};
+    // The tables over the local tree, and the network mount's over a small
+    // tree (made there once) behind a FUSE pass-through.
+    bool local = true;
+    bool network = true;
+    std::string small_tree;
 };
 
 // Prints the tables; answers the exit status.

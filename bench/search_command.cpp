@@ -5,7 +5,9 @@
 //
 //   bench_search [--tree=DIR] [--reps=N] [--refresh-cost | --stop-latency] [PATTERN...]
 //   bench_search --peers [--tree=DIR] [--reps=N] [--cold-reps=N] [--warm-only]
-//                [--settings=0,1,2,4,default] [--before=BINARY] [PATTERN...]
+//                [--settings=0,1,2,4,default] [--before=BINARY]
+//                [--no-network | --network-only] [PATTERN...]
+//   bench_search --first-line [--tree=DIR] [--reps=N] [--program=BINARY] [PATTERN]
 //
 // For each pattern: both listings are compared once, then each side runs
 // N times in turn (warm cache) and the medians and their ratio are printed.
@@ -22,7 +24,11 @@
 // dropped before every run, as root), once for each read-ahead setting
 // (TROVIK_READAHEAD); default patterns "A*.EXE", "ZZZ*.Q" and "*.COM".
 // --before adds another build of this program (an earlier one, say) as a
-// contestant, run with --child in the same way.
+// contestant, run with --child in the same way. Then, unless --no-network,
+// the network mount: a small tree behind a FUSE pass-through that caches
+// nothing (bindfs), the Search with the default settings and read-ahead off
+// beside find, bfs and fd, warm; it skips itself, saying why, where bindfs
+// or FUSE is missing. --network-only runs that alone.
 //
 // With --refresh-cost it times instead what the paced screen refresh adds to
 // a search: each pattern runs N times with the normal pacing (the headless
@@ -30,6 +36,14 @@
 // refresh interval so long that no refresh happens, in turn. Printed: the
 // medians and their difference, and the time spent inside the refreshes with
 // its share of the paced search.
+//
+// With --first-line it times how soon the first result line shows in a
+// terminal: the real program (this build's, or --program) runs in a
+// pseudo-terminal over the tree, the pattern (default "*.COM") is typed, and
+// the time from the Enter byte to the first result line's name in the
+// program's output is taken, in fresh processes, warm cache (see
+// pty_first_line.h). The name is the one a headless search of the same
+// pattern puts on its first file line.
 //
 // With --stop-latency it times how soon a stop key ends a search: Esc is
 // handed to the search as input typed while it is busy, at points spread
@@ -63,6 +77,7 @@
 #include "search.h"
 #include "child_process.h"
 #include "peers.h"
+#include "pty_first_line.h"
 #include "tree_generator.h"
 #include "trovik.h"
 
@@ -218,7 +233,7 @@ int refresh_cost(const std::string& tree, const std::vector<const char*>& patter
         pm::compose_and_present();
         refresh_ms += ms_since(t0);
     });
-    constexpr std::uint64_t kPacedMs = 66;
+    constexpr std::uint64_t kPacedMs = pm::Screen::kRefreshIntervalMs;
     constexpr std::uint64_t kNeverMs = UINT64_MAX / 2;
     std::printf("\n%-8s %7s  %9s %9s %8s  %9s %10s %8s\n", "pattern", "lines", "paced ms", "off ms",
                 "differ", "presents", "refresh ms", "share");
@@ -335,6 +350,8 @@ int main(int argc, char** argv) {
     bool cost = false;
     bool latency = false;
     bool peers = false;
+    bool first_line = false;
+    std::string program = TROVIK_PROGRAM;
     bench::PeersOptions po;
     std::vector<const char*> patterns;
     for (int i = 1; i < argc; ++i) {
@@ -350,10 +367,18 @@ int main(int argc, char** argv) {
             latency = true;
         else if (std::strcmp(argv[i], "--peers") == 0)
             peers = true;
+        else if (std::strcmp(argv[i], "--first-line") == 0)
+            first_line = true;
+        else if (std::strncmp(argv[i], "--program=", 10) == 0)
+            program = argv[i] + 10;
         else if (std::strncmp(argv[i], "--cold-reps=", 12) == 0)
             po.cold_reps = std::max(1, std::atoi(argv[i] + 12));
         else if (std::strcmp(argv[i], "--warm-only") == 0)
             po.cold = false;
+        else if (std::strcmp(argv[i], "--no-network") == 0)
+            po.network = false;
+        else if (std::strcmp(argv[i], "--network-only") == 0)
+            po.local = false;
         else if (std::strncmp(argv[i], "--before=", 9) == 0)
             po.before = argv[i] + 9;
         else if (std::strncmp(argv[i], "--settings=", 11) == 0) {
@@ -370,8 +395,36 @@ int main(int argc, char** argv) {
     }
     const bool reps_given = std::any_of(
         argv + 1, argv + argc, [](const char* a) { return std::strncmp(a, "--reps=", 7) == 0; });
-    if (patterns.empty() && !peers)
+    if (patterns.empty() && !peers && !first_line)
         patterns = {"*.EXE", "A*.EXE", "*.COM", "*.TXT"};
+
+    if (first_line) {
+        bench::FirstLineOptions fo;
+        fo.program = program;
+        fo.tree = tree;
+        fo.pattern = patterns.empty() ? "*.COM" : patterns[0];
+        if (reps_given)
+            fo.reps = reps;
+        if (const char* r = std::getenv("TROVIK_READAHEAD"))
+            fo.readahead = r;
+        bench::ensure_tree(tree);
+        Dialog d = make_dialog(tree, fo.pattern.c_str());
+        SearchCommand(d.dlg);
+        const long n = list_count(d);
+        for (long i = 0; i < n && fo.first_name.empty(); ++i) {
+            char line[CCHMAXLINE];
+            line[0] = '\0';
+            WinSendMsg(d.files, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof line), MPFROMP(line));
+            char name[CCHMAXLINE];
+            if (line[0] == ' ' && ResultLineName(line, name, sizeof name))
+                fo.first_name = name;
+        }
+        if (fo.first_name.empty()) {
+            std::fprintf(stderr, "%s finds nothing in %s\n", fo.pattern.c_str(), tree.c_str());
+            return 1;
+        }
+        return bench::first_line_latency(fo);
+    }
 
     if (child) {
         // One search in a fresh process; answers its peak resident memory.
@@ -394,6 +447,7 @@ int main(int argc, char** argv) {
     self[self_len > 0 ? self_len : 0] = '\0';
     if (peers) {
         po.tree = tree;
+        po.small_tree = TROVIK_BENCH_SMALL_TREE;
         po.self = self;
         if (reps_given)
             po.warm_reps = reps;

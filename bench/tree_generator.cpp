@@ -20,10 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr int kVersion = 4;
 constexpr std::uint64_t kSeed = 0x7a0c1d5e2b9f3ULL;
-// Children per directory at each depth: 20 x 10 x 10 x 10 = 20,000 leaves
-// below 2,220 inner directories.
-constexpr int kFanout[] = {20, 10, 10, 10};
-constexpr int kDepth = sizeof kFanout / sizeof kFanout[0];
 
 class Rng {
   public:
@@ -78,6 +74,9 @@ bool ends_with_exe(const std::string& n) {
 }
 
 struct Maker {
+    // Children per directory at each depth (the full tree: 20 x 10 x 10 x 10
+    // = 20,000 leaves below 2,220 inner directories).
+    std::vector<int> fanout;
     Rng rng{kSeed};
     TreeStats stats;
     std::vector<std::string> files_made;  // some, as link targets
@@ -139,10 +138,11 @@ struct Maker {
         const int files = 5 + rng.below(11);
         for (int i = 0; i < files; ++i)
             file(dir, file_name());
-        if (depth == kDepth)
+        const auto levels = static_cast<int>(fanout.size());
+        if (depth == levels)
             return;
-        for (int i = 0; i < kFanout[depth]; ++i) {
-            const std::string sub = dir + "/" + dir_name(i, depth + 1 == kDepth);
+        for (int i = 0; i < fanout[static_cast<std::size_t>(depth)]; ++i) {
+            const std::string sub = dir + "/" + dir_name(i, depth + 1 == levels);
             if (::mkdir(sub.c_str(), 0755) != 0)
                 continue;
             ++stats.directories;
@@ -216,7 +216,7 @@ void remove_tree(const std::string& root) {
     fs::remove_all(root, ec);
 }
 
-TreeStats ensure_tree(const std::string& root) {
+TreeStats ensure_tree(const std::string& root, const TreeShape& shape) {
     const std::string marker = root + ".done";
     TreeStats s;
     std::error_code ec;
@@ -229,6 +229,7 @@ TreeStats ensure_tree(const std::string& root) {
     remove_tree(tmp);
     fs::create_directories(tmp);
     Maker m;
+    m.fanout = shape.fanout;
     m.fill(tmp, 0);
     m.links();
     fs::rename(tmp, root);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -17,9 +18,20 @@ struct TreeStats {
     long exe_files = 0;  // names ending in ".exe", any case
 };
 
+// How many directories each level holds below the root.
+struct TreeShape {
+    std::vector<int> fanout;
+    // 20 x 10 x 10 x 10: 22,240 directories, about 220,000 files.
+    static TreeShape full() { return {{20, 10, 10, 10}}; }
+    // 10 x 10 x 20: about 2,100 directories and 23,000 entries, for slow
+    // file systems (a mount that caches nothing).
+    static TreeShape small() { return {{10, 10, 20}}; }
+};
+
 // Makes the tree at root unless a complete one of this version is there
-// already; answers what it holds. Progress goes to stderr.
-TreeStats ensure_tree(const std::string& root);
+// already; answers what it holds. Progress goes to stderr. Trees of other
+// shapes are kept at other roots.
+TreeStats ensure_tree(const std::string& root, const TreeShape& shape = TreeShape::full());
 
 // Removes a tree made by ensure_tree (read-only directories included).
 void remove_tree(const std::string& root);

@@ -102,7 +102,8 @@ USHORT SearchDirectory(PCSZ pszSearchPath, USHORT usAttr, HWND hwndList) {
     PCSZ pszSlash;
     size_t cchDirectory;
     size_t cchName;
-    int cchWork;
+    size_t cchSpec;
+    size_t cchWork;
 
     fContinue = 1;
     fHeader = 0;
@@ -116,7 +117,8 @@ USHORT SearchDirectory(PCSZ pszSearchPath, USHORT usAttr, HWND hwndList) {
     cchDirectory = (size_t)(pszSlash - pszSearchPath);
     memcpy(szDirectory, pszSearchPath, cchDirectory);
     szDirectory[cchDirectory] = '\0';
-    strcpy(szFileSpec, pszSlash + 1);
+    cchSpec = strlen(pszSlash + 1);
+    memcpy(szFileSpec, pszSlash + 1, cchSpec + 1);
 
     /* File pass: every entry the enumeration returns under the filter. */
     hdir = HDIR_CREATE;
@@ -146,10 +148,13 @@ USHORT SearchDirectory(PCSZ pszSearchPath, USHORT usAttr, HWND hwndList) {
         return 0;
     }
 
-    /* Directory pass: every plain subdirectory, each searched to its end. */
-    cchWork = snprintf(szWork, CCHMAXPATH, "%s\\*.*", szDirectory);
-    if (cchWork < 0 || cchWork >= CCHMAXPATH)
+    /* Directory pass: every plain subdirectory, each searched to its end.
+     * The paths are put together by hand, not formatted: this runs for
+     * every directory. */
+    if (cchDirectory + 4 >= CCHMAXPATH)
         return 1;
+    memcpy(szWork, szDirectory, cchDirectory);
+    memcpy(szWork + cchDirectory, "\\*.*", 5);
     hdir = HDIR_CREATE;
     cSearch = 1;
     usRc = DosFindFirst(szWork, &hdir, FILE_DIRECTORY, &findbuf, sizeof(findbuf), &cSearch, 0L);
@@ -160,10 +165,15 @@ USHORT SearchDirectory(PCSZ pszSearchPath, USHORT usAttr, HWND hwndList) {
             /* Entered only when both its own search path and the search text
              * of its directory pass fit. */
             cchName = strlen(findbuf.achName);
-            cchWork = snprintf(szWork, CCHMAXPATH, "%s\\%s\\%s", szDirectory, findbuf.achName,
-                               szFileSpec);
-            if (cchWork >= 0 && cchWork < CCHMAXPATH && cchDirectory + 1 + cchName + 4 < CCHMAXPATH)
+            cchWork = cchDirectory + 1 + cchName + 1 + cchSpec;
+            if (cchWork < CCHMAXPATH && cchDirectory + 1 + cchName + 4 < CCHMAXPATH) {
+                memcpy(szWork, szDirectory, cchDirectory);
+                szWork[cchDirectory] = '\\';
+                memcpy(szWork + cchDirectory + 1, findbuf.achName, cchName);
+                szWork[cchDirectory + 1 + cchName] = '\\';
+                memcpy(szWork + cchDirectory + 2 + cchName, szFileSpec, cchSpec + 1);
                 fContinue = SearchDirectory(szWork, usAttr, hwndList);
+            }
         }
         if (fContinue) {
             cSearch = 1;

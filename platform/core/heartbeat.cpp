@@ -27,11 +27,31 @@ void Heartbeat::end() {
     place_.clear();
 }
 
-int Heartbeat::listen(std::uint64_t interval_ms, Listener fn) {
+int Heartbeat::listen(std::uint64_t interval_ms, Listener fn, std::uint64_t first_lines_ms) {
     const int id = next_id_++;
-    listeners_.push_back({id, interval_ms, 0, std::move(fn)});
+    listeners_.push_back({id, interval_ms, 0, std::move(fn), first_lines_ms});
     plan();
     return id;
+}
+
+void Heartbeat::ran(int id) {
+    const std::uint64_t t = now();
+    for (Entry& e : listeners_) {
+        if (e.id == id) {
+            e.last_ms = t;
+            e.early_ms = UINT64_MAX;
+        }
+    }
+    plan();
+}
+
+void Heartbeat::first_lines() {
+    const std::uint64_t t = now();
+    for (Entry& e : listeners_) {
+        if (e.first_lines_ms != kNoFirstLines)
+            e.early_ms = e.first_lines_ms > UINT64_MAX - t ? UINT64_MAX : t + e.first_lines_ms;
+    }
+    plan();
 }
 
 void Heartbeat::set_interval(int id, std::uint64_t interval_ms) {
@@ -53,7 +73,7 @@ void Heartbeat::plan() {
     for (const Entry& e : listeners_) {
         const std::uint64_t due =
             e.interval_ms > UINT64_MAX - e.last_ms ? UINT64_MAX : e.last_ms + e.interval_ms;
-        next_due_ = std::min(next_due_, due);
+        next_due_ = std::min({next_due_, due, e.early_ms});
     }
 }
 
@@ -68,7 +88,7 @@ void Heartbeat::pulse() {
     // the walk.
     std::vector<int> due;
     for (const Entry& e : listeners_) {
-        if (t - e.last_ms >= e.interval_ms || t < e.last_ms)
+        if (t - e.last_ms >= e.interval_ms || t < e.last_ms || t >= e.early_ms)
             due.push_back(e.id);
     }
     for (const int id : due) {
@@ -77,6 +97,7 @@ void Heartbeat::pulse() {
         if (it == listeners_.end())
             continue;
         it->last_ms = t;
+        it->early_ms = UINT64_MAX;
         // A copy: the listener may forget itself while it runs.
         const Listener fn = it->fn;
         fn();

@@ -37,8 +37,13 @@ class Heartbeat : public Service {
         return !stopped_;
     }
     bool stopped() const { return stopped_; }
-    // The number of lines in the list being filled.
-    void note_lines(int lines) { lines_ = lines; }
+    // The number of lines in the list being filled. The work's first lines
+    // wake the listeners that asked for them (see listen()).
+    void note_lines(int lines) {
+        if (lines > 0 && lines_ <= 0 && working_)
+            first_lines();
+        lines_ = lines;
+    }
     // The place being read, in the caller's own spelling (kept while working).
     void note_place(std::string_view place) {
         if (working_)
@@ -61,22 +66,34 @@ class Heartbeat : public Service {
 
     // ---- Listeners --------------------------------------------------------
     // fn runs on a beat when at least interval_ms have passed since it last
-    // ran. Answers an id for set_interval() and forget().
+    // ran (or since ran() said it did). The heartbeat is the one place that
+    // paces them. With first_lines_ms, fn also runs on the first beat at
+    // least that long after the work's first lines were noted, so that they
+    // are not kept waiting a whole interval. Answers an id for
+    // set_interval(), ran() and forget().
     using Listener = std::function<void()>;
-    int listen(std::uint64_t interval_ms, Listener fn);
+    static constexpr std::uint64_t kNoFirstLines = UINT64_MAX;
+    int listen(std::uint64_t interval_ms, Listener fn,
+               std::uint64_t first_lines_ms = kNoFirstLines);
     void set_interval(int id, std::uint64_t interval_ms);
+    // What the listener does was just done another way: its interval counts
+    // from now.
+    void ran(int id);
     void forget(int id);
 
   private:
     std::uint64_t now() const;
     void pulse();
     void plan();
+    void first_lines();
 
     struct Entry {
         int id;
         std::uint64_t interval_ms;
         std::uint64_t last_ms;
         Listener fn;
+        std::uint64_t first_lines_ms;
+        std::uint64_t early_ms = UINT64_MAX;  // a run due at this time
     };
     Clock& clock_;
     std::vector<Entry> listeners_;

@@ -17,6 +17,9 @@ PackedTime pack_fields(int year, int mon, int day, int hour, int min, int sec) {
             static_cast<FTIME>((hour << 11) | (min << 5) | (sec / 2))};
 }
 
+// 1980-01-01 in days since 1970-01-01.
+constexpr std::uint64_t kDay1980 = 3652;
+
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
@@ -85,31 +88,63 @@ bool LocalTimes::build(Span& span, std::int64_t from) {
         if (at == to)
             break;
     }
+    long lo = prev, hi = prev;
+    for (const Segment& s : span.segments) {
+        lo = std::min(lo, s.offset);
+        hi = std::max(hi, s.offset);
+    }
+    span.first_day = floor_div(from + lo, 86400);
+    const std::int64_t last_day = floor_div(to - 1 + hi, 86400);
+    span.dates.reserve(static_cast<std::size_t>(last_day - span.first_day + 1));
+    for (std::int64_t day = span.first_day; day <= last_day; ++day) {
+        int y, m, d;
+        civil_from_days(day, y, m, d);
+        span.dates.push_back(y < 1980 || y > 2107 ? FDATE{0} : pack_fields(y, m, d, 0, 0, 0).date);
+    }
     return true;
 }
 
-PackedTime LocalTimes::pack(std::time_t t) {
+PackedTime LocalTimes::pack_anew(std::time_t t) {
     const std::int64_t since = static_cast<std::int64_t>(t) - kFirst;
     if (!usable_ || since < 0 || (since >> kShift) >= static_cast<std::int64_t>(kSpans))
         return pack_local_time(t);
+    const std::int64_t span_from = kFirst + ((since >> kShift) << kShift);
     Span& span = spans_[static_cast<std::size_t>(since >> kShift)];
-    if (!span.built && !build(span, kFirst + ((since >> kShift) << kShift))) {
+    if (!span.built && !build(span, span_from)) {
         usable_ = false;
         return pack_local_time(t);
     }
+    // The offset in force, and from when to when within the span.
     long offset = span.segments.front().offset;
+    std::int64_t from = span_from, to = span_from + (std::int64_t{1} << kShift);
     for (const Segment& s : span.segments) {
-        if (s.from > t)
+        if (s.from > t) {
+            to = s.from;
             break;
+        }
         offset = s.offset;
+        from = s.from;
     }
-    const std::int64_t local = static_cast<std::int64_t>(t) + offset;
-    const std::int64_t ldays = floor_div(local, 86400);
-    const std::int64_t secs = local - ldays * 86400;
-    int y, m, d;
-    civil_from_days(ldays, y, m, d);
-    return pack_fields(y, m, d, static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
-                       static_cast<int>(secs % 60));
+    // The span starts before 1980 and no zone is a day behind: local time
+    // is positive here, and unsigned division is the cheaper kind.
+    const auto local = static_cast<std::uint64_t>(static_cast<std::int64_t>(t) + offset);
+    const std::uint64_t day = local / 86400;
+    const auto secs = static_cast<std::uint32_t>(local - day * 86400);
+    const FDATE date =
+        span.dates[static_cast<std::size_t>(static_cast<std::int64_t>(day) - span.first_day)];
+    if (date == 0) {
+        // Before 1980 or after 2107 there: clamped to the nearer end.
+        return day < kDay1980 ? pack_fields(1979, 1, 1, 0, 0, 0) : pack_fields(2108, 1, 1, 0, 0, 0);
+    }
+    // Remember the local day, as far as this offset holds in it.
+    const std::int64_t midnight = static_cast<std::int64_t>(day * 86400) - offset;
+    from = std::max(from, midnight);
+    to = std::min(to, midnight + 86400);
+    day_from_ = static_cast<std::uint64_t>(from);
+    day_length_ = static_cast<std::uint64_t>(to - from);
+    day_into_ = static_cast<std::uint32_t>(from - midnight);
+    day_date_ = date;
+    return {date, time_of(secs)};
 }
 
 }  // namespace pm

@@ -1,8 +1,10 @@
 // Host times as the platform's packed local dates and times. The host's
 // conversion takes a lock and searches the zone's rules for every call; this
 // one learns the zone's offsets from it once per span of about a year (day
-// by day, each change found to the second) and works out the calendar
-// itself. Zones change their offset at most once a day.
+// by day, each change found to the second), with the packed date of every
+// local day the span touches, so that a time costs a look at the span's
+// offsets, one division into day and second, and a table read. Zones change
+// their offset at most once a day.
 #pragma once
 
 #include <array>
@@ -25,9 +27,23 @@ PackedTime pack_local_time(std::time_t t);
 
 class LocalTimes {
   public:
-    PackedTime pack(std::time_t t);
+    PackedTime pack(std::time_t t) {
+        // Most times fall on the local day of the one before (a record's two
+        // times, the files of one directory): that day is remembered.
+        const std::uint64_t into = static_cast<std::uint64_t>(t) - day_from_;
+        if (into < day_length_)
+            return {day_date_, time_of(static_cast<std::uint32_t>(into + day_into_))};
+        return pack_anew(t);
+    }
 
   private:
+    static FTIME time_of(std::uint32_t secs) {
+        const std::uint32_t minutes = secs / 60;
+        return static_cast<FTIME>(((minutes / 60) << 11) | ((minutes % 60) << 5) |
+                                  ((secs % 60) / 2));
+    }
+    PackedTime pack_anew(std::time_t t);
+
     // The zone's offsets over one span of about 388 days: from each start
     // time on, the offset holds until the next.
     struct Segment {
@@ -37,6 +53,10 @@ class LocalTimes {
     struct Span {
         bool built = false;
         std::vector<Segment> segments;
+        // The packed date of each local day from first_day (days since
+        // 1970-01-01) on; 0 for a day outside 1980-2107, which is clamped.
+        std::int64_t first_day = 0;
+        std::vector<FDATE> dates;
     };
     static constexpr int kShift = 25;                              // a span is 2^25 s
     static constexpr std::int64_t kFirst = 315532800 - 86400 * 2;  // before 1980 anywhere
@@ -44,6 +64,13 @@ class LocalTimes {
     bool build(Span& span, std::int64_t from);
     std::array<Span, kSpans> spans_{};
     bool usable_ = true;  // false once the zone counts leap seconds
+    // The remembered day: from day_from_ (UTC) for day_length_ seconds the
+    // date is day_date_, and the time of day day_into_ seconds more than the
+    // seconds since day_from_ (the part of a local day under one offset).
+    std::uint64_t day_from_ = 0;
+    std::uint64_t day_length_ = 0;
+    std::uint32_t day_into_ = 0;
+    FDATE day_date_ = 0;
 };
 
 }  // namespace pm

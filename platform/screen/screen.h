@@ -15,6 +15,15 @@ namespace pm {
 
 class Screen : public Service {
   public:
+    // During long work the screen is refreshed at most this often: about 15
+    // times a second.
+    static constexpr std::uint64_t kRefreshIntervalMs = 66;
+    // The work's first lines are shown this long after they arrive, not a
+    // whole interval later: long enough for the lines that come with them
+    // (a directory's header and its first files), well inside the 20 ms in
+    // which a result still feels immediate.
+    static constexpr std::uint64_t kFirstLinesMs = 4;
+
     Screen();
     ~Screen() override;
 
@@ -27,24 +36,21 @@ class Screen : public Service {
 
     ScreenSize size() const { return display_->size(); }
 
-    // Runs the refresh function (the window manager's compose-and-present)
-    // when refresh_interval_ms have passed since the last full refresh (or
-    // since the first tick, when nothing was shown before). The heartbeat
-    // calls it during long work.
+    // Runs the refresh function (the window manager's compose-and-present).
+    // The heartbeat calls it during long work, paced: at most once a
+    // refresh interval after the last full refresh, and soon after the
+    // work's first lines.
     void tick();
     void set_refresh(std::function<void()> fn) { refresh_ = std::move(fn); }
     void set_refresh_interval_ms(std::uint64_t ms);
-    // Tells tick() that a full refresh just happened.
+    // A full refresh just happened: the next paced one is an interval away.
     void refreshed();
 
   private:
     std::unique_ptr<Display> display_;
     bool installed_ = false;
     std::function<void()> refresh_;
-    std::uint64_t interval_ms_ = 66;
-    std::uint64_t last_ms_ = 0;
-    bool paced_ = false;  // last_ms_ holds a time
-    int listener_ = 0;    // on the heartbeat
+    int listener_ = 0;  // on the heartbeat
 };
 
 }  // namespace pm

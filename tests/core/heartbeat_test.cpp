@@ -129,5 +129,57 @@ TEST_F(HeartbeatTest, ProgressIsWhatWasNotedDuringTheWork) {
     EXPECT_EQ(heart().place(), "");
 }
 
+// The work's first lines wake a listener that asked for them that long
+// after they are noted, once per work, whatever its interval; ran() starts
+// a listener's interval afresh.
+TEST_F(HeartbeatTest, TheWorksFirstLinesWakeTheListenersThatAsked) {
+    int eager = 0, plain = 0;
+    const int id = heart().listen(
+        66, [&] { ++eager; }, 4);
+    heart().listen(66, [&] { ++plain; });
+    heart().beat();  // both run once at the start
+    enum Do { Begin, End, Lines, Ran };
+    const struct {
+        Do what;
+        int lines;           // for Lines
+        std::uint64_t step;  // then this much time passes, and a beat
+        int eager, plain;    // runs so far
+    } steps[] = {
+        {Lines, 3, 10, 1, 1},  // no work yet: no wake
+        {Begin, 0, 1, 1, 1},   // at 11 ms
+        {Lines, 0, 1, 1, 1},   // an empty list is no lines
+        {Lines, 1, 3, 1, 1},   // the first line at 12 ms; at 15 ms not yet
+        {Lines, 2, 1, 2, 1},   // at 16 ms, 4 ms after it
+        {Lines, 3, 30, 2, 1},  // later lines do not wake it again
+        {Lines, 4, 20, 2, 2},  // at 66 ms the plain one is due; the eager ran at 16
+        {End, 0, 0, 2, 2},    {Begin, 0, 10, 2, 2},  // another work, at 76 ms
+        {Lines, 5, 4, 3, 2},   // its first lines wake the eager one again, at 80 ms
+        {Lines, 6, 50, 3, 2},  // at 130 ms
+        {Ran, 0, 6, 3, 3},     // ran another way at 130 ms; at 136 the plain one
+        {Lines, 7, 20, 3, 3},  // at 156 ms: 76 ms after its run at 80, but 26 after 130
+        {Lines, 8, 40, 4, 3},  // at 196 ms: 66 after 130
+    };
+    for (const auto& s : steps) {
+        switch (s.what) {
+            case Begin:
+                heart().begin();
+                break;
+            case End:
+                heart().end();
+                break;
+            case Lines:
+                heart().note_lines(s.lines);
+                break;
+            case Ran:
+                heart().ran(id);
+                break;
+        }
+        advance(s.step);
+        heart().beat();
+        EXPECT_EQ(eager, s.eager) << "step " << (&s - steps);
+        EXPECT_EQ(plain, s.plain) << "step " << (&s - steps);
+    }
+}
+
 }  // namespace
 }  // namespace pm

@@ -101,4 +101,76 @@ TEST(LocalTimesTest, DatesAreClampedIntoThePlatformsRange) {
     ::tzset();
 }
 
+// The packed date and time on either side of summer time's changes and of
+// local midnight, and the clamping decided by the local date, not the UTC
+// one: in each zone, the remembered conversion, a fresh one, and the host's.
+TEST(LocalTimesTest, ChangeDaysAndTheRangesEndsInZones) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    constexpr auto day = [](int y, int m, int d) {
+        return static_cast<FDATE>(((y - 1980) << 9) | (m << 5) | d);
+    };
+    constexpr auto at = [](int h, int m, int s) {
+        return static_cast<FTIME>((h << 11) | (m << 5) | (s / 2));
+    };
+    struct Case {
+        const char* zone;
+        std::time_t t;
+        FDATE date;
+        FTIME time;
+    };
+    const Case cases[] = {
+        // Spring forward and fall back, the second before and the second of.
+        {"Europe/Berlin", 1711846799, day(2024, 3, 31), at(1, 59, 59)},
+        {"Europe/Berlin", 1711846800, day(2024, 3, 31), at(3, 0, 0)},
+        {"Europe/Berlin", 1729990799, day(2024, 10, 27), at(2, 59, 59)},
+        {"Europe/Berlin", 1729990800, day(2024, 10, 27), at(2, 0, 0)},
+        {"America/New_York", 1710053999, day(2024, 3, 10), at(1, 59, 59)},
+        {"America/New_York", 1710054000, day(2024, 3, 10), at(3, 0, 0)},
+        {"America/New_York", 1730613599, day(2024, 11, 3), at(1, 59, 59)},
+        {"America/New_York", 1730613600, day(2024, 11, 3), at(1, 0, 0)},
+        // Half an hour back.
+        {"Australia/Lord_Howe", 1712415599, day(2024, 4, 7), at(1, 59, 59)},
+        {"Australia/Lord_Howe", 1712415600, day(2024, 4, 7), at(1, 30, 0)},
+        // Local midnight an hour before UTC's, on the day summer time starts.
+        {"Europe/Berlin", 1711839599, day(2024, 3, 30), at(23, 59, 59)},
+        {"Europe/Berlin", 1711839600, day(2024, 3, 31), at(0, 0, 0)},
+        // 1979 in UTC, 1980 in Berlin; 1980 in UTC, 1979 in New York.
+        {"Europe/Berlin", 315531000, day(1980, 1, 1), at(0, 30, 0)},
+        {"America/New_York", 315543600, day(1980, 1, 1), at(0, 0, 0)},
+        {"America/New_York", 315550800, day(1980, 1, 1), at(0, 0, 0)},
+        {"America/New_York", 315550801, day(1980, 1, 1), at(0, 0, 1)},
+        // 2107 in UTC, 2108 in Berlin; 2107 still in New York.
+        {"Europe/Berlin", 4354817400, day(2107, 12, 31), at(23, 59, 58)},
+        {"America/New_York", 4354817400, day(2107, 12, 31), at(18, 30, 0)},
+    };
+    pm::LocalTimes shared;
+    const char* zone = "";
+    for (const Case& c : cases) {
+        if (std::string(zone) != c.zone) {
+            zone = c.zone;
+            ::setenv("TZ", zone, 1);
+            ::tzset();
+            shared = pm::LocalTimes();
+            // Remember the span of each case first, from another time in it.
+            for (const Case& d : cases) {
+                if (std::string(d.zone) == zone)
+                    shared.pack(d.t + 3600);
+            }
+        }
+        pm::LocalTimes fresh;
+        for (const pm::PackedTime got :
+             {shared.pack(c.t), fresh.pack(c.t), pm::pack_local_time(c.t)}) {
+            EXPECT_EQ(got.date, c.date) << c.zone << " t=" << c.t;
+            EXPECT_EQ(got.time, c.time) << c.zone << " t=" << c.t;
+        }
+    }
+    if (old) {
+        ::setenv("TZ", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
+}
+
 }  // namespace

@@ -74,4 +74,55 @@ TEST(WildcardTest, MatchesAsThePlatformsFileSystemsDo) {
     }
 }
 
+// Patterns longer than one machine word of positions: the positions carry
+// from one word into the next, stars and '?'s that match nothing cross the
+// boundary, and one matcher answers many names in a row as it answers each
+// alone; and patterns of many different characters, whose sets no longer
+// fit the matcher's own room.
+TEST(WildcardTest, LongPatternsMatchAcrossWordBoundaries) {
+    const std::string a62(62, 'a'), a63(63, 'a'), a64(64, 'a'), a130(130, 'a');
+    struct Case {
+        std::string spec;
+        std::string name;
+        bool match;
+    };
+    const Case cases[] = {
+        {a64 + "B", a64 + "b", true},
+        {a64 + "B", a63 + "b", false},
+        {a64 + "B", a64 + "bb", false},
+        // A star at positions 62..66 matching nothing, and matching a run.
+        {a62 + "*****" + "Z", a62 + "z", true},
+        {a62 + "*****" + "Z", a62 + "xyzzy" + "z", true},
+        {a62 + "*****" + "Z", a62 + "xyzzy", false},
+        // '?'s across the boundary: none of them at the end or before a dot.
+        {a63 + "???", a63, true},
+        {a63 + "???", a63 + "xyz", true},
+        {a63 + "???", a63 + "wxyz", false},
+        {a63 + "??.T", a63 + ".t", true},
+        {a63 + "?X", a63 + "x", false},
+        // A trailing ".*" past the first word: also a name without a dot.
+        {a130 + ".*", a130, true},
+        {a130 + ".*", a130 + ".tar.gz", true},
+        {a130 + ".*", a130 + "a", false},
+        {"*" + a130 + "*.", "x" + a130 + "y", true},
+        {"*" + a130 + "*.", "x" + a130 + "y.z", false},
+        // Many different characters, each stepping past its own positions.
+        {"abcdefghijklmnopqrstuvwxyz0123456789*?.x", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.X",
+         true},
+        {"abcdefghijklmnopqrstuvwxyz0123456789*?.x", "abcdefghijklmnopqrstuvwxyz012345678.x",
+         false},
+        {"*z*y*x*w*v*u*t*s*r*q*p*o*n*m*l*k*j*i", "zyxwvutsrqponmlkji", true},
+        {"*z*y*x*w*v*u*t*s*r*q*p*o*n*m*l*k*j*i", "zyxwvutsrqponmlkj", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pm::Wildcard(c.spec).match(c.name), c.match)
+            << "spec \"" << c.spec << "\" name \"" << c.name << "\"";
+    }
+    const pm::Wildcard shared(a62 + "*?.T*");
+    for (const Case& c : cases) {
+        const pm::Wildcard alone(a62 + "*?.T*");
+        EXPECT_EQ(shared.match(c.name), alone.match(c.name)) << "name \"" << c.name << "\"";
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // positions, and the screen changing size.
 #include <gtest/gtest.h>
 
+#include "core/heartbeat.h"
 #include "pmwin/wm/window.h"
 #include "pmwin/wm/wm.h"
 #include "screen/screen.h"
@@ -319,7 +320,8 @@ TEST_F(GeometryTest, TopLevelWindowsKeptReachable) {
 TEST_F(GeometryTest, PacedRefreshDuringLongWork) {
     Screen& screen = svc<Screen>();
     const int before = ui().display().presents();
-    // Long work ticks the screen often; it recomposes at most every 66 ms.
+    // Long work beats the heartbeat often; the screen recomposes at most
+    // every 66 ms.
     const struct {
         std::uint64_t step_ms;
         int ticks;
@@ -336,7 +338,7 @@ TEST_F(GeometryTest, PacedRefreshDuringLongWork) {
         for (int i = 0; i < c.ticks; ++i) {
             if (i % 64 == 0)
                 ui().advance_ms(c.step_ms);
-            screen.tick();
+            svc<Heartbeat>().beat();
         }
         expected += c.presents;
         EXPECT_EQ(ui().display().presents(), expected);

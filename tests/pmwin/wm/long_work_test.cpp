@@ -244,6 +244,43 @@ TEST_F(LongWorkTest, TheProgressFollowsTheListAsItFills) {
     busy(false);
 }
 
+TEST_F(LongWorkTest, TheWorksFirstLinesShowAtOnceThenTheRefreshIsPaced) {
+    // Each row: the time that passes, the line then inserted (none for a
+    // plain beat), and which of the lines the screen shows afterwards.
+    HWND list = make(WC_LISTBOX, "", WS_VISIBLE, 2, 2, 20, 5, 102);
+    busy(true);
+    WinSendMsg(list, LM_DELETEALL, nullptr, nullptr);
+    ui().compose();
+    const struct {
+        std::uint64_t step_ms;
+        const char* insert;
+        const char* shown;  // the lines on screen, in order, by letter
+    } steps[] = {
+        {10, "HEAD", ""},  // the first line: shown a moment later
+        {0, "FILEA", ""},  // ... with the line that came with it
+        {Screen::kFirstLinesMs - 1, nullptr, ""},
+        {1, nullptr, "HF"},
+        {10, "FILEB", "HF"},  // from here on, paced
+        {Screen::kRefreshIntervalMs - 11, nullptr, "HF"},
+        {1, nullptr, "HFF"},
+    };
+    for (const auto& s : steps) {
+        ui().advance_ms(s.step_ms);
+        if (s.insert)
+            WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(s.insert));
+        else
+            heart().beat();
+        std::string shown;
+        const std::string text = ui().screen();
+        for (const char* line : {"HEAD", "FILEA", "FILEB"}) {
+            if (text.find(line) != std::string::npos)
+                shown += line[0];
+        }
+        EXPECT_EQ(shown, s.shown) << "after " << (s.insert ? s.insert : "a beat");
+    }
+    busy(false);
+}
+
 TEST_F(LongWorkTest, OutsideTextInTheTopRowIsShownHarmlessly) {
     busy(true);
     heart().note_place("C:\\\x1b]2;PWNED\x07\\\xff");
