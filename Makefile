@@ -1,13 +1,14 @@
 # Front door of the build. `make run` builds the program alone and starts it;
 # `make test` builds and runs every test, then again under ASan + UBSan, then
-# the tests of threaded code (the enumeration and the search) under TSan;
+# the tests of threaded code (the enumeration and the search) and the whole
+# program through a search under TSan;
 # `make install` installs the program under PREFIX (below DESTDIR, if set),
 # `make uninstall` removes it again; `make readme` rewrites the README's
 # tables of keys and settings from docs/usage.txt.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
-TSAN_TESTS := doscalls_tests search_tests
+TSAN_TESTS := doscalls_tests search_tests trovik
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 PREFIX     ?= /usr/local
