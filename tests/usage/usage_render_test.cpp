@@ -130,6 +130,21 @@ TEST(UsageMan, RoffEscapes) {
     EXPECT_EQ(roff_text(".x", false), ".x");
 }
 
+// An option with a short form is two choices in the synopses, one entry in
+// the lists.
+TEST(UsageMan, AnOptionsShortFormIsAChoiceOfItsOwn) {
+    std::string text = kSmall;
+    text.replace(text.find("--help\n"), 7, "-h, --help\n");
+    const Document doc = doc_of(text);
+    EXPECT_EQ(help_text(doc).substr(0, 40), "Usage: trovik [-h | --help | --version]\n");
+    const auto blocks = man_blocks(doc);
+    EXPECT_EQ(blocks.at("SYNOPSIS"),
+              ".B trovik\n[\\fB\\-h\\fR | \\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR]");
+    EXPECT_NE(blocks.at("OPTIONS").find(".TP\n\\fB\\-h\\fR, \\fB\\-\\-help\\fR\n"),
+              std::string::npos)
+        << blocks.at("OPTIONS");
+}
+
 TEST(UsageMan, BlocksOfTheTemplate) {
     const auto blocks = man_blocks(doc_of(kSmall));
     EXPECT_EQ(blocks.at("SUMMARY"), "find files by pattern");
