@@ -4,6 +4,7 @@
 // always gives the same tree; it is made once and kept.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace bench {
@@ -18,8 +19,15 @@ struct TreeStats {
 };
 
 // Makes the tree at root unless a complete one of this version is there
-// already; answers what it holds. Progress goes to stderr.
+// already; answers what it holds. Progress goes to stderr. Where the tree
+// may not be made (tree_refusal), says why on stderr and exits with status 2,
+// removing nothing.
 TreeStats ensure_tree(const std::string& root);
+
+// Why no tree may be made at root: a directory there (or at root.tmp, where
+// one is made) that is not empty and was not made here (no root.done, or
+// root.making, beside it). A user's own directory is never removed.
+std::optional<std::string> tree_refusal(const std::string& root);
 
 // Removes a tree made by ensure_tree (read-only directories included).
 void remove_tree(const std::string& root);
