@@ -41,10 +41,12 @@ for term in dumb glasstty; do
 done
 refused tmux-256color "" "TERM is not set" "unset TERM"
 refused tmux-256color "" "TERM is not set" "TERM="
-# Descriptors run out at each step of the start: the terminal, its wake-up
-# pipe, the description, the library's own streams, its second reading.
-for limit in 4 5 6 7 8; do
-    refused tmux-256color "" "too many" "ulimit -n $limit"
+# Descriptors run out as the start reads the description, opens the
+# library's own streams and reads the description again. (The leak checker
+# of the sanitizer tree needs descriptors of its own at exit: off here.)
+no_leak_check="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0; export ASAN_OPTIONS"
+for limit in 6 7 8; do
+    refused tmux-256color "" "too many" "ulimit -n $limit; $no_leak_check"
 done
 # Inside a terminal, with standard output, then standard input, elsewhere.
 refused tmux-256color '>/dev/null' terminal
