@@ -135,6 +135,8 @@ bool has_mouse(const CapLookup& cap) {
 TerminalRefusal refusal_of_setup(int setup_error, int errno_value) {
     if (errno_value == EMFILE || errno_value == ENFILE)
         return TerminalRefusal::TooManyFiles;
+    if (setup_error == 1)  // a hardcopy terminal: described, but no screen
+        return TerminalRefusal::NoCursor;
     return setup_error < 0 ? TerminalRefusal::NoDatabase : TerminalRefusal::Unknown;
 }
 

@@ -80,7 +80,7 @@ enum class TerminalRefusal : std::uint8_t {
     NoDatabase,    // no terminal descriptions at all
 };
 // What refused the description's setup: setupterm's error code (0: no such
-// type, -1: no database) and the errno after it.
+// type, 1: a hardcopy terminal, -1: no database) and the errno after it.
 TerminalRefusal refusal_of_setup(int setup_error, int errno_value);
 // The words of the refusal, after "PROGRAM: ".
 std::string refusal_text(TerminalRefusal why, std::string_view term);

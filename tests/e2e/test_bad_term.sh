@@ -36,7 +36,7 @@ refused() {
 }
 
 refused no-such-terminal "" 'unknown terminal type "no-such-terminal"'
-for term in dumb glasstty; do
+for term in dumb glasstty tty33; do
     refused "$term" "" "the terminal type \"$term\" cannot place the cursor"
 done
 refused tmux-256color "" "TERM is not set" "unset TERM"

@@ -160,6 +160,7 @@ TEST(TerminalCaps, ARefusedTerminalIsToldByWhatRefusedIt) {
         {0, ENOENT, TerminalRefusal::Unknown},       {0, 0, TerminalRefusal::Unknown},
         {0, EMFILE, TerminalRefusal::TooManyFiles},  {0, ENFILE, TerminalRefusal::TooManyFiles},
         {-1, EMFILE, TerminalRefusal::TooManyFiles}, {-1, ENOENT, TerminalRefusal::NoDatabase},
+        {1, 0, TerminalRefusal::NoCursor},
     };
     for (const auto& c : setups) {
         SCOPED_TRACE(testing::Message() << c.setup_error << " " << c.errno_value);
