@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -202,7 +203,42 @@ bool read_stats(const std::string& marker, TreeStats& s) {
     return version == kVersion;
 }
 
+// A marker of any version says that the tree beside it was made here.
+bool marked(const std::string& marker) {
+    std::ifstream in(marker);
+    int version = 0;
+    return static_cast<bool>(in >> version);
+}
+
+// Whether path is missing or an empty directory.
+bool missing_or_empty(const std::string& path, std::string& why) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(st))
+        return true;
+    if (!fs::is_directory(st)) {
+        why = path + " is not a directory";
+        return false;
+    }
+    if (fs::is_empty(path, ec) && !ec)
+        return true;
+    why = path + " is not empty";
+    return false;
+}
+
 }  // namespace
+
+std::optional<std::string> tree_refusal(const std::string& root) {
+    std::string why;
+    if (!marked(root + ".done") && !missing_or_empty(root, why)) {
+        return why + " and is no benchmark tree (no " + root +
+               ".done beside it): it is left alone; give --tree a new or empty directory";
+    }
+    // A tree half made by an interrupted run says so beside it.
+    if (!marked(root + ".making") && !missing_or_empty(root + ".tmp", why))
+        return why + " and is no benchmark tree half made: it is left alone";
+    return std::nullopt;
+}
 
 void remove_tree(const std::string& root) {
     std::error_code ec;
@@ -222,18 +258,25 @@ TreeStats ensure_tree(const std::string& root, const TreeShape& shape) {
     std::error_code ec;
     if (read_stats(marker, s) && fs::is_directory(root, ec))
         return s;
+    if (const auto why = tree_refusal(root)) {
+        std::fprintf(stderr, "bench: %s\n", why->c_str());
+        std::exit(2);
+    }
     std::fprintf(stderr, "making the benchmark tree in %s (once)...\n", root.c_str());
     remove_tree(root);
     fs::remove(marker, ec);
     const std::string tmp = root + ".tmp";
+    const std::string making = root + ".making";
     remove_tree(tmp);
     fs::create_directories(tmp);
+    std::ofstream(making) << kVersion << "\n";
     Maker m;
     m.fanout = shape.fanout;
     m.fill(tmp, 0);
     m.links();
     fs::rename(tmp, root);
     std::ofstream(marker) << stats_text(m.stats) << "\n";
+    fs::remove(making, ec);
     std::fprintf(stderr, "made %ld directories, %ld files, %ld links\n", m.stats.directories,
                  m.stats.files, m.stats.links);
     return m.stats;

@@ -4,6 +4,7 @@
 // always gives the same tree; it is made once and kept.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,15 @@ struct TreeShape {
 
 // Makes the tree at root unless a complete one of this version is there
 // already; answers what it holds. Progress goes to stderr. Trees of other
-// shapes are kept at other roots.
+// shapes are kept at other roots. Where the tree may not be made
+// (tree_refusal), says why on stderr and exits with status 2, removing
+// nothing.
 TreeStats ensure_tree(const std::string& root, const TreeShape& shape = TreeShape::full());
+
+// Why no tree may be made at root: a directory there (or at root.tmp, where
+// one is made) that is not empty and was not made here (no root.done, or
+// root.making, beside it). A user's own directory is never removed.
+std::optional<std::string> tree_refusal(const std::string& root);
 
 // Removes a tree made by ensure_tree (read-only directories included).
 void remove_tree(const std::string& root);

@@ -46,10 +46,17 @@ std::optional<std::string> parse_drive_map(std::string_view text, DriveRoots& ou
     if (text.empty())
         return std::string("empty value");
     std::size_t pos = 0;
+    int entries = 0;
     while (true) {
+        // Blanks may stand before a letter ("C=/a; D=/b"); after the last
+        // entry a semicolon may end the value.
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
+            ++pos;
         const std::size_t end = text.find(';', pos);
         const std::string_view item =
             text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        if (item.empty() && end == std::string_view::npos && entries > 0)
+            break;
         if (item.empty())
             return "empty entry at offset " + std::to_string(pos);
         if (item.size() < 2 || item[1] != '=')
@@ -75,6 +82,7 @@ std::optional<std::string> parse_drive_map(std::string_view text, DriveRoots& ou
         if (!roots[drive].empty())
             return std::string("drive ") + letter + " given twice";
         roots[drive] = std::string(path);
+        ++entries;
         if (end == std::string_view::npos)
             break;
         pos = end + 1;

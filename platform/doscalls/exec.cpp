@@ -196,8 +196,10 @@ USHORT APIENTRY DosExecPgm(PCHAR pchFailName, SHORT cbFailName, USHORT fExecFlag
     if (!dir.fd.valid()) {
         return fail(dir.error == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
     }
-    const std::string name = find_name_in(dir.fd.get(), path.last);
-    if (name.empty())
+    // The program is named exactly: a file found only by ignoring case is
+    // another one (the one named may be gone, and its neighbour is not it).
+    const std::string& name = path.last;
+    if (!platform_name(name) || name.find('/') != std::string::npos || name == "." || name == "..")
         return fail(ERROR_FILE_NOT_FOUND);
     struct stat entry, st;
     if (::fstatat(dir.fd.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -206,7 +208,8 @@ USHORT APIENTRY DosExecPgm(PCHAR pchFailName, SHORT cbFailName, USHORT fExecFlag
     if (!S_ISREG(st.st_mode))
         return fail(ERROR_ACCESS_DENIED);
 
-    std::string host = dir.host_path;
+    const std::string& host_dir = dir.host_path;
+    std::string host = host_dir;
     if (host.empty() || host.back() != '/')
         host += '/';
     host += name;
@@ -242,7 +245,11 @@ USHORT APIENTRY DosExecPgm(PCHAR pchFailName, SHORT cbFailName, USHORT fExecFlag
     StartRequest start;
     start.dir_fd = dir.fd.get();
     start.name = name.c_str();
+    start.host_dir = host_dir.c_str();
+    start.host_path = host.c_str();
     start.follow_link = S_ISLNK(entry.st_mode);
+    start.dev = st.st_dev;
+    start.ino = st.st_ino;
     start.argv = argv.data();
     start.envp = pszEnv ? envp.data() : environ;
     int err = 0;

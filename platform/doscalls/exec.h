@@ -1,19 +1,20 @@
 // Program start: the platform path is mapped onto the host and the program is
 // started directly (no shell, no PATH search) in a session of its own, with
-// its host path as its only argument (more from pszArgs after its first
-// string, split at blanks), a copy of the environment (or pszEnv), the
+// its host path as its name and only argument (more from pszArgs after its
+// first string, split at blanks), a copy of the environment (or pszEnv), the
 // current directory, standard streams on /dev/null, no other descriptor,
-// default signal handling and an empty signal mask. The drive is checked
-// against its path first (DriveMap::root_fd), and the program is started
-// from the very directory in which it was checked (start_at.h), so that no
-// path changed meanwhile can lead elsewhere; a script gets its directory as
-// descriptor 3, its interpreter the script as /dev/fd/3/NAME. Only EXEC_ASYNC is
-// served; other modes answer ERROR_INVALID_FUNCTION. Failures answer
-// ERROR_PATH_NOT_FOUND (drive or directory), ERROR_FILE_NOT_FOUND,
-// ERROR_ACCESS_DENIED (not executable, a directory), ERROR_BAD_FORMAT (no
-// valid format, such as a text without "#!"), with the name as given in the
-// failure buffer (cut to cbFailName - 1 bytes and terminated; nothing is
-// written when cbFailName <= 0).
+// default signal handling and an empty signal mask. The directories follow
+// the path rules; the program itself is named exactly (a file found only by
+// ignoring case is not started). The drive is checked against its path first
+// (DriveMap::root_fd), and the program is started only as the very file that
+// was checked in the directory that was checked (start_at.h). Only
+// EXEC_ASYNC is served; other modes answer ERROR_INVALID_FUNCTION. Failures
+// answer ERROR_PATH_NOT_FOUND (drive or directory), ERROR_FILE_NOT_FOUND (no
+// such name, or no longer the file checked), ERROR_ACCESS_DENIED (not
+// executable, a directory), ERROR_BAD_FORMAT (no valid format, such as a text
+// without "#!"), with the name as given in the failure buffer (cut to
+// cbFailName - 1 bytes and terminated; nothing is written when cbFailName <=
+// 0).
 //
 // Started programs are reaped by a helper thread that waits only for them: it
 // watches one process descriptor per child, so it never touches SIGCHLD,

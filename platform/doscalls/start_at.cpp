@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,12 +17,10 @@ namespace pm {
 
 namespace {
 
-// Where the directory stands in the new process.
-constexpr int kDirFd = 3;
-// Descriptors the child works with are kept above those it sets up.
-constexpr int kFirstFree = kDirFd + 1;
+// Descriptors the child works with are kept above its standard streams.
+constexpr int kFirstFree = 3;
 
-// The descriptor itself when it lies above those the child sets up, else a
+// The descriptor itself when it lies above the standard streams, else a
 // copy up there (the original closed).
 int kept_up(int fd) {
     if (fd < 0 || fd >= kFirstFree)
@@ -36,17 +35,58 @@ int kept_up(int fd) {
 struct ChildPlan {
     int null_in = -1;
     int null_out = -1;
-    int dir = -1;
+    int dir = -1;     // the checked directory (close-on-exec)
     int report = -1;  // the pipe that carries an errno back if the start fails
     int fd_limit = 0;
     const char* name = nullptr;
+    const char* host_dir = nullptr;
+    const char* host_path = nullptr;
+    int stat_flags = 0;
     int exec_flags = 0;
+    dev_t dir_dev = 0;
+    ino_t dir_ino = 0;
+    dev_t dev = 0;
+    ino_t ino = 0;
     char* const* argv = nullptr;
     char* const* envp = nullptr;
 };
 
-int execute_at(const ChildPlan& p) {
-    return static_cast<int>(::syscall(SYS_execveat, kDirFd, p.name, p.argv, p.envp, p.exec_flags));
+bool same(const struct stat& st, dev_t dev, ino_t ino) {
+    return st.st_dev == dev && st.st_ino == ino;
+}
+
+// 0 when the name in the checked directory is still the checked file.
+int still_checked(const ChildPlan& p) {
+    struct stat st;
+    if (::fstatat(p.dir, p.name, &st, p.stat_flags) != 0)
+        return errno;
+    return same(st, p.dev, p.ino) ? 0 : ENOENT;
+}
+
+// 0 when the host path leads to the checked directory and the checked file.
+int path_leads_there(const ChildPlan& p) {
+    struct stat dir, file;
+    if (::stat(p.host_dir, &dir) != 0 || !same(dir, p.dir_dev, p.dir_ino))
+        return ENOENT;
+    const int r = p.stat_flags ? ::lstat(p.host_path, &file) : ::stat(p.host_path, &file);
+    if (r != 0 || !same(file, p.dev, p.ino))
+        return ENOENT;
+    return 0;
+}
+
+int start(const ChildPlan& p) {
+    if (const int err = still_checked(p))
+        return err;
+    ::syscall(SYS_execveat, p.dir, p.name, p.argv, p.envp, p.exec_flags);
+    if (errno != ENOENT)
+        return errno;
+    // The kernel refuses a script from a descriptor that closes as it
+    // starts (its interpreter would get a /dev/fd name it cannot open): a
+    // script is started by its host path, if that still leads to it.
+    if (const int err = path_leads_there(p))
+        return err;
+    ::execve(p.host_path, p.argv, p.envp);
+    return errno;
 }
 
 [[noreturn]] void run_child(const ChildPlan& p) {
@@ -63,26 +103,17 @@ int execute_at(const ChildPlan& p) {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 
     int err = 0;
-    if (::dup2(p.null_in, 0) < 0 || ::dup2(p.null_out, 1) < 0 || ::dup2(p.null_out, 2) < 0 ||
-        ::dup3(p.dir, kDirFd, O_CLOEXEC) < 0) {
+    if (::dup2(p.null_in, 0) < 0 || ::dup2(p.null_out, 1) < 0 || ::dup2(p.null_out, 2) < 0) {
         err = errno;
     } else {
-        // Everything above closes as the program starts (the report pipe
-        // only then, so that a failed start can still be told).
+        // Everything above the standard streams closes as the program
+        // starts (the report pipe only then, so that a failed start can
+        // still be told).
         if (::syscall(SYS_close_range, kFirstFree, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
             for (int fd = kFirstFree; fd < p.fd_limit; ++fd)
                 ::fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
-        execute_at(p);
-        err = errno;
-        if (err == ENOENT) {
-            // The kernel hands a script's interpreter the script as
-            // /dev/fd/3/NAME and refuses (ENOENT) while descriptor 3 would
-            // close on the start: a script keeps its directory open there.
-            ::fcntl(kDirFd, F_SETFD, 0);
-            execute_at(p);
-            err = errno;
-        }
+        err = start(p);
     }
     while (::write(p.report, &err, sizeof err) < 0 && errno == EINTR) {
     }
@@ -93,6 +124,11 @@ int execute_at(const ChildPlan& p) {
 
 pid_t start_at(const StartRequest& request, int& err) {
     err = 0;
+    struct stat dir_st;
+    if (::fstat(request.dir_fd, &dir_st) != 0) {
+        err = errno;
+        return -1;
+    }
     UniqueFd null_in(kept_up(::open("/dev/null", O_RDONLY | O_CLOEXEC)));
     UniqueFd null_out(kept_up(::open("/dev/null", O_WRONLY | O_CLOEXEC)));
     UniqueFd dir(::fcntl(request.dir_fd, F_DUPFD_CLOEXEC, kFirstFree));
@@ -119,9 +155,16 @@ pid_t start_at(const StartRequest& request, int& err) {
                         ? static_cast<int>(lim.rlim_cur)
                         : 65536;
     plan.name = request.name;
+    plan.host_dir = request.host_dir;
+    plan.host_path = request.host_path;
     // A name checked as a file must still be one: a link put in its place
     // is not followed.
+    plan.stat_flags = request.follow_link ? 0 : AT_SYMLINK_NOFOLLOW;
     plan.exec_flags = request.follow_link ? 0 : AT_SYMLINK_NOFOLLOW;
+    plan.dir_dev = dir_st.st_dev;
+    plan.dir_ino = dir_st.st_ino;
+    plan.dev = request.dev;
+    plan.ino = request.ino;
     plan.argv = request.argv;
     plan.envp = request.envp;
 

@@ -1,5 +1,6 @@
 #include "terminal/terminal_caps.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -125,6 +126,37 @@ std::string_view key_reporting_off(KeyReporting r) {
             break;
     }
     return {};
+}
+
+bool has_mouse(const CapLookup& cap) {
+    return !cap("kmous").empty() || !cap("XM").empty();
+}
+
+TerminalRefusal refusal_of_setup(int setup_error, int errno_value) {
+    if (errno_value == EMFILE || errno_value == ENFILE)
+        return TerminalRefusal::TooManyFiles;
+    if (setup_error == 1)  // a hardcopy terminal: described, but no screen
+        return TerminalRefusal::NoCursor;
+    return setup_error < 0 ? TerminalRefusal::NoDatabase : TerminalRefusal::Unknown;
+}
+
+std::string refusal_text(TerminalRefusal why, std::string_view term) {
+    const std::string quoted = "\"" + std::string(term) + "\"";
+    switch (why) {
+        case TerminalRefusal::NotSet:
+            return "TERM is not set: it must name the terminal type";
+        case TerminalRefusal::Unknown:
+            return "unknown terminal type " + quoted + " (no description of it is installed)";
+        case TerminalRefusal::NoCursor:
+            return "the terminal type " + quoted + " cannot place the cursor";
+        case TerminalRefusal::TooManyFiles:
+            return "cannot read the description of the terminal type " + quoted +
+                   ": too many files are open";
+        case TerminalRefusal::NoDatabase:
+            return "cannot use the terminal type " + quoted +
+                   ": no terminal descriptions are installed";
+    }
+    return "cannot use the terminal type " + quoted;
 }
 
 }  // namespace pm

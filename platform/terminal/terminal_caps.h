@@ -65,4 +65,24 @@ KeyReporting key_reporting(const EnvLookup& env);
 std::string_view key_reporting_on(KeyReporting r);
 std::string_view key_reporting_off(KeyReporting r);
 
+// Whether the terminal reports the mouse, so that its reporting modes may be
+// asked for: its description has a mouse key (kmous) or says how the mouse
+// is set up (XM). A terminal without either (vt100, vt220, ansi) is never
+// sent the modes.
+bool has_mouse(const CapLookup& cap);
+
+// Why the terminal cannot be used, said in one line on standard error.
+enum class TerminalRefusal : std::uint8_t {
+    NotSet,        // TERM is unset or empty
+    Unknown,       // no description of the type
+    NoCursor,      // the description cannot place the cursor
+    TooManyFiles,  // the description could not be opened: no descriptor left
+    NoDatabase,    // no terminal descriptions at all
+};
+// What refused the description's setup: setupterm's error code (0: no such
+// type, 1: a hardcopy terminal, -1: no database) and the errno after it.
+TerminalRefusal refusal_of_setup(int setup_error, int errno_value);
+// The words of the refusal, after "PROGRAM: ".
+std::string refusal_text(TerminalRefusal why, std::string_view term);
+
 }  // namespace pm

@@ -66,11 +66,37 @@ void write_all(int fd, std::string_view s) {
     }
 }
 
+// A capability as the description holds it, padding and all: to be looked
+// at, never sent (terminfo_output() makes what is sent).
 std::string terminfo_string(const char* cap) {
     char* s = ::tigetstr(const_cast<char*>(cap));
     if (s == nullptr || s == reinterpret_cast<char*>(-1))
         return {};
     return s;
+}
+
+// tputs hands its bytes, one at a time, to a function of one character with
+// no room for a context: this is where they go for the time of one call.
+thread_local std::string* t_tputs_out = nullptr;
+
+int collect_output(int c) {
+    t_tputs_out->push_back(static_cast<char>(c));
+    return c;
+}
+
+// A capability as it goes to the terminal: through tputs, which turns its
+// padding ("$<50>") into the delay the terminal needs (pad characters, or
+// nothing), so that none of terminfo's syntax reaches the screen. Made
+// ahead, so a signal handler can send it as it is.
+std::string terminfo_output(const char* cap) {
+    const std::string raw = terminfo_string(cap);
+    if (raw.empty())
+        return {};
+    std::string out;
+    t_tputs_out = &out;
+    ::tputs(raw.c_str(), 1, collect_output);
+    t_tputs_out = nullptr;
+    return out;
 }
 
 const char* env_lookup(const char* name) {
@@ -80,21 +106,46 @@ const char* env_lookup(const char* name) {
 // What the terminal's description says, read before the library sets up a
 // screen, so that a terminal type the backend refuses leaves nothing behind.
 struct Description {
-    bool places_cursor = false;
+    std::optional<TerminalRefusal> refused;
     int width = -1;  // the description's cols and lines (-1: not given)
     int height = -1;
 };
 
-std::optional<Description> read_description(int fd) {
+// Whether this process can open one more file now. The library does not say
+// why it found no description; one it could not open for want of a
+// descriptor is told apart by this.
+bool descriptor_free(int fd) {
+    const int probe = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (probe < 0)
+        return errno != EMFILE && errno != ENFILE;
+    ::close(probe);
+    return true;
+}
+
+// Why the library refused the terminal's description.
+TerminalRefusal setup_refusal(int fd, int setup_error) {
+    const int e = errno;
+    return refusal_of_setup(setup_error, descriptor_free(fd) ? e : EMFILE);
+}
+
+Description read_description(int fd) {
+    Description d;
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        d.refused = TerminalRefusal::NotSet;
+        return d;
+    }
     int err = 0;
+    errno = 0;
     if (::setupterm(nullptr, fd, &err) != OK) {
+        d.refused = setup_refusal(fd, err);
         // The library may keep what it read of a description it refused.
         if (cur_term != nullptr)
             ::del_curterm(cur_term);
-        return std::nullopt;
+        return d;
     }
-    Description d;
-    d.places_cursor = !terminfo_string("cup").empty();
+    if (terminfo_string("cup").empty())
+        d.refused = TerminalRefusal::NoCursor;
     d.width = ::tigetnum(const_cast<char*>("cols"));
     d.height = ::tigetnum(const_cast<char*>("lines"));
     ::del_curterm(cur_term);
@@ -185,7 +236,7 @@ class TerminalDisplay final : public Display {
 
   private:
     [[noreturn]] void fail(const char* what);
-    [[noreturn]] void refuse();
+    [[noreturn]] void refuse(TerminalRefusal why);
     void take_line();
     void sync_size();
     void after_resume();
@@ -211,6 +262,7 @@ class TerminalDisplay final : public Display {
     bool marked_pairs_ = false;  // the mnemonic looks have colour pairs of their own
     GlyphSet glyphs_ = GlyphSet::Ascii;
     bool pointer_shapes_ = false;
+    bool mouse_ = false;  // the terminal reports the mouse: its modes are asked for
     KeyReporting keys_ = KeyReporting::Legacy;
 
     Canvas base_;   // the last frame given to present()
@@ -242,20 +294,24 @@ TerminalDisplay::TerminalDisplay() {
     // A terminal that cannot place the cursor cannot show a screen. Its
     // size comes from the terminal itself; LINES, COLUMNS and the
     // description only stand in where the terminal does not say.
-    const std::optional<Description> description = read_description(fd_);
-    if (!description || !description->places_cursor)
-        refuse();
+    const Description description = read_description(fd_);
+    if (description.refused)
+        refuse(*description.refused);
     SizeSources sources;
-    sources.terminfo_cols = description->width;
-    sources.terminfo_lines = description->height;
+    sources.terminfo_cols = description.width;
+    sources.terminfo_lines = description.height;
     if (winsize ws{}; ::ioctl(fd_, TIOCGWINSZ, &ws) == 0) {
         sources.window_cols = ws.ws_col;
         sources.window_rows = ws.ws_row;
     }
     const ScreenSize want = choose_screen_size(sources, env_lookup);
 
-    out_fp_ = ::fdopen(::fcntl(fd_, F_DUPFD_CLOEXEC, 3), "w");
-    in_fp_ = ::fdopen(::fcntl(fd_, F_DUPFD_CLOEXEC, 3), "r");
+    const int out_fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 3);
+    const int in_fd = out_fd < 0 ? -1 : ::fcntl(fd_, F_DUPFD_CLOEXEC, 3);
+    if (in_fd < 0)
+        fail("cannot open the terminal");
+    out_fp_ = ::fdopen(out_fd, "w");
+    in_fp_ = ::fdopen(in_fd, "r");
     if (out_fp_ == nullptr || in_fp_ == nullptr)
         fail("cannot open the terminal");
     pointer_shapes_ = pointer_shapes_supported(env_lookup);
@@ -266,8 +322,9 @@ TerminalDisplay::TerminalDisplay() {
     ::use_tioctl(TRUE);
     screen_ = ::newterm(nullptr, out_fp_, in_fp_);
     if (screen_ == nullptr)
-        refuse();
+        refuse(setup_refusal(fd_, 0));
     ::set_term(screen_);
+    mouse_ = has_mouse([](const char* cap) { return terminfo_string(cap); });
     // From here on the terminal is ours: a signal gives it back.
     guard_->arm(fd_, saved_, reset_string());
     if (COLS != want.cols || LINES != want.rows)
@@ -317,7 +374,8 @@ TerminalDisplay::~TerminalDisplay() {
     if (busy_ && pointer_shapes_)
         write_all(fd_, kPointerDefault);
     write_all(fd_, key_reporting_off(keys_));
-    write_all(fd_, kMouseOff);
+    if (mouse_)
+        write_all(fd_, kMouseOff);
     ::curs_set(1);
     ::endwin();
     if (terminfo_string("rmcup").empty())
@@ -340,10 +398,10 @@ void TerminalDisplay::fail(const char* what) {
 // Ends the program at once: the type is refused before the library sets up
 // a screen, so nothing was sent to the terminal or changed on it, and
 // nothing of ours needs ending.
-void TerminalDisplay::refuse() {
+void TerminalDisplay::refuse(TerminalRefusal why) {
     const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "%s: cannot use the terminal type \"%s\"\n", program_name(),
-                 term != nullptr ? term : "");
+    std::fprintf(stderr, "%s: %s\n", program_name(),
+                 refusal_text(why, term != nullptr ? term : "").c_str());
     guard_.reset();
     std::fflush(nullptr);
     std::_Exit(1);
@@ -374,13 +432,14 @@ std::string TerminalDisplay::reset_string() const {
     // through writing when the signal came.
     std::string s = "\x18";
     s += key_reporting_off(keys_);
-    s += kMouseOff;
+    if (mouse_)
+        s += kMouseOff;
     if (pointer_shapes_)
         s += kPointerDefault;
-    s += terminfo_string("rmacs");
-    s += terminfo_string("sgr0");
-    s += terminfo_string("cnorm");
-    s += terminfo_string("rmkx");
+    s += terminfo_output("rmacs");
+    s += terminfo_output("sgr0");
+    s += terminfo_output("cnorm");
+    s += terminfo_output("rmkx");
     s += leave_screen();
     return s;
 }
@@ -389,17 +448,18 @@ std::string TerminalDisplay::reset_string() const {
 // that the program's screen does not stay behind (or, unable even to clear,
 // the cursor goes to a fresh line).
 std::string TerminalDisplay::leave_screen() const {
-    std::string s = terminfo_string("rmcup");
+    std::string s = terminfo_output("rmcup");
     if (s.empty())
-        s = terminfo_string("clear");
+        s = terminfo_output("clear");
     return s.empty() ? std::string("\r\n") : s;
 }
 
-// The modes the backend sets beyond the library's: mouse reporting, and the
+// The modes the backend sets beyond the library's: mouse reporting (where
+// the terminal has a mouse), and the
 // key reporting asked of the terminal (on the alternate screen, where the
 // terminals that keep key flags per screen keep them apart from the shell's).
 std::string TerminalDisplay::modes_on() const {
-    std::string s = kMouseOn;
+    std::string s = mouse_ ? kMouseOn : "";
     s += key_reporting_on(keys_);
     return s;
 }
@@ -407,8 +467,8 @@ std::string TerminalDisplay::modes_on() const {
 // What a signal handler writes to take the terminal again after a stop; the
 // backend then draws the whole screen.
 std::string TerminalDisplay::resume_string() const {
-    std::string s = terminfo_string("smcup");
-    s += terminfo_string("enacs");
+    std::string s = terminfo_output("smcup");
+    s += terminfo_output("enacs");
     s += modes_on();
     return s;
 }
@@ -441,7 +501,7 @@ void TerminalDisplay::sync_size() {
 void TerminalDisplay::after_resume() {
     full_redraw_ = true;
     if (cursor_visible_ >= 0)
-        write_all(fd_, terminfo_string(cursor_visible_ ? "cnorm" : "civis"));
+        write_all(fd_, terminfo_output(cursor_visible_ ? "cnorm" : "civis"));
     if (busy_ && pointer_shapes_)
         write_all(fd_, kPointerWait);
 }

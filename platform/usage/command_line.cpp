@@ -16,7 +16,7 @@ CommandLineRequest command_line_request(const std::vector<std::string>& args) {
     for (const std::string& a : args) {
         if (a == "--")
             break;
-        if (a == "--help")
+        if (a == "--help" || a == "-h")
             return CommandLineRequest::Help;
         if (a == "--version")
             return CommandLineRequest::Version;

@@ -1,7 +1,7 @@
 // The program's command line, answered by the platform at start-up, before
-// anything else starts: `--help` and `--version` print their text on standard
-// output and end the program; every other argument is ignored, as the program
-// ignores its command line.
+// anything else starts: `--help` (or `-h`) and `--version` print their text on
+// standard output and end the program; every other argument is ignored, as the
+// program ignores its command line.
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@ namespace pm {
 enum class CommandLineRequest { None, Help, Version };
 
 // What the arguments (without the program's name) ask for: the first of
-// --help and --version, up to a "--" that ends the options.
+// --help (or -h) and --version, up to a "--" that ends the options.
 CommandLineRequest command_line_request(const std::vector<std::string>& args);
 
 // The arguments of a command line as the kernel keeps it: each one ended by

@@ -212,9 +212,11 @@ std::map<std::string, std::string> man_blocks(const Document& doc) {
     std::string synopsis = ".B trovik\n[";
     bool first = true;
     for (const Entry& e : doc.section("options").entries) {
-        synopsis += first ? "" : " | ";
-        synopsis += roff_terms(e.term);
-        first = false;
+        for (const std::string_view t : split_terms(e.term)) {
+            synopsis += first ? "" : " | ";
+            synopsis += roff_terms(t);
+            first = false;
+        }
     }
     blocks["SYNOPSIS"] = synopsis + "]";
     std::string description;

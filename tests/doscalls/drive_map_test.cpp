@@ -30,6 +30,11 @@ TEST_F(DriveMapTest, WellFormedValuesGiveTheirMap) {
         {"c=/data;D=/other/path", {{2, "/data"}, {3, "/other/path"}}},
         {"A=/a;Z=/z;b=/b", {{0, "/a"}, {1, "/b"}, {25, "/z"}}},
         {"E=/with space/and=equals", {{4, "/with space/and=equals"}}},
+        // A semicolon may end the value; blanks may stand before a letter.
+        {"C=/tmp;", {{2, "/tmp"}}},
+        {"C=/tmp; D=/usr", {{2, "/tmp"}, {3, "/usr"}}},
+        {" C=/a;\t d=/b; ", {{2, "/a"}, {3, "/b"}}},
+        {"C=/a ;D=/b", {{2, "/a "}, {3, "/b"}}},
     };
     for (const Case& c : cases) {
         pm::DriveRoots roots{};
@@ -57,13 +62,16 @@ TEST_F(DriveMapTest, MalformedValuesNameTheirFault) {
         {"C=relative/path", "relative path \"relative/path\" for drive C"},
         {"C=/a;c=/b", "drive C given twice"},
         {"C=", "empty path for drive C"},
-        {"C=/a;", "empty entry"},
         {";C=/a", "empty entry"},
         {"C=/a;;D=/b", "empty entry"},
+        {"C=/a;;", "empty entry"},
+        {"C=/a; ;D=/b", "empty entry"},
+        {";", "empty entry"},
+        {" ", "empty entry"},
+        {"C =/a", "stray text \"C =/a\""},
         {"C/a", "stray text \"C/a\""},
         {"C=/a;garbage", "stray text \"garbage\""},
         {"CC=/a", "stray text \"CC=/a\""},
-        {" C=/a", "stray text \" C=/a\""},
         {"\x1b[31m=/x", "stray text \"\\x1B[31m=/x\""},
         {"\xc3\xa9=/x", "stray text \"\\xC3\\xA9=/x\""},
         {"\xc3=/x", "drive letter \"\\xC3\" is not A to Z"},

@@ -35,12 +35,11 @@ in=$(readlink /proc/$$/fd/0)
 out=$(readlink /proc/$$/fd/1)
 err=$(readlink /proc/$$/fd/2)
 if [ -e /proc/$$/fd/77 ]; then fd77=open; else fd77=closed; fi
-dir3=$(readlink /proc/$$/fd/3)
 sid=$(cut -d' ' -f6 /proc/$$/stat)
 ign=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)
 blk=$(sed -n 's/^SigBlk:[[:space:]]*//p' /proc/$$/status)
-printf 'args=%s\narg0=%s\nstdin=%s\nstdout=%s\nstderr=%s\nfd77=%s\ndir3=%s\npid=%s\nsid=%s\nign=%s\nblk=%s\ncwd=%s\nenv=%s\n' \
-  "$#" "$0" "$in" "$out" "$err" "$fd77" "$dir3" "$$" "$sid" "$ign" "$blk" "$(pwd)" "$TROVIK_DOS_ENV" \
+printf 'args=%s\narg0=%s\nstdin=%s\nstdout=%s\nstderr=%s\nfd77=%s\npid=%s\nsid=%s\nign=%s\nblk=%s\ncwd=%s\nenv=%s\n' \
+  "$#" "$0" "$in" "$out" "$err" "$fd77" "$$" "$sid" "$ign" "$blk" "$(pwd)" "$TROVIK_DOS_ENV" \
   > "$TROVIK_DOS_MARKER.tmp"
 mv "$TROVIK_DOS_MARKER.tmp" "$TROVIK_DOS_MARKER"
 )sh";
@@ -141,7 +140,7 @@ TEST_F(ExecTest, StartsAProgramDirectlyInItsOwnSessionAndReapsIt) {
     char fail[64] = "untouched";
     RESULTCODES rc{0xFFFF, 0xFFFF};
     const USHORT answer =
-        DosExecPgm(fail, sizeof fail, EXEC_ASYNC, nullptr, nullptr, &rc, "C:\\BIN\\run.exe");
+        DosExecPgm(fail, sizeof fail, EXEC_ASYNC, nullptr, nullptr, &rc, "C:\\bin\\RUN.EXE");
 
     ::close(77);
     ::sigaction(SIGUSR1, &old_usr1, nullptr);
@@ -154,10 +153,8 @@ TEST_F(ExecTest, StartsAProgramDirectlyInItsOwnSessionAndReapsIt) {
         << "the program did not run";
     const auto rec = read_record(marker);
     EXPECT_EQ(rec.at("args"), "0");
-    // A script is handed to its interpreter in the directory it was found
-    // in, which stays open as descriptor 3.
-    EXPECT_EQ(rec.at("arg0"), "/dev/fd/3/RUN.EXE");
-    EXPECT_EQ(rec.at("dir3"), t.at("drive/Bin"));
+    // A script's $0 is its host path, as the host spells it.
+    EXPECT_EQ(rec.at("arg0"), t.at("drive/Bin/RUN.EXE"));
     EXPECT_EQ(rec.at("stdin"), "/dev/null");
     EXPECT_EQ(rec.at("stdout"), "/dev/null");
     EXPECT_EQ(rec.at("stderr"), "/dev/null");
@@ -181,15 +178,20 @@ TEST_F(ExecTest, StartsAProgramDirectlyInItsOwnSessionAndReapsIt) {
 }
 
 // Between the check of the program and its start, the tree changes under
-// it: the program comes from the directory that was checked, or does not
-// start; a link put in the way never leads it elsewhere.
-TEST_F(ExecTest, AProgramStartsFromTheDirectoryItWasCheckedIn) {
+// it: the program started is the file that was checked, or none starts; a
+// link put in the way never leads it elsewhere. A compiled program starts
+// from the checked directory whatever happens to the path above it; a
+// script, started by its path, only while that path still leads there.
+TEST_F(ExecTest, AProgramStartsOnlyAsTheFileThatWasChecked) {
+    enum Ran { None, Checked };
     struct Case {
         const char* name;
         // What happens to the tree (below its top folder) between check and start.
         std::function<void(const TempTree&)> swap;
-        USHORT answer;
-        const char* ran;  // what the program that ran wrote, "" for none
+        USHORT binary_answer;
+        Ran binary_ran;
+        USHORT script_answer;
+        Ran script_ran;
     };
     auto swap_for_link = [](const TempTree& tree, const char* rel, const char* target) {
         ASSERT_EQ(::rename(tree.at(rel).c_str(), tree.at(std::string(rel) + ".checked").c_str()),
@@ -197,47 +199,92 @@ TEST_F(ExecTest, AProgramStartsFromTheDirectoryItWasCheckedIn) {
         ASSERT_EQ(::symlink(tree.at(target).c_str(), tree.at(rel).c_str()), 0);
     };
     const Case cases[] = {
-        {"nothing changes", [](const TempTree&) {}, NO_ERROR, "checked"},
+        {"nothing changes", [](const TempTree&) {}, NO_ERROR, Checked, NO_ERROR, Checked},
         {"its directory becomes a link",
          [&](const TempTree& tree) { swap_for_link(tree, "drive/BIN", "other/BIN"); }, NO_ERROR,
-         "checked"},
+         Checked, ERROR_FILE_NOT_FOUND, None},
         {"the drive's directory becomes a link",
-         [&](const TempTree& tree) { swap_for_link(tree, "drive", "other"); }, NO_ERROR, "checked"},
+         [&](const TempTree& tree) { swap_for_link(tree, "drive", "other"); }, NO_ERROR, Checked,
+         ERROR_FILE_NOT_FOUND, None},
         {"the file becomes a link",
          [&](const TempTree& tree) {
              swap_for_link(tree, "drive/BIN/WHO.EXE", "other/BIN/WHO.EXE");
          },
-         ERROR_FILE_NOT_FOUND, ""},
+         ERROR_FILE_NOT_FOUND, None, ERROR_FILE_NOT_FOUND, None},
+        {"another file takes its name",
+         [](const TempTree& tree) {
+             ASSERT_EQ(::rename(tree.at("other/BIN/WHO.EXE").c_str(),
+                                tree.at("drive/BIN/WHO.EXE").c_str()),
+                       0);
+         },
+         ERROR_FILE_NOT_FOUND, None, ERROR_FILE_NOT_FOUND, None},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        pm::Platform::get().reset();
-        TempTree tree;
-        for (const char* top : {"drive", "other"}) {
-            tree.dir(top);
-            tree.dir(std::string(top) + "/BIN");
-            const std::string who = top[0] == 'd' ? "checked" : "swapped";
-            tree.text(std::string(top) + "/BIN/WHO.EXE",
-                      "#!/bin/sh\necho " + who + " >> \"$TROVIK_DOS_MARKER\"\n", 0755);
-        }
-        pm::test::map_drives({{'C', tree.at("drive")}});
-        const std::string marker = tree.at("marker");
-        ::setenv("TROVIK_DOS_MARKER", marker.c_str(), 1);
-        pm::svc<pm::ExecSeam>().after_check = [&] { c.swap(tree); };
+    const std::string swapped = "#!/bin/sh\necho swapped >> \"$TROVIK_DOS_MARKER\"\n";
+    for (const bool binary : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(binary ? "a compiled program: " : "a script: ") + c.name);
+            pm::Platform::get().reset();
+            TempTree tree;
+            for (const char* top : {"drive", "other"}) {
+                tree.dir(top);
+                tree.dir(std::string(top) + "/BIN");
+            }
+            const std::string who = tree.at("drive/BIN/WHO.EXE");
+            if (binary) {
+                std::filesystem::copy_file(DOSCALLS_PROBE, who);
+                ASSERT_EQ(::chmod(who.c_str(), 0755), 0);
+            } else {
+                tree.text("drive/BIN/WHO.EXE",
+                          "#!/bin/sh\necho checked >> \"$TROVIK_DOS_MARKER\"\n", 0755);
+            }
+            tree.text("other/BIN/WHO.EXE", swapped, 0755);
+            pm::test::map_drives({{'C', tree.at("drive")}});
+            const std::string marker = tree.at("marker");
+            ::setenv("TROVIK_DOS_MARKER", marker.c_str(), 1);
+            pm::svc<pm::ExecSeam>().after_check = [&] { c.swap(tree); };
 
-        char fail[64];
-        RESULTCODES rc{};
-        EXPECT_EQ(
-            DosExecPgm(fail, sizeof fail, EXEC_ASYNC, nullptr, nullptr, &rc, "C:\\BIN\\WHO.EXE"),
-            c.answer);
-        if (c.answer == NO_ERROR) {
-            ASSERT_TRUE(eventually([&] { return ::access(marker.c_str(), F_OK) == 0; }));
-            EXPECT_TRUE(eventually([] { return pm::svc<pm::ChildReaper>().pending() == 0; }));
+            const USHORT want = binary ? c.binary_answer : c.script_answer;
+            const Ran ran = binary ? c.binary_ran : c.script_ran;
+            char fail[64];
+            RESULTCODES rc{};
+            EXPECT_EQ(DosExecPgm(fail, sizeof fail, EXEC_ASYNC, nullptr, nullptr, &rc,
+                                 "C:\\BIN\\WHO.EXE"),
+                      want);
+            if (want == NO_ERROR) {
+                ASSERT_TRUE(eventually([&] { return ::access(marker.c_str(), F_OK) == 0; }));
+                EXPECT_TRUE(eventually([] { return pm::svc<pm::ChildReaper>().pending() == 0; }));
+            }
+            if (ran == None) {
+                EXPECT_EQ(::access(marker.c_str(), F_OK), -1) << "a program ran";
+            } else if (binary) {
+                // The checked program, by the name it was checked under.
+                EXPECT_EQ(read_record(marker)["arg0"], who);
+            } else {
+                std::ifstream in(marker);
+                std::string got((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+                EXPECT_EQ(got, "checked\n");
+            }
         }
-        std::ifstream in(marker);
-        std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(got, *c.ran ? std::string(c.ran) + "\n" : "");
     }
+}
+
+// A script, like a compiled program, holds no descriptor but its standard
+// streams (what it hands on shows it) and sees its host path as $0.
+TEST_F(ExecTest, AScriptHoldsOnlyItsStandardStreamsAndKnowsItsPath) {
+    t.text("drive/Bin/HANDON.EXE", std::string("#!/bin/sh\nexec '") + DOSCALLS_PROBE + "' \"$0\"\n",
+           0755);
+    char fail[64];
+    RESULTCODES rc{};
+    ASSERT_EQ(
+        DosExecPgm(fail, sizeof fail, EXEC_ASYNC, nullptr, nullptr, &rc, "C:\\BIN\\HANDON.EXE"),
+        NO_ERROR);
+    const std::string marker = t.at("marker");
+    ASSERT_TRUE(eventually([&] { return ::access(marker.c_str(), F_OK) == 0; }));
+    const auto rec = read_record(marker);
+    EXPECT_EQ(rec.at("arg1"), t.at("drive/Bin/HANDON.EXE"));
+    EXPECT_EQ(rec.at("fds"), "0,1,2");
+    EXPECT_TRUE(eventually([] { return pm::svc<pm::ChildReaper>().pending() == 0; }));
 }
 
 // A program the kernel loads itself gets its host path as its name and
@@ -288,6 +335,10 @@ TEST_F(ExecTest, RefusedStartsNameTheProgram) {
     };
     const Case cases[] = {
         {"C:\\NONE.EXE", ERROR_FILE_NOT_FOUND},
+        // The program is named exactly: RUN.EXE is there, run.exe is not;
+        // PROG.EXE is gone and prog.exe, beside it, is another file.
+        {"C:\\BIN\\run.exe", ERROR_FILE_NOT_FOUND},
+        {"C:\\PROG.EXE", ERROR_FILE_NOT_FOUND},
         {"C:\\NODIR\\RUN.EXE", ERROR_PATH_NOT_FOUND},
         {"C:\\TEXT.EXE\\RUN.EXE", ERROR_PATH_NOT_FOUND},
         {"Q:\\RUN.EXE", ERROR_PATH_NOT_FOUND},
@@ -305,6 +356,7 @@ TEST_F(ExecTest, RefusedStartsNameTheProgram) {
     };
     t.make({
         {.path = "drive/NOSHELL.EXE", .mode = 0755, .text = "#!/nonexistent/sh\n"},
+        {.path = "drive/prog.exe", .mode = 0755, .text = kProbe},
         {.path = "drive/Bin/RUN.EXE ", .mode = 0755, .text = kProbe},
         {.path = "drive/Bin /RUN.EXE", .mode = 0755, .text = kProbe},
     });

@@ -1,5 +1,6 @@
-/* A program for the kernel tests to start: it records its first argument,
- * how many more it got and the descriptors it holds in the file named by
+/* A program for the kernel tests to start: it records its name, its first
+ * argument (a script that hands itself on gives its $0 there), how many
+ * arguments it got and the descriptors it holds in the file named by
  * $TROVIK_DOS_MARKER (written aside, then renamed into place). */
 #include <dirent.h>
 #include <stdio.h>
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     out = fopen(temp, "w");
     if (out == NULL)
         return 1;
-    fprintf(out, "arg0=%s\nargs=%d\nfds=", argc > 0 ? argv[0] : "", argc - 1);
+    fprintf(out, "arg0=%s\narg1=%s\nargs=%d\nfds=", argc > 0 ? argv[0] : "",
+            argc > 1 ? argv[1] : "", argc - 1);
     for (i = 0; i < count; i++)
         fprintf(out, "%s%d", i ? "," : "", fds[i]);
     fprintf(out, "\n");

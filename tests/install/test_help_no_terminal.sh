@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# --help and --version without a terminal: the text on standard output,
+# --help (and -h) and --version without a terminal: the text on standard output,
 # nothing on standard error, status 0, before the drive map or the terminal
 # are looked at. A text that cannot be written is a failure (status 1, one
 # line on standard error). Any other argument is ignored: the program goes on
@@ -32,7 +32,7 @@ answered() {  # WANT_FIRST_LINE
     if grep -q $'\033' "$dir/out"; then fail "$what: escape sequences in the output"; fi
 }
 
-help_first="Usage: trovik [--help | --version]"
+help_first="Usage: trovik [-h | --help | --version]"
 run "plain" -- --help
 answered "$help_first"
 cp "$dir/out" "$dir/help"
@@ -49,6 +49,9 @@ done
 run "version" -- --version
 answered "trovik $version"
 [ "$(wc -l <"$dir/out")" = 1 ] || fail "version: more than one line: $(cat "$dir/out")"
+run "the short form" -- -h
+answered "$help_first"
+cmp -s "$dir/out" "$dir/help" || fail "-h answers otherwise than --help"
 run "among other arguments" -- -x '*.EXE' --help extra
 answered "$help_first"
 cmp -s "$dir/out" "$dir/help" || fail "the help differs with other arguments"
@@ -83,7 +86,7 @@ for target in /dev/full closed; do
 done
 
 # Not options: ignored, so the program starts and needs a terminal.
-for args in "--helpme" "-h" "--Help" "-- --help" "--version=1" "help"; do
+for args in "--helpme" "-H" "--Help" "-- --help" "--version=1" "help"; do
     # shellcheck disable=SC2086
     run "ignored" -- $args
     [ "$status" = 1 ] || fail "$what: status $status, want 1 (no terminal)"

@@ -108,6 +108,35 @@ TEST(CountryFormatsTest, NumberTextsKeepToTheirFieldsAndToAscii) {
     }
 }
 
+// A text as long as its field leaves no room for the NUL: it is not taken,
+// the field holds its fallback; one character shorter fits.
+TEST(CountryFormatsTest, ATextThatWouldFillItsFieldIsNotTaken) {
+    const struct {
+        const char* thousands;
+        const char* currency;
+        const char* want_thousands;
+        const char* want_currency;
+    } cases[] = {
+        {"'", "-EURO", "'", "EURO"},
+        {"''", "-EURO5", ",", "$"},
+        {"'''", "+EUROPE", ",", "$"},
+    };
+    for (const auto& c : cases) {
+        pm::LocaleFormats f;
+        f.name = "C";
+        f.decimal = ".";
+        f.thousands = c.thousands;
+        f.currency = c.currency;
+        const COUNTRYINFO ci = pm::country_info_from(f);
+        SCOPED_TRACE(std::string(c.thousands) + " " + c.currency);
+        ASSERT_NE(std::memchr(ci.szThousandsSeparator, '\0', sizeof ci.szThousandsSeparator),
+                  nullptr);
+        ASSERT_NE(std::memchr(ci.szCurrency, '\0', sizeof ci.szCurrency), nullptr);
+        EXPECT_STREQ(ci.szThousandsSeparator, c.want_thousands);
+        EXPECT_STREQ(ci.szCurrency, c.want_currency);
+    }
+}
+
 TEST(CountryFormatsTest, TheTimeLocaleIsFoundThroughTheUsualVariables) {
     struct Case {
         const char* lc_all;

@@ -10,6 +10,8 @@
 #   pg_quit                  # Alt+Q; checks status 0 and the terminal restored
 #
 #   pg_click COL ROW         # a mouse click at a cell (pg_mouse for single actions)
+#   read -r col row <<<"$(pg_cell_of TEXT)" || exit 1
+#                            # the cell of TEXT on the screen
 #
 # The marker program, started from the result list, appends a line to
 # $PG_MARKER.
@@ -109,6 +111,20 @@ pg_mouse() {
 pg_click() {
     pg_mouse press "$1" "$2"
     pg_mouse release "$1" "$2"
+}
+
+# pg_cell_of TEXT: "COL ROW" (0-based) of the first TEXT on the screen; in a
+# command substitution, so the caller ends the test on failure (`|| exit 1`).
+pg_cell_of() {
+    th_capture | python3 -c '
+import sys
+text = sys.argv[1]
+for row, line in enumerate(sys.stdin.read().split("\n")):
+    if text in line:
+        print(line.index(text), row)
+        sys.exit(0)
+sys.exit(1)
+' "$1" || th_fail "no $1 on the screen"
 }
 
 pg_quit() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up shows the main dialog centred with "*.*" and the drive list; a
 # pattern and Enter fill the result list; no match brings up the message box;
-# Quit ends the program with status 0 and the terminal restored.
+# Quit ends the program with status 0 and the terminal restored. A drive map
+# with blanks before its letters and a closing semicolon is taken.
 . "$(dirname "$0")/program_harness.sh"
 pg_setup "$@"
 mkdir -p "$PG_C/DOCS" "$PG_D/NOTES"
@@ -43,5 +44,15 @@ th_send Enter
 th_wait_gone "No files found matching criteria!"
 th_capture | grep -qF "README.TXT" && th_fail "old lines left after a search without match"
 
+pg_quit
+th_cleanup
+
+# The drive map written with a blank before a letter and a closing
+# semicolon: both drives are there, D: searched as well.
+th_start 80 24 -- env "OS2_DRIVES=C=$PG_C; D=$PG_D;" "$PG_TROVIK"
+th_wait_for "[-D-]"
+pg_replace_pattern 'MEMO.*'
+th_send Enter
+th_wait_for "MEMO.TXT"
 pg_quit
 echo "ok"

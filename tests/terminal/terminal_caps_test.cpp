@@ -1,9 +1,11 @@
-// What the terminal can do: pointer shapes and key reporting only where the
-// terminal is known to have them; the size from the terminal first.
+// What the terminal can do: pointer shapes, key reporting and the mouse only
+// where the terminal is known to have them; the size from the terminal
+// first; the words for a terminal that cannot be used.
 #include "terminal/terminal_caps.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <string>
 
@@ -123,6 +125,63 @@ TEST(TerminalCaps, KeyReportingWhereTheTerminalHasIt) {
     EXPECT_EQ(key_reporting_off(KeyReporting::KittyKeyboard), "\x1b[<u");
     EXPECT_EQ(key_reporting_on(KeyReporting::Legacy), "");
     EXPECT_EQ(key_reporting_off(KeyReporting::Legacy), "");
+}
+
+TEST(TerminalCaps, MouseModesOnlyWhereTheDescriptionHasAMouse) {
+    using Caps = std::map<std::string, std::string>;
+    const struct {
+        const char* name;
+        Caps caps;
+        bool want;
+    } cases[] = {
+        {"vt100", {{"cup", "\x1b[%i%p1%d;%p2%dH$<5>"}, {"clear", "\x1b[H\x1b[J$<50>"}}, false},
+        {"a mouse key", {{"cup", "x"}, {"kmous", "\x1b[M"}}, true},
+        {"the mouse's setup only",
+         {{"cup", "x"}, {"XM", "\x1b[?1006;1000%?%p1%{1}%=%th%el%;"}},
+         true},
+        {"an empty mouse key", {{"kmous", ""}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CapLookup cap = [&c](const char* name) {
+            const auto it = c.caps.find(name);
+            return it == c.caps.end() ? std::string() : it->second;
+        };
+        EXPECT_EQ(has_mouse(cap), c.want);
+    }
+}
+
+TEST(TerminalCaps, ARefusedTerminalIsToldByWhatRefusedIt) {
+    const struct {
+        int setup_error;
+        int errno_value;
+        TerminalRefusal want;
+    } setups[] = {
+        {0, ENOENT, TerminalRefusal::Unknown},       {0, 0, TerminalRefusal::Unknown},
+        {0, EMFILE, TerminalRefusal::TooManyFiles},  {0, ENFILE, TerminalRefusal::TooManyFiles},
+        {-1, EMFILE, TerminalRefusal::TooManyFiles}, {-1, ENOENT, TerminalRefusal::NoDatabase},
+        {1, 0, TerminalRefusal::NoCursor},
+    };
+    for (const auto& c : setups) {
+        SCOPED_TRACE(testing::Message() << c.setup_error << " " << c.errno_value);
+        EXPECT_EQ(refusal_of_setup(c.setup_error, c.errno_value), c.want);
+    }
+    const struct {
+        TerminalRefusal why;
+        const char* term;
+        const char* want;
+    } words[] = {
+        {TerminalRefusal::NotSet, "", "TERM is not set: it must name the terminal type"},
+        {TerminalRefusal::Unknown, "vt999",
+         "unknown terminal type \"vt999\" (no description of it is installed)"},
+        {TerminalRefusal::NoCursor, "dumb", "the terminal type \"dumb\" cannot place the cursor"},
+        {TerminalRefusal::TooManyFiles, "xterm",
+         "cannot read the description of the terminal type \"xterm\": too many files are open"},
+        {TerminalRefusal::NoDatabase, "xterm",
+         "cannot use the terminal type \"xterm\": no terminal descriptions are installed"},
+    };
+    for (const auto& c : words)
+        EXPECT_EQ(refusal_text(c.why, c.term), c.want);
 }
 
 }  // namespace

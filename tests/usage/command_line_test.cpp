@@ -30,8 +30,12 @@ TEST(CommandLine, WhatTheArgumentsAskFor) {
         // "--" ends the options: what follows is an argument.
         {{"--", "--help"}, CommandLineRequest::None},
         {{"--version", "--", "--help"}, CommandLineRequest::Version},
+        {{"-h"}, CommandLineRequest::Help},
+        {{"x", "-h", "--version"}, CommandLineRequest::Help},
+        {{"--", "-h"}, CommandLineRequest::None},
         // Near misses are other arguments, ignored.
-        {{"-h"}, CommandLineRequest::None},
+        {{"-H"}, CommandLineRequest::None},
+        {{"-hv"}, CommandLineRequest::None},
         {{"--Help"}, CommandLineRequest::None},
         {{"--help=all"}, CommandLineRequest::None},
         {{"--helpme"}, CommandLineRequest::None},
@@ -82,7 +86,7 @@ TEST(CommandLine, WritesTheWholeTextOrSaysItCouldNot) {
 }
 
 TEST(CommandLine, TheTextsAreBuiltIn) {
-    EXPECT_EQ(pm::kHelpText.substr(0, 35), "Usage: trovik [--help | --version]\n");
+    EXPECT_EQ(pm::kHelpText.substr(0, 40), "Usage: trovik [-h | --help | --version]\n");
     EXPECT_EQ(pm::kHelpText.back(), '\n');
     EXPECT_EQ(pm::kVersionText, "trovik " TROVIK_VERSION "\n");
 }

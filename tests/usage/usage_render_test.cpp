@@ -2,7 +2,9 @@
 // the manual page's template, the README's tables, the C++ literal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "usage/usage_doc.h"
@@ -128,6 +130,60 @@ TEST(UsageMan, RoffEscapes) {
         EXPECT_EQ(roff_text(c.marked), c.roff) << c.marked;
     // Inside a line, a leading dot is harmless.
     EXPECT_EQ(roff_text(".x", false), ".x");
+}
+
+// Words of four letters, and a last one of what is left, n columns in all.
+std::string text_of_width(std::size_t n) {
+    std::string out;
+    while (n - out.size() > 9)
+        out += "abcd ";
+    return out + std::string(n - out.size(), 'z');
+}
+
+// A paragraph as wide as the help's lines stays one line, and one column
+// more makes two; so for an entry's text beside its term.
+TEST(UsageHelp, AParagraphOfExactlyTheWidthStaysOneLine) {
+    for (const std::size_t extra : {0u, 1u}) {
+        SCOPED_TRACE(extra ? "one column more" : "exactly the width");
+        const std::string para = text_of_width(kHelpWidth + extra);
+        const std::string entry = text_of_width(kHelpWidth - kHelpTermColumn + extra);
+        const Document d = doc_of("[summary]\n    s\n[description]\n    " + para +
+                                  "\n[options]\n--help\n    h\n[keys]\nEnter\n    " + entry +
+                                  "\n[mouse]\nclick\n    c\n[environment]\nTERM\n    t\n");
+        const std::vector<std::string> lines = lines_of(help_text(d));
+        const std::string term = "  Enter" + std::string(kHelpTermColumn - 7, ' ');
+        for (const auto& [text, head, indent] :
+             {std::tuple{para, std::string(), std::string()},
+              std::tuple{entry, term, std::string(kHelpTermColumn, ' ')}}) {
+            const std::size_t cut = text.rfind(' ');
+            const auto whole = std::find(lines.begin(), lines.end(), head + text);
+            const auto first = std::find(lines.begin(), lines.end(), head + text.substr(0, cut));
+            if (extra == 0) {
+                EXPECT_NE(whole, lines.end()) << head + text;
+                EXPECT_EQ(columns(head + text), kHelpWidth);
+            } else {
+                EXPECT_EQ(whole, lines.end()) << head + text;
+                ASSERT_NE(first, lines.end()) << head + text.substr(0, cut);
+                ASSERT_NE(first + 1, lines.end());
+                EXPECT_EQ(*(first + 1), indent + text.substr(cut + 1));
+            }
+        }
+    }
+}
+
+// An option with a short form is two choices in the synopses, one entry in
+// the lists.
+TEST(UsageMan, AnOptionsShortFormIsAChoiceOfItsOwn) {
+    std::string text = kSmall;
+    text.replace(text.find("--help\n"), 7, "-h, --help\n");
+    const Document doc = doc_of(text);
+    EXPECT_EQ(help_text(doc).substr(0, 40), "Usage: trovik [-h | --help | --version]\n");
+    const auto blocks = man_blocks(doc);
+    EXPECT_EQ(blocks.at("SYNOPSIS"),
+              ".B trovik\n[\\fB\\-h\\fR | \\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR]");
+    EXPECT_NE(blocks.at("OPTIONS").find(".TP\n\\fB\\-h\\fR, \\fB\\-\\-help\\fR\n"),
+              std::string::npos)
+        << blocks.at("OPTIONS");
 }
 
 TEST(UsageMan, BlocksOfTheTemplate) {

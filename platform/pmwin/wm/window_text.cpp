@@ -39,9 +39,10 @@ MRESULT default_window_params(HWND hwnd, USHORT msg, MPARAM mp1) {
         return MRFROMSHORT(FALSE);
     if (msg == WM_SETWINDOWPARAMS) {
         if (wp->fsStatus & WPM_TEXT) {
-            w->text.assign(
-                wp->pszText ? wp->pszText : "",
-                wp->pszText ? std::min<std::size_t>(wp->cchText, std::strlen(wp->pszText)) : 0);
+            // cchText is the length, as far as the text goes: no byte past
+            // it is read (the text need not end in a NUL there).
+            w->text.assign(wp->pszText ? wp->pszText : "",
+                           wp->pszText ? ::strnlen(wp->pszText, wp->cchText) : 0);
             mark_desktop_dirty();
         }
         return MRFROMSHORT(TRUE);

@@ -1,6 +1,7 @@
 // Push button, entry field and static control as windows: what they tell
 // their owner, which keys they keep, and how they paint.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -312,6 +313,58 @@ TEST_F(EntryTest, TextIntoAShortBufferStaysInsideIt) {
             EXPECT_EQ(WinQueryWindowText(w, size, exact.get()), static_cast<SHORT>(want.size()));
             EXPECT_EQ(std::string(exact.get()), want);
         }
+        WinDestroyWindow(w);
+    }
+}
+
+// A text given with its length (WM_SETWINDOWPARAMS) is read up to that
+// length or its first NUL, whichever comes first, and not one byte further:
+// a byte past it in the buffer is left out (seen by any build), and a text
+// in an allocation of its exact size, without a NUL, is read within it
+// (seen by the sanitizers).
+TEST_F(EntryTest, TextGivenWithALengthIsReadNoFurther) {
+    const struct {
+        const char* what;
+        PCSZ cls;
+        ULONG style;
+    } kinds[] = {
+        {"entry field", WC_ENTRYFIELD, ES_MARGIN},
+        {"static text", WC_STATIC, SS_TEXT},
+        {"push button", WC_BUTTON, BS_PUSHBUTTON},
+    };
+    const struct {
+        std::string buffer;
+        USHORT length;
+        const char* want;
+    } cases[] = {
+        {"ABCX", 3, "ABC"},
+        {std::string("AB\0C", 4), 4, "AB"},
+        {"ABC", 0, ""},
+        {"A", 1, "A"},
+    };
+    for (const auto& k : kinds) {
+        HWND w = make(k.cls, "", WS_VISIBLE | k.style, 10, 2, 20, 1, kEntry);
+        ASSERT_NE(w, NULLHANDLE) << k.what;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                         << k.what << ", " << c.length << " of \"" << c.buffer << "\"");
+            std::string buffer = c.buffer;
+            WNDPARAMS wp{};
+            wp.fsStatus = WPM_TEXT;
+            wp.cchText = c.length;
+            wp.pszText = buffer.data();
+            EXPECT_TRUE(WinSendMsg(w, WM_SETWINDOWPARAMS, MPFROMP(&wp), nullptr));
+            EXPECT_EQ(window_text(w), c.want);
+        }
+        const std::string text = "ABCDEF";
+        const auto exact = std::make_unique<char[]>(text.size());
+        std::memcpy(exact.get(), text.data(), text.size());
+        WNDPARAMS wp{};
+        wp.fsStatus = WPM_TEXT;
+        wp.cchText = static_cast<USHORT>(text.size());
+        wp.pszText = exact.get();
+        EXPECT_TRUE(WinSendMsg(w, WM_SETWINDOWPARAMS, MPFROMP(&wp), nullptr)) << k.what;
+        EXPECT_EQ(window_text(w), text) << k.what;
         WinDestroyWindow(w);
     }
 }
