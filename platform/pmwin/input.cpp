@@ -204,11 +204,9 @@ void post_input(const InputEvent& ev) {
     } else if (std::holds_alternative<ResizeEvent>(ev)) {
         const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
         const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-        // Windows keep their place from the lower left, unless the new size
-        // cuts one off at the top or the right.
-        const std::vector<HWND> tops = wm().desktop.children;
-        for (HWND h : tops)
-            keep_on_screen(h);
+        // Windows keep the relative place of their centres, then are kept
+        // reachable on the new size.
+        follow_screen_size();
         for (HWND h : wm().desktop.children) {
             enqueue(h, WM_SCREENSIZE, MPFROM2SHORT(cx, cy), nullptr);
         }
