@@ -4,6 +4,7 @@
 #include "core/geometry.h"
 #include "pmwin/frame.h"
 #include "pmwin/wm.h"
+#include "screen/screen.h"
 
 namespace pm {
 
@@ -198,6 +199,12 @@ HWND window_at_cell(int col, int row) {
 
 void post_input(const InputEvent& ev) {
     if (const auto* k = std::get_if<KeyEvent>(&ev)) {
+        // Ctrl+L is the screen's own: drawn afresh, the key goes to no window.
+        if (k->ch == U'l' && k->vk == 0 && k->mods == kModCtrl) {
+            svc<Screen>().display().redraw_all();
+            wm().dirty = true;
+            return;
+        }
         post_key(*k);
     } else if (const auto* mo = std::get_if<MouseEvent>(&ev)) {
         post_mouse(*mo);
