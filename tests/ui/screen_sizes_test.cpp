@@ -155,6 +155,46 @@ TEST(CentreKeptOrigin, TheCentreKeepsItsRelativePlace) {
     }
 }
 
+TEST_F(ScreenSizesTest, TheTopRowSaysWhenTheWindowDoesNotFit) {
+    pm::test::TempTree c;
+    pm::test::map_drives({{'C', c.path()}});
+    const HWND dlg = ui_test::load_main_dialog();
+    ASSERT_NE(dlg, NULLHANDLE);
+    // The dialog is 72 x 17 cells.
+    const struct {
+        int cols, rows;
+        const char* hint;  // nullptr: the top row says nothing of it
+    } sizes[] = {
+        {80, 24, nullptr},
+        {72, 17, nullptr},  // just fits
+        {72, 19, nullptr},
+        {71, 17, "Window larger than the screen: Alt+F7 moves it"},
+        {80, 16, "Window larger than the screen: Alt+F7 moves it"},
+        {40, 12, "Larger than the screen: Alt+F7"},
+        {20, 8, "Alt+F7: move"},
+    };
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.cols << "x" << size.rows);
+        ui().resize(size.cols, size.rows);
+        ui().run_until_idle();
+        const std::string top = ui().row(0);
+        if (size.hint) {
+            // At the row's right end, with a blank at each side.
+            const std::string want = std::string(" ") + size.hint + " ";
+            ASSERT_GE(top.size(), want.size());
+            EXPECT_EQ(top.substr(top.size() - want.size()), want) << ui().screen();
+        } else {
+            EXPECT_EQ(top.find("Alt+F7"), std::string::npos) << ui().screen();
+        }
+    }
+    // Minimised, the window is its icon, which fits.
+    WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPVOID);
+    ui().run_until_idle();
+    ui().compose();
+    EXPECT_EQ(ui().row(0).find("Alt+F7"), std::string::npos) << ui().screen();
+    WinDestroyWindow(dlg);
+}
+
 class ResizeTest : public ScreenSizesTest {
   protected:
     void SetUp() override {
