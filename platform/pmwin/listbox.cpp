@@ -168,8 +168,9 @@ void paint(HWND hwnd) {
             p->cursor(0, (m.cursor() - m.top()) * st->item_rows);
         } else if (focus && m.count() == 0) {
             // An empty list with the focus shows it where its first item
-            // would be: the cursor's look and the cursor.
-            p->fill({0, 0, cols, st->item_rows}, U' ', Role::ListCursor);
+            // would be: a dotted row in the cursor's look (seen even where
+            // the look is only bold on blanks), and the cursor.
+            p->fill({0, 0, cols, st->item_rows}, U'·', Role::ListCursor);
             p->cursor(0, (st->item_rows - 1) / 2);
         }
         // The focused list's selected item, when cut off, shows whole on the

@@ -705,6 +705,8 @@ TEST_F(ListBoxTest, TheFocusShowsOnEveryItemAndOnAnEmptyList) {
             // The look runs across the whole item, not only its text.
             EXPECT_EQ(f.at(c0 + 20, r).role, f.at(c0, r).role) << "row " << row;
         }
+        // An empty list's mark is a dotted row, seen on every terminal.
+        EXPECT_EQ(f.at(c0 + 20, r0).ch, c.items == 0 && c.focused ? U'·' : U' ') << f.row_text(r0);
         if (c.cursor_row >= 0) {
             EXPECT_EQ(ui().cursor(), std::make_pair(c0, r0 + c.cursor_row));
         } else {
