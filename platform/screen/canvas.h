@@ -25,6 +25,11 @@ struct CellRect {
     friend bool operator==(const CellRect&, const CellRect&) = default;
 };
 
+// The text cursor's shape: the terminal's own, a bar (an entry field
+// inserting) or a block (an entry field overwriting), where the terminal can
+// change it.
+enum class CursorShape : std::uint8_t { Normal, Bar, Block };
+
 class Canvas {
   public:
     Canvas() = default;
@@ -46,11 +51,15 @@ class Canvas {
     void add_mark(int col, int row, char32_t mark);
     void fill(const Cell& c);
 
-    // Where the text cursor is to be shown (set while painting), or none.
+    // Where the text cursor is to be shown (set while painting), or none,
+    // and its shape.
     const std::optional<std::pair<int, int>>& cursor() const { return cursor_; }
-    void set_cursor(std::optional<std::pair<int, int>> col_row, std::uint32_t token = 0) {
+    CursorShape cursor_shape() const { return cursor_ ? cursor_shape_ : CursorShape::Normal; }
+    void set_cursor(std::optional<std::pair<int, int>> col_row, std::uint32_t token = 0,
+                    CursorShape shape = CursorShape::Normal) {
         cursor_ = col_row;
         cursor_token_ = token;
+        cursor_shape_ = shape;
     }
     // A fresh token for a painter (never 0).
     std::uint32_t next_token() { return ++tokens_ == 0 ? ++tokens_ : tokens_; }
@@ -72,6 +81,7 @@ class Canvas {
     std::vector<Cell> cells_;
     std::optional<std::pair<int, int>> cursor_;
     std::uint32_t cursor_token_ = 0;
+    CursorShape cursor_shape_ = CursorShape::Normal;
     std::uint32_t tokens_ = 0;
 };
 

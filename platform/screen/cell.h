@@ -37,9 +37,11 @@ enum class Role : std::uint8_t {
     Replacement,     // a visible stand-in for a control character or bad UTF-8
     Shadow,          // drop shadow of a menu or message box
     EntrySelected,   // selected text in the entry field with the focus
+    ListSelFocus,    // a selected list box item at the cursor while the list has the focus
+    BorderTrack,     // frame border while the frame is moved or sized from the keyboard
 };
 
-inline constexpr int kRoleCount = static_cast<int>(Role::EntrySelected) + 1;
+inline constexpr int kRoleCount = static_cast<int>(Role::BorderTrack) + 1;
 
 // Cell flags.
 // A mnemonic letter, in the look of the text around it: underlined where the

@@ -69,6 +69,12 @@ class Display {
     virtual void present(const Canvas& frame) { (void)frame; }
     // Where the text cursor is shown, or hidden.
     virtual void set_cursor(std::optional<std::pair<int, int>> col_row) { (void)col_row; }
+    // The text cursor's shape, where the terminal can change it; it takes
+    // effect with the next set_cursor or present.
+    virtual void set_cursor_shape(CursorShape shape) { (void)shape; }
+    // Draws the whole screen afresh at the next present, whatever it
+    // believes is on it (Ctrl+L: another program wrote over it).
+    virtual void redraw_all() {}
     // The wait pointer is up (true) or down.
     virtual void set_busy(bool busy) { (void)busy; }
     // Waits up to timeout_ms (-1: without limit, 0: just looks) for input.

@@ -33,6 +33,8 @@ class HeadlessDisplay : public Display {
 
     void present(const Canvas& frame) override;
     void set_cursor(std::optional<std::pair<int, int>> col_row) override { cursor_ = col_row; }
+    void set_cursor_shape(CursorShape shape) override { cursor_shape_ = shape; }
+    void redraw_all() override { ++redraws_; }
     void set_busy(bool busy) override;
     std::optional<InputEvent> wait_input(int timeout_ms) override;
     std::optional<InputEvent> poll_input() override;
@@ -57,6 +59,10 @@ class HeadlessDisplay : public Display {
     const Cell& cell(int col, int row) const { return frame_.at(col, row); }
     Role role_at(int col, int row) const { return frame_.at(col, row).role; }
     const std::optional<std::pair<int, int>>& cursor() const { return cursor_; }
+    // The shape the cursor was last given.
+    CursorShape cursor_shape() const { return cursor_shape_; }
+    // How often the whole screen was asked to be drawn afresh.
+    int redraws() const { return redraws_; }
     bool busy() const { return busy_; }
     // How often the busy sign went up since the start.
     int busy_count() const { return busy_count_; }
@@ -67,6 +73,8 @@ class HeadlessDisplay : public Display {
     ScreenSize size_;
     Canvas frame_;
     std::optional<std::pair<int, int>> cursor_;
+    CursorShape cursor_shape_ = CursorShape::Normal;
+    int redraws_ = 0;
     bool busy_ = false;
     int busy_count_ = 0;
     int presents_ = 0;

@@ -170,12 +170,12 @@ void Painter::box(CellRect rel, Role role) {
     put(r, b, U'┘', role);
 }
 
-void Painter::cursor(int col, int row) {
+void Painter::cursor(int col, int row, CursorShape shape) {
     const int c = origin_.col + col;
     const int r = origin_.row + row;
     if (!clip_.contains(c, r))
         return;
-    canvas_->set_cursor(std::make_pair(c, r), token_);
+    canvas_->set_cursor(std::make_pair(c, r), token_, shape);
 }
 
 int text_width(std::string_view utf8) {

@@ -38,7 +38,7 @@ class Painter {
     void box(CellRect rel, Role role);
 
     // Places the terminal cursor at (col,row) if inside the clip.
-    void cursor(int col, int row);
+    void cursor(int col, int row, CursorShape shape = CursorShape::Normal);
 
     const CellRect& origin() const { return origin_; }
     const CellRect& clip() const { return clip_; }

@@ -84,12 +84,11 @@ int collect_output(int c) {
     return c;
 }
 
-// A capability as it goes to the terminal: through tputs, which turns its
-// padding ("$<50>") into the delay the terminal needs (pad characters, or
-// nothing), so that none of terminfo's syntax reaches the screen. Made
+// A terminfo string as it goes to the terminal: through tputs, which turns
+// its padding ("$<50>") into the delay the terminal needs (pad characters,
+// or nothing), so that none of terminfo's syntax reaches the screen. Made
 // ahead, so a signal handler can send it as it is.
-std::string terminfo_output(const char* cap) {
-    const std::string raw = terminfo_string(cap);
+std::string padded(const std::string& raw) {
     if (raw.empty())
         return {};
     std::string out;
@@ -99,8 +98,55 @@ std::string terminfo_output(const char* cap) {
     return out;
 }
 
+// A capability as it goes to the terminal.
+std::string terminfo_output(const char* cap) {
+    return padded(terminfo_string(cap));
+}
+
 const char* env_lookup(const char* name) {
     return std::getenv(name);
+}
+
+// How the terminal shows each cursor shape, from its description: the
+// cursor style strings (Ss with a steady block or bar, Se for its own), else
+// the very visible cursor for the block (cvvis, back with cnorm), else not
+// at all (every string empty).
+struct CursorShapes {
+    std::string block;
+    std::string bar;
+    std::string normal;
+    bool can() const { return !block.empty(); }
+    const std::string& of(CursorShape s) const {
+        return s == CursorShape::Block ? block : s == CursorShape::Bar ? bar : normal;
+    }
+};
+
+std::string style_string(const std::string& ss, long style) {
+    const char* s = ::tiparm(ss.c_str(), style);
+    return s != nullptr ? std::string(s) : std::string();
+}
+
+CursorShapes cursor_shapes() {
+    CursorShapes c;
+    const std::string ss = terminfo_string("Ss");
+    const std::string se = terminfo_string("Se");
+    if (!ss.empty() && !se.empty()) {
+        // DECSCUSR's styles: 2 a steady block, 6 a steady bar.
+        c.block = style_string(ss, 2);
+        c.bar = style_string(ss, 6);
+        c.normal = se;
+    }
+    if (!c.can() || c.bar.empty()) {
+        const std::string vis = terminfo_string("cvvis");
+        const std::string norm = terminfo_string("cnorm");
+        c = {};
+        if (!vis.empty() && !norm.empty() && vis != norm) {
+            c.block = vis;
+            c.bar = norm;
+            c.normal = norm;
+        }
+    }
+    return c;
 }
 
 // What the terminal's description says, read before the library sets up a
@@ -242,6 +288,9 @@ class TerminalDisplay final : public Display {
     void after_resume();
     void draw_cell(const Canvas& frame, int col, int row);
     void place_cursor();
+    void set_cursor_shape(CursorShape shape) override;
+    void redraw_all() override;
+    void show_cursor_shape(CursorShape shape);
     void overlay(Canvas& frame) const;
     std::string reset_string() const;
     std::string leave_screen() const;
@@ -271,6 +320,9 @@ class TerminalDisplay final : public Display {
     bool presented_ = false;
     std::optional<std::pair<int, int>> cursor_;
     int cursor_visible_ = -1;
+    CursorShapes shapes_;
+    CursorShape shape_wanted_ = CursorShape::Normal;
+    CursorShape shape_shown_ = CursorShape::Normal;
     bool busy_ = false;
 
     InputDecoder decoder_;
@@ -325,6 +377,7 @@ TerminalDisplay::TerminalDisplay() {
         refuse(setup_refusal(fd_, 0));
     ::set_term(screen_);
     mouse_ = has_mouse([](const char* cap) { return terminfo_string(cap); });
+    shapes_ = cursor_shapes();
     // From here on the terminal is ours: a signal gives it back.
     guard_->arm(fd_, saved_, reset_string());
     if (COLS != want.cols || LINES != want.rows)
@@ -376,6 +429,7 @@ TerminalDisplay::~TerminalDisplay() {
     write_all(fd_, key_reporting_off(keys_));
     if (mouse_)
         write_all(fd_, kMouseOff);
+    show_cursor_shape(CursorShape::Normal);
     ::curs_set(1);
     ::endwin();
     if (terminfo_string("rmcup").empty())
@@ -438,6 +492,7 @@ std::string TerminalDisplay::reset_string() const {
         s += kPointerDefault;
     s += terminfo_output("rmacs");
     s += terminfo_output("sgr0");
+    s += padded(shapes_.normal);
     s += terminfo_output("cnorm");
     s += terminfo_output("rmkx");
     s += leave_screen();
@@ -500,6 +555,8 @@ void TerminalDisplay::sync_size() {
 // know (the cursor, the pointer) is set again, and all is drawn afresh.
 void TerminalDisplay::after_resume() {
     full_redraw_ = true;
+    // The stop gave the terminal back with its own cursor shape.
+    shape_shown_ = CursorShape::Normal;
     if (cursor_visible_ >= 0)
         write_all(fd_, terminfo_output(cursor_visible_ ? "cnorm" : "civis"));
     if (busy_ && pointer_shapes_)
@@ -570,7 +627,30 @@ void TerminalDisplay::place_cursor() {
     if (cursor_visible_ != (show ? 1 : 0)) {
         ::curs_set(show ? 1 : 0);
         cursor_visible_ = show ? 1 : 0;
+        // Showing the cursor may have reset its shape (cnorm).
+        if (show)
+            shape_shown_ = CursorShape::Normal;
     }
+    show_cursor_shape(show ? shape_wanted_ : CursorShape::Normal);
+}
+
+// Sends the cursor's shape when it changes, as tputs gives it (padding and
+// all), before the frame that shows the cursor.
+void TerminalDisplay::show_cursor_shape(CursorShape shape) {
+    if (!shapes_.can() || shape == shape_shown_)
+        return;
+    const std::string& s = shapes_.of(shape);
+    if (!s.empty())
+        write_all(fd_, padded(s));
+    shape_shown_ = shape;
+}
+
+void TerminalDisplay::set_cursor_shape(CursorShape shape) {
+    shape_wanted_ = shape;
+}
+
+void TerminalDisplay::redraw_all() {
+    full_redraw_ = true;
 }
 
 void TerminalDisplay::present(const Canvas& frame) {

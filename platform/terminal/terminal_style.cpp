@@ -81,6 +81,12 @@ constexpr std::array<RoleLook, kRoleCount> kLooks = {{
     {Role::Shadow, {kWhite, kBlack, D}, {kGreyText, kInk, 0}, D},
     // Selected text stands out of the focused field's look in every mode.
     {Role::EntrySelected, {kBlue, kWhite, 0}, {kPaper, kTitleBlue, 0}, R},
+    // The focused item among the selected ones: the selection's blue with
+    // text of the focus's own colour.
+    {Role::ListSelFocus, {kYellow, kBlue, B}, {kGold, kTitleBlue, B}, R | U},
+    // A frame being moved or sized from the keyboard stands out of every
+    // other frame.
+    {Role::BorderTrack, {kBlack, kYellow, B}, {kInk, kGold, B}, R},
 }};
 
 constexpr bool looks_in_role_order() {
@@ -139,6 +145,15 @@ constexpr Alternative kAlternatives[] = {
     {Role::ListCursor, ColorMode::Mono, mono(R | U)},
     {Role::ListCursor, ColorMode::Mono, mono(S | U)},
     {Role::ListCursor, ColorMode::Mono, mono(U)},
+    {Role::ListSelFocus, ColorMode::Colors8, {kWhite, kBlue, B | U}},
+    {Role::ListSelFocus, ColorMode::Colors256, {kPaper, kTitleBlue, B | U}},
+    {Role::ListSelFocus, ColorMode::Mono, mono(R | B)},
+    {Role::ListSelFocus, ColorMode::Mono, mono(S | U)},
+    {Role::ListSelFocus, ColorMode::Mono, mono(S | B)},
+    {Role::ListSelFocus, ColorMode::Mono, mono(B | U)},
+    {Role::BorderTrack, ColorMode::Mono, mono(S)},
+    {Role::BorderTrack, ColorMode::Mono, mono(B | U)},
+    {Role::BorderTrack, ColorMode::Mono, mono(U)},
     {Role::ScrollThumb, ColorMode::Mono, mono(S)},
     {Role::ScrollThumb, ColorMode::Mono, mono(B)},
     {Role::Rect, ColorMode::Mono, mono(S)},

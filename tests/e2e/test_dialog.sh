@@ -2,8 +2,8 @@
 # The demo dialog through the window manager, in a real terminal at 80 x 24:
 # every control drawn, keys move the focus and press buttons, a long search
 # shows the busy sign and its results as they come, a resize to 40 x 12 and
-# back redraws the same screen (the dialog, kept on the small screen, moved
-# back with the keyboard), an item holding escape sequences is shown
+# back redraws the same screen (the dialog, pushed onto the small screen,
+# back where its centre was), an item holding escape sequences is shown
 # harmlessly, NO_COLOR takes the colours away, and the terminal is given back
 # on Quit and on SIGTERM.
 . "$(dirname "$0")/tmux_harness.sh"
@@ -27,37 +27,13 @@ for row, line in enumerate(sys.stdin.read().splitlines()):
 sys.exit(1)
 '
 }
-# corner_at ROW COL: the dialog's top left corner is there.
-corner_at() { [ "$(corner "$(th_capture)")" = "$1 $2" ]; }
-# repeat N KEY: N times KEY.
-repeat() { local i; for ((i = 0; i < $1; i++)); do printf '%s\n' "$2"; done; }
-# corner_below ROWS: the dialog's top left corner is at row ROWS or lower.
-corner_below() {
-    local c
-    c=$(corner "$(th_capture)") || return 1
-    [ "${c% *}" -ge "$1" ]
-}
-# move_back_to ROWS SCREEN: back at 80 x 24 from a screen ROWS high, the
-# dialog keeps its new place from the lower left, ROWS or more rows down (so
-# the screen is redrawn once it shows there); moved back with the keyboard,
-# the screen is SCREEN again. To know where it is, it is moved far off the
-# top right, and the screen made 40 x 12, which puts its corner at that
-# screen's top left, so at 80 x 24 it is 12 rows down at the left.
-move_back_to() {
-    local want want_row want_col
-    want=$(corner "$2") || th_fail "no corner on the screen to go back to"
-    read -r want_row want_col <<<"$want"
-    th_wait_until "redrawn at 80 x 24" corner_below "$1"
-    # shellcheck disable=SC2046
-    th_send M-F7 $(repeat 30 Up) $(repeat 100 Right) Enter
-    th_wait_gone "┌[≡]"
-    th_resize 40 12
-    th_wait_until "redrawn at 40 x 12" corner_at 0 0
-    th_resize 80 24
-    th_wait_until "kept 12 rows above the bottom" corner_at 12 0
-    # shellcheck disable=SC2046
-    th_send M-F7 $(repeat $((12 - want_row)) Up) $(repeat "$want_col" Right) Enter
-    th_wait_screen "$2"
+# back_at SCREEN: back at 80 x 24 from a smaller screen, where the dialog
+# was pushed onto it, the dialog's centre is where it was, so the screen is
+# SCREEN again (only if redrawn whole: the terminal kept what the small
+# screen showed in its top left corner).
+back_at() {
+    corner "$1" >/dev/null || th_fail "no corner on the screen to go back to"
+    th_wait_screen "$1"
 }
 
 # focused WORD: the row holding WORD is drawn with the focus colour.
@@ -122,7 +98,7 @@ before=$(th_capture)
 th_resize 40 12
 th_wait_until "redrawn at 40 x 12" redrawn_at_40
 th_resize 80 24
-move_back_to 12 "$before"
+back_at "$before"
 
 # Tiny sizes, down to 1 x 1, one after the other: nothing fails, and back at
 # 80 x 24 (the dialog moved back) the screen is as before.
@@ -132,7 +108,7 @@ for size in "1 1" "2 2" "1 5" "7 1" "20 6"; do
     sleep 0.1
 done
 th_resize 80 24
-move_back_to 6 "$before"
+back_at "$before"
 
 # A resize in the middle of a search: the screen follows at once, busy sign
 # and all, and once the search is over it is whole at the old size again.
@@ -148,12 +124,12 @@ th_wait_until "redrawn at 40 x 12 while busy" busy_at_40
 th_resize 80 24
 th_wait_for "Search done: 1200 items"
 th_wait_gone "Wait"
-move_back_to 0 "$before"
+back_at "$before"
 during=$(th_capture)
 th_resize 40 12
 th_wait_until "redrawn at 40 x 12" redrawn_at_40
 th_resize 80 24
-move_back_to 12 "$during"
+back_at "$during"
 
 # Alt+Q presses Quit: the dialog ends and the terminal is as before.
 th_send M-q

@@ -82,6 +82,38 @@ sys.exit(1)
 ' "$1" || th_fail "no $1 on the screen"
 }
 
+# pg_looks COL,ROW...: the attributes of each cell (0-based), one word each.
+pg_looks() {
+    th_capture_attrs | PYTHONPATH="$PG_DIR" python3 -c '
+import sys
+from screen_cells import rows as screen_rows
+rows = screen_rows(sys.stdin.read())
+# A blank shows only its background (the foreground where reversed) and an
+# underline; bold, dim and the foreground do not show on it.
+def seen(ch, attrs):
+    a = dict(attrs)
+    if ch != " ":
+        return a
+    back = a.get("fg", "default") if "a7" in a else a.get("bg", "default")
+    return {"back": back, **({"a4": 1} if "a4" in a else {})}
+for where in sys.argv[1:]:
+    c, r = map(int, where.split(","))
+    ch, attrs = rows[r][c]
+    print(",".join("%s=%s" % kv for kv in sorted(seen(ch, attrs).items())) or "plain")
+' "$@"
+}
+# pg_at TEXT: "COL ROW" of the first character of TEXT on the screen.
+pg_at() {
+    th_capture | python3 -c '
+import sys
+text = sys.argv[1]
+for r, line in enumerate(sys.stdin.read().split("\n")):
+    if text in line:
+        print(line.index(text), r)
+        sys.exit(0)
+sys.exit(1)
+' "$1" || th_fail "no $1 on the screen"
+}
 # pg_replace_pattern TEXT: empties the pattern field (the focus is there) and types TEXT.
 pg_replace_pattern() {
     th_send End

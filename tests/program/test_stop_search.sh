@@ -52,7 +52,12 @@ box_after_resize() {
 th_wait_until "the message still shown after a resize" box_after_resize
 th_send Enter
 th_wait_gone "No files found matching criteria!"
-th_wait_until "the busy sign gone" lw_idle
+# The screen is narrower than the window now: once the busy sign and the
+# progress have gone, the top row holds only the hint that says so.
+only_the_hint() {
+    [ "$(lw_top | sed 's/^ *//; s/ *$//')" = "Window larger than the screen: Alt+F7 moves it" ]
+}
+th_wait_until "the busy sign gone" only_the_hint
 
 pg_quit
 echo "ok"

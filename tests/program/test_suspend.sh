@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ctrl+Z stops the program in a shell with job control and gives the shell
 # its terminal: no mouse reports, the normal screen, the cursor shown. fg
-# brings the program back as it was, modes on, and it goes on working.
+# brings the program back as it was, modes on, and it goes on working; in
+# another size, with the window centred on it.
 . "$(dirname "$0")/program_harness.sh"
 pg_setup "$@"
 echo readme >"$PG_C/README.TXT"
@@ -26,11 +27,16 @@ th_send Enter
 th_wait_until "the shell read the line settings" test -s "$PG_TREES/stopped"
 cmp -s "$PG_TREES/before" "$PG_TREES/stopped" || th_fail "line settings while stopped"
 
+# Brought back in another size: the window keeps the relative place of its
+# centre, so the centred window is centred on the larger screen.
+th_resize 132 43
 th_send_text fg
 th_send Enter
 th_wait_for "[-C-]"
 th_wait_until "continued, modes on" modes_are "1 1 1 0 0"
 th_capture | grep -q "Stopped" && th_fail "the screen was not drawn afresh"
+centred() { th_capture | sed -n 14p | grep -q '^ \{30\}┌\[≡\]'; }
+th_wait_until "centred on the larger screen" centred
 pg_replace_pattern 'README.*'
 th_send Enter
 th_wait_for "README.TXT"

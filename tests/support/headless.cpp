@@ -156,7 +156,7 @@ std::pair<int, int> Headless::cursor() const {
 }
 
 char role_letter(Role r) {
-    static constexpr char kLetters[] = ".wbBtTxdpPfqeElLcsSrnNoiz?_g";
+    static constexpr char kLetters[] = ".wbBtTxdpPfqeElLcsSrnNoiz?_gCv";
     static_assert(sizeof(kLetters) - 1 == kRoleCount);
     const auto i = static_cast<int>(r);
     return i >= 0 && i < kRoleCount ? kLetters[i] : '#';

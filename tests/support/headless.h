@@ -127,7 +127,8 @@ class Headless {
 // ButtonDefault, 'f' ButtonFocus, 'q' ButtonDisabled, 'e' Entry, 'E'
 // EntryFocus, 'l' List, 'L' ListSelected, 'c' ListCursor, 's' Scrollbar, 'S'
 // ScrollThumb, 'r' Rect, 'n' Menu, 'N' MenuSelected, 'o' MenuDisabled, 'i'
-// Icon, 'z' Busy, '?' Replacement, '_' Shadow, 'g' EntrySelected.
+// Icon, 'z' Busy, '?' Replacement, '_' Shadow, 'g' EntrySelected, 'C'
+// ListSelFocus, 'v' BorderTrack.
 char role_letter(Role r);
 
 // A gtest fixture around Headless and a Watchdog. Override screen_size() in a

@@ -142,4 +142,44 @@ TEST_F(KeyboardMoveTest, AMouseClickEndsTheMove) {
     EXPECT_TRUE(boxes().empty());
 }
 
+TEST_F(KeyboardMoveTest, TheMoveShowsItsModeAndItsKeys) {
+    const pm::CellRect box = pm::window_cells(dlg_);
+    ASSERT_GT(box.row, 0);  // the top row is the desktop's
+    const auto corner = [&] {
+        const pm::CellRect now = pm::window_cells(dlg_);
+        return ui().display().role_at(now.col, now.row + now.rows - 1);
+    };
+    const auto title_line = [&] {
+        const pm::CellRect now = pm::window_cells(dlg_);
+        return ui().display().role_at(now.col + 5, now.row);
+    };
+    EXPECT_EQ(corner(), pm::Role::BorderActive);
+    EXPECT_EQ(ui().row(0).find_first_not_of(' '), std::string::npos) << ui().screen();
+    const struct {
+        USHORT vk;
+        bool moving;
+        const char* top_row;  // what the top row says, after a blank
+    } steps[] = {
+        {VK_F7, true, "Moving: arrows move, Enter keeps, Esc puts back"},
+        {VK_LEFT, true, "Moving: arrows move, Enter keeps, Esc puts back"},
+        {VK_NEWLINE, false, nullptr},
+        {VK_F7, true, "Moving: arrows move, Enter keeps, Esc puts back"},
+        {VK_ESC, false, nullptr},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.vk);
+        ui().key(step.vk, step.vk == VK_F7 ? pm::kModAlt : 0);
+        ui().run_until_idle();
+        ASSERT_EQ(pm::frame_moving(dlg_), step.moving);
+        EXPECT_EQ(corner(), step.moving ? pm::Role::BorderTrack : pm::Role::BorderActive);
+        EXPECT_EQ(title_line(), step.moving ? pm::Role::BorderTrack : pm::Role::BorderActive);
+        const std::string top = ui().row(0);
+        if (step.top_row) {
+            EXPECT_NE(top.find(std::string(" ") + step.top_row + " "), std::string::npos) << top;
+        } else {
+            EXPECT_EQ(top.find_first_not_of(' '), std::string::npos) << top;
+        }
+    }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "pmwin/wm/frame.h"
 #include "pmwin/wm/window.h"
+#include "pmwin/wm/wm.h"
 #include "support/frame_check.h"
 #include "trovik.h"
 #include "trovik_procs.h"
@@ -126,6 +127,74 @@ TEST_F(ScreenSizesTest, StartOnASmallScreenShowsTheTopLeft) {
     }
 }
 
+TEST(CentreKeptOrigin, TheCentreKeepsItsRelativePlace) {
+    // Pixels: a cell is 8 across and 16 up; the screens are in cells.
+    const struct {
+        LONG x, y, cx, cy;
+        pm::ScreenSize from, to;
+        LONG want_x, want_y;
+    } cases[] = {
+        // Centred stays centred, growing and shrinking.
+        {160, 96, 320, 192, {80, 24}, {160, 48}, 480, 288},
+        {160, 96, 320, 192, {80, 24}, {40, 12}, 0, 0},
+        // A quarter in from the lower left stays a quarter in.
+        {0, 0, 320, 192, {80, 24}, {160, 48}, 160, 96},
+        // An odd half pixel goes down and to the left.
+        {31, 104, 578, 272, {80, 30}, {81, 30}, 35, 104},
+        // Larger than the screen along a side: centred along it.
+        {-200, 0, 800, 192, {80, 24}, {200, 24}, 400, 0},
+        {0, -500, 320, 600, {80, 24}, {80, 60}, 0, 180},
+        // No screen to speak of: unchanged.
+        {5, 7, 320, 192, {0, 24}, {80, 24}, 5, 7},
+    };
+    for (const auto& c : cases) {
+        const POINTL at = pm::centre_kept_origin(c.x, c.y, c.cx, c.cy, c.from, c.to);
+        EXPECT_EQ(std::pair(at.x, at.y), std::pair(c.want_x, c.want_y))
+            << c.x << "," << c.y << " " << c.cx << "x" << c.cy << " from " << c.from.cols << "x"
+            << c.from.rows << " to " << c.to.cols << "x" << c.to.rows;
+    }
+}
+
+TEST_F(ScreenSizesTest, TheTopRowSaysWhenTheWindowDoesNotFit) {
+    pm::test::TempTree c;
+    pm::test::map_drives({{'C', c.path()}});
+    const HWND dlg = ui_test::load_main_dialog();
+    ASSERT_NE(dlg, NULLHANDLE);
+    // The dialog is 72 x 17 cells.
+    const struct {
+        int cols, rows;
+        const char* hint;  // nullptr: the top row says nothing of it
+    } sizes[] = {
+        {80, 24, nullptr},
+        {72, 17, nullptr},  // just fits
+        {72, 19, nullptr},
+        {71, 17, "Window larger than the screen: Alt+F7 moves it"},
+        {80, 16, "Window larger than the screen: Alt+F7 moves it"},
+        {40, 12, "Larger than the screen: Alt+F7"},
+        {20, 8, "Alt+F7: move"},
+    };
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.cols << "x" << size.rows);
+        ui().resize(size.cols, size.rows);
+        ui().run_until_idle();
+        const std::string top = ui().row(0);
+        if (size.hint) {
+            // At the row's right end, with a blank at each side.
+            const std::string want = std::string(" ") + size.hint + " ";
+            ASSERT_GE(top.size(), want.size());
+            EXPECT_EQ(top.substr(top.size() - want.size()), want) << ui().screen();
+        } else {
+            EXPECT_EQ(top.find("Alt+F7"), std::string::npos) << ui().screen();
+        }
+    }
+    // Minimised, the window is its icon, which fits.
+    WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPVOID);
+    ui().run_until_idle();
+    ui().compose();
+    EXPECT_EQ(ui().row(0).find("Alt+F7"), std::string::npos) << ui().screen();
+    WinDestroyWindow(dlg);
+}
+
 class ResizeTest : public ScreenSizesTest {
   protected:
     void SetUp() override {
@@ -165,22 +234,56 @@ class ResizeTest : public ScreenSizesTest {
 };
 
 TEST_F(ResizeTest, EveryResizeKeepsTheTitleBarAndLeftEdgeOnTheScreen) {
+    // The centred dialog (72 x 17 cells) stays centred where it fits, and
+    // where it does not, its top left part shows; it comes back to the
+    // centre when the screen grows again.
     const struct {
         int cols, rows;
-        bool moves;
+        int col, row;  // its top left corner after the resize
     } steps[] = {
-        {60, 20, true},  // cut off at the right
-        {40, 12, true},  // and at the top
-        {100, 40, false}, {20, 6, true},   {132, 43, false},
-        {80, 24, false},  {80, 15, false},  // smaller, but it still shows whole
+        {60, 20, 0, 1},  // cut off at the right
+        {40, 12, 0, 0},  // and at the top
+        {100, 40, 14, 11}, {20, 6, 0, 0},  {132, 43, 30, 13},
+        {80, 24, 4, 3},    {80, 15, 4, 0},  // lower than the dialog: its title bar stays on
+        {81, 24, 4, 3},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(::testing::Message() << step.cols << "x" << step.rows);
-        const SWP before = pos();
         ui().resize(step.cols, step.rows);
         ui().run_until_idle();
         EXPECT_TRUE(reachable(ui(), dlg_));
-        EXPECT_EQ(pos().x != before.x || pos().y != before.y, step.moves);
+        const pm::CellRect c = pm::window_cells(dlg_);
+        EXPECT_EQ(std::pair(c.col, c.row), std::pair(step.col, step.row)) << ui().screen();
+        expect_unchanged();
+    }
+}
+
+TEST_F(ResizeTest, AMovedWindowKeepsTheRelativePlaceOfItsCentre) {
+    // Moved to the top left corner of 80 x 30: its centre at 36, 8.5.
+    ui().key(VK_F7, pm::kModAlt);
+    for (int i = 0; i < 4; ++i)
+        ui().key(VK_LEFT);
+    for (int i = 0; i < 6; ++i)
+        ui().key(VK_UP);
+    ui().key(VK_NEWLINE);
+    ui().run_until_idle();
+    ASSERT_EQ(pm::window_cells(dlg_).col, 0);
+    ASSERT_EQ(pm::window_cells(dlg_).row, 0);
+    const struct {
+        int cols, rows;
+        int col, row;
+    } steps[] = {
+        {160, 60, 36, 9},  // twice the size: the centre at 72, 17.5
+        {40, 12, 0, 0},    // too small: pushed onto the screen...
+        {160, 60, 36, 9},  // ... and back to the place it had
+        {80, 30, 0, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(::testing::Message() << step.cols << "x" << step.rows);
+        ui().resize(step.cols, step.rows);
+        ui().run_until_idle();
+        const pm::CellRect c = pm::window_cells(dlg_);
+        EXPECT_EQ(std::pair(c.col, c.row), std::pair(step.col, step.row)) << ui().screen();
         expect_unchanged();
     }
 }

@@ -101,7 +101,10 @@ void paint(HWND hwnd) {
             }
         }
         if (focus)
-            p->cursor(std::min(col_of(m.cursor()), area_end - 1), area.row);
+            // As in the old system: a bar while inserting, a block while
+            // overwriting.
+            p->cursor(std::min(col_of(m.cursor()), area_end - 1), area.row,
+                      m.overwrite() ? CursorShape::Block : CursorShape::Bar);
     }
     WinEndPaint(hps);
 }
@@ -206,6 +209,7 @@ bool key(HWND hwnd, EntryState& st, MPARAM mp1, MPARAM mp2) {
                 break;
             case VK_INSERT:
                 m.toggle_overwrite();
+                mark_desktop_dirty();  // the cursor's shape shows the mode
                 notify_owner(hwnd, EN_INSERTMODETOGGLE);
                 break;
             case VK_SPACE:
@@ -346,6 +350,7 @@ MRESULT EXPENTRY entry_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 return MRFROMSHORT(FALSE);
             const bool was_insert = !st->model.overwrite();
             st->model.set_overwrite(SHORT1FROMMP(mp1) == 0);
+            mark_desktop_dirty();
             return MRFROMSHORT(was_insert);
         }
         case EM_QUERYSEL: {

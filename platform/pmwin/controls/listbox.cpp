@@ -100,13 +100,15 @@ void paint_scrollbar(Painter& p, const ListState& st) {
 }
 
 // Draws one item itself: the highlight over the whole item, the text on its
-// middle row.
+// middle row. The item at the cursor of a focused list always looks its own,
+// selected or not.
 void paint_item(Painter& p, const ListState& st, int index, int row, int cols, bool focus) {
     const ListModel& m = st.model;
+    const bool at_cursor = focus && index == m.cursor();
     Role role = Role::List;
     if (m.selected(index)) {
-        role = Role::ListSelected;
-    } else if (focus && index == m.cursor()) {
+        role = at_cursor ? Role::ListSelFocus : Role::ListSelected;
+    } else if (at_cursor) {
         role = Role::ListCursor;
     }
     p.fill({0, row, cols, st.item_rows}, U' ', role);
@@ -164,6 +166,12 @@ void paint(HWND hwnd) {
             paint_scrollbar(*p, *st);
         if (focus && m.cursor() >= m.top() && m.cursor() < last) {
             p->cursor(0, (m.cursor() - m.top()) * st->item_rows);
+        } else if (focus && m.count() == 0) {
+            // An empty list with the focus shows it where its first item
+            // would be: a dotted row in the cursor's look (seen even where
+            // the look is only bold on blanks), and the cursor.
+            p->fill({0, 0, cols, st->item_rows}, U'·', Role::ListCursor);
+            p->cursor(0, (st->item_rows - 1) / 2);
         }
         // The focused list's selected item, when cut off, shows whole on the
         // desktop's bottom row (in a list of several, the one at the cursor).

@@ -305,8 +305,11 @@ int ListModel::find_letter(char letter) const {
     const int first = cursor_ < 0 ? 0 : (cursor_ + 1) % n;
     for (int k = 0; k < n; ++k) {
         const int i = (first + k) % n;
-        const Item& it = items_[i];
-        if (it.length > 0 && ascii_lower(pool_[it.offset]) == ascii_lower(letter))
+        // Leading blanks are skipped: an indented item is found by its
+        // first visible letter.
+        const std::string_view t = text(i);
+        const std::size_t at = t.find_first_not_of(' ');
+        if (at != std::string_view::npos && ascii_lower(t[at]) == ascii_lower(letter))
             return i;
     }
     return LIT_NONE;

@@ -82,8 +82,9 @@ class ListModel {
     // list selects the cursor item. Answers whether the selection changed.
     bool move_cursor(int index);
 
-    // First item after the cursor (wrapping) whose text starts with the
-    // letter, ASCII case ignored; LIT_NONE when there is none.
+    // First item after the cursor (wrapping) whose text, leading blanks
+    // skipped, starts with the letter, ASCII case ignored; LIT_NONE when
+    // there is none.
     int find_letter(char letter) const;
 
     // Bytes held by the store (pool and records, allocated capacity).

@@ -6,6 +6,8 @@
 #include "core/heartbeat.h"
 #include "core/platform.h"
 #include "pmwin/wm/busy_input.h"
+#include "pmwin/wm/frame.h"
+#include "pmwin/wm/wm.h"
 #include "screen/display.h"
 #include "screen/painter.h"
 
@@ -53,6 +55,44 @@ void paint_progress(Canvas& frame) {
         p.text(col, 0, cut_at_left(heart.place(), end - col), kRowRole, end - col);
 }
 
+// The first of the texts that fits the top row beside a blank at each end,
+// drawn at its right end; with fill, over the whole row. Answers whether
+// one was drawn.
+template <std::size_t N>
+bool paint_hint(Canvas& frame, const std::string_view (&texts)[N], bool fill) {
+    if (frame.rows() < 1)
+        return false;
+    for (std::string_view t : texts) {
+        const int width = text_width(t);
+        if (width + 2 > frame.cols())
+            continue;
+        const CellRect row{0, 0, frame.cols(), 1};
+        Painter p(frame, row, row);
+        if (fill)
+            p.fill(kRowRole);
+        const int col = frame.cols() - width - 2;
+        p.put(col, 0, U' ', kRowRole);
+        p.put(frame.cols() - 1, 0, U' ', kRowRole);
+        p.text(col + 1, 0, t, kRowRole);
+        return true;
+    }
+    return false;
+}
+
+// Whether a visible top-level window, not minimised, is larger than the
+// screen along either side.
+bool window_too_large(const Canvas& frame) {
+    for (HWND h : wm().desktop.children) {
+        const Window* w = window_of(h);
+        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZED))
+            continue;
+        const CellRect c = top_level_cells(w->x, w->y, w->cx, w->cy);
+        if (c.cols > frame.cols() || c.rows > frame.rows())
+            return true;
+    }
+    return false;
+}
+
 void paint_item(Canvas& frame, const std::string& item) {
     if (frame.rows() < 1 || frame.cols() < 1)
         return;
@@ -94,8 +134,23 @@ void show_whole_item(std::string_view text) {
     rows.has_item = true;
 }
 
+bool paint_window_hints(Canvas& frame) {
+    if (svc<Heartbeat>().working())
+        return false;
+    // A move's keys take the whole row: nothing else goes on meanwhile.
+    if (const HWND track = wm().tracking; track && frame_moving(track))
+        return paint_hint(frame, frame_sizing(track) ? kSizeKeysTexts : kMoveKeysTexts, true);
+    // The other leaves what it does not cover of the row, where the title
+    // bar of the window that does not fit often is.
+    if (window_too_large(frame))
+        return paint_hint(frame, kTooLargeTexts, false);
+    return false;
+}
+
 void paint_desktop_rows(Canvas& frame) {
+    // The work's progress first; the window hints only when no work runs.
     paint_progress(frame);
+    paint_window_hints(frame);
     DesktopRows& rows = svc<DesktopRows>();
     if (rows.has_item) {
         paint_item(frame, rows.item);

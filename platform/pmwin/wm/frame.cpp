@@ -107,9 +107,8 @@ void paint(HWND hwnd) {
         if (w->style & WS_MINIMIZED) {
             paint_minimized(hwnd, *p, *st);
         } else {
-            const bool active = WinQueryActiveWindow(HWND_DESKTOP, FALSE) == hwnd;
             p->fill(Role::Window);
-            p->box({0, 0, p->cols(), p->rows()}, active ? Role::BorderActive : Role::Border);
+            p->box({0, 0, p->cols(), p->rows()}, frame_border_role(hwnd));
         }
     }
     WinEndPaint(hps);
@@ -155,6 +154,7 @@ void start_track(HWND hwnd, FrameState& st, Track kind) {
     st.track = kind;
     st.tx = w->x, st.ty = w->y, st.tcx = w->cx, st.tcy = w->cy;
     wm().tracking = hwnd;
+    mark_desktop_dirty();  // the border takes the look of the move
 }
 
 void end_track(HWND hwnd, FrameState& st, bool keep) {
@@ -162,6 +162,7 @@ void end_track(HWND hwnd, FrameState& st, bool keep) {
     st.track = Track::None;
     if (wm().tracking == hwnd)
         wm().tracking = NULLHANDLE;
+    mark_desktop_dirty();
     if (!keep && kind != Track::None) {
         WinSetWindowPos(hwnd, NULLHANDLE, static_cast<SHORT>(st.tx), static_cast<SHORT>(st.ty),
                         static_cast<SHORT>(st.tcx), static_cast<SHORT>(st.tcy),
@@ -337,7 +338,7 @@ MRESULT EXPENTRY minmax_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             if (Painter* p = painter_of(hps)) {
                 Window* w = window_of(hwnd);
                 const bool active = w && WinQueryActiveWindow(HWND_DESKTOP, FALSE) == w->parent;
-                const Role border = active ? Role::BorderActive : Role::Border;
+                const Role border = w ? frame_border_role(w->parent) : Role::Border;
                 p->put(0, 0, U'[', border);
                 p->put(1, 0, U'▼', active ? Role::TitleActive : Role::Title);
                 p->put(2, 0, U']', border);
@@ -375,6 +376,17 @@ ULONG frame_flags(HWND frame) {
 bool frame_moving(HWND frame) {
     FrameState* st = frame_state(frame);
     return st && st->track != Track::None;
+}
+
+bool frame_sizing(HWND frame) {
+    FrameState* st = frame_state(frame);
+    return st && st->track == Track::Size;
+}
+
+Role frame_border_role(HWND frame) {
+    if (frame_moving(frame))
+        return Role::BorderTrack;
+    return WinQueryActiveWindow(HWND_DESKTOP, FALSE) == frame ? Role::BorderActive : Role::Border;
 }
 
 void frame_track_key(HWND frame, USHORT vk) {

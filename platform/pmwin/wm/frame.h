@@ -5,6 +5,8 @@
 
 #include <os2.h>
 
+#include "screen/cell.h"
+
 namespace pm {
 
 // Whether the window is of the frame class.
@@ -23,6 +25,11 @@ std::string frame_title(HWND frame);
 // Enter keeps, Esc puts the frame back, the rest are swallowed), and a mouse
 // press ends it where it is (frame_end_track).
 bool frame_moving(HWND frame);
+// Whether that is a size (SC_SIZE) rather than a move.
+bool frame_sizing(HWND frame);
+// The look of the frame's border and its title bar's line: its own while
+// it is moved or sized from the keyboard, else the active or inactive one.
+Role frame_border_role(HWND frame);
 void frame_track_key(HWND frame, USHORT vk);
 void frame_end_track(HWND frame, bool keep);
 // After a resize, for a minimised frame: its icon back on the screen (its

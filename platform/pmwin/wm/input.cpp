@@ -4,6 +4,7 @@
 #include "core/geometry.h"
 #include "pmwin/wm/frame.h"
 #include "pmwin/wm/wm.h"
+#include "screen/screen.h"
 
 namespace pm {
 
@@ -198,17 +199,21 @@ HWND window_at_cell(int col, int row) {
 
 void post_input(const InputEvent& ev) {
     if (const auto* k = std::get_if<KeyEvent>(&ev)) {
+        // Ctrl+L is the screen's own: drawn afresh, the key goes to no window.
+        if (k->ch == U'l' && k->vk == 0 && k->mods == kModCtrl) {
+            svc<Screen>().display().redraw_all();
+            wm().dirty = true;
+            return;
+        }
         post_key(*k);
     } else if (const auto* mo = std::get_if<MouseEvent>(&ev)) {
         post_mouse(*mo);
     } else if (std::holds_alternative<ResizeEvent>(ev)) {
         const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
         const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-        // Windows keep their place from the lower left, unless the new size
-        // cuts one off at the top or the right.
-        const std::vector<HWND> tops = wm().desktop.children;
-        for (HWND h : tops)
-            keep_on_screen(h);
+        // Windows keep the relative place of their centres, then are kept
+        // reachable on the new size.
+        follow_screen_size();
         for (HWND h : wm().desktop.children) {
             enqueue(h, WM_SCREENSIZE, MPFROM2SHORT(cx, cy), nullptr);
         }

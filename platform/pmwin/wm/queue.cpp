@@ -98,6 +98,7 @@ void compose_and_present() {
     for (HWND h : tops)
         paint_tree(h);
     paint_desktop_rows(m.frame);
+    screen.display().set_cursor_shape(m.frame.cursor_shape());
     screen.display().present(m.frame);
     screen.display().set_cursor(m.frame.cursor());
     screen.refreshed();

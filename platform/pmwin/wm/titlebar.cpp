@@ -25,7 +25,7 @@ void paint(HWND hwnd) {
     Window* w = window_of(hwnd);
     if (p && w) {
         const bool active = WinQueryActiveWindow(HWND_DESKTOP, FALSE) == w->parent;
-        const Role line = active ? Role::BorderActive : Role::Border;
+        const Role line = frame_border_role(w->parent);
         const Role title = active ? Role::TitleActive : Role::Title;
         p->fill({0, 0, p->cols(), 1}, U'─', line);
         int left = 0;

@@ -104,6 +104,16 @@ CellRect top_level_cells(LONG x, LONG y, LONG cx, LONG cy);
 // left edge leaves it (a window larger than the screen shows its top left
 // part). Unchanged when nothing is cut off there.
 POINTL reachable_origin(LONG x, LONG y, LONG cx, LONG cy);
+// Where a top-level window with this rectangle goes when the screen changes
+// size from `from` to `to`: its centre keeps its relative place (a centred
+// window stays centred); along a side where it is larger than `from`, it
+// counts as centred.
+POINTL centre_kept_origin(LONG x, LONG y, LONG cx, LONG cy, ScreenSize from, ScreenSize to);
+// After the screen changed size: every top-level window keeps its centre's
+// relative place, then is kept reachable (keep_on_screen). A window still
+// where the last resize put it follows the centre it had before, so one
+// pushed onto a small screen comes back to its place on a larger one.
+void follow_screen_size();
 // Applies that to a top-level window (a minimised frame keeps its icon on
 // the screen and its restored place reachable). Called when a top-level
 // window appears and, for every one, after the screen changed size; moves

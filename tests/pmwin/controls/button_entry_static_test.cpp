@@ -467,6 +467,60 @@ TEST_F(EntryTest, PaintsMarginTextAndCursorAndScrolls) {
     EXPECT_EQ(ui().cursor(), std::make_pair(-1, -1));
 }
 
+TEST_F(EntryTest, TheCursorIsABarWhileInsertingAndABlockWhileOverwriting) {
+    HWND e = entry();
+    WinSetWindowText(e, "abc");
+    WinSetFocus(HWND_DESKTOP, e);
+    feed({vkey(VK_HOME)});
+    struct Step {
+        std::vector<InputEvent> keys;
+        const char* text;
+        CursorShape shape;
+    };
+    const Step steps[] = {
+        {{}, "abc", CursorShape::Bar},
+        {{vkey(VK_INSERT)}, "abc", CursorShape::Block},
+        {{chr(U'x')}, "xbc", CursorShape::Block},  // it overwrites, as it shows
+        {{vkey(VK_INSERT)}, "xbc", CursorShape::Bar},
+        {{chr(U'y')}, "xybc", CursorShape::Bar},
+    };
+    for (const Step& step : steps) {
+        feed(step.keys);
+        frame();
+        char text[16] = {};
+        WinQueryWindowText(e, sizeof text, text);
+        EXPECT_STREQ(text, step.text);
+        EXPECT_EQ(ui().display().cursor_shape(), step.shape) << step.text;
+    }
+    // Set by the program, the mode shows at once too.
+    WinSendMsg(e, EM_SETINSERTMODE, MPFROMSHORT(FALSE), MPVOID);
+    frame();
+    EXPECT_EQ(ui().display().cursor_shape(), CursorShape::Block);
+    // Without the focus, the terminal's own shape.
+    WinSetFocus(HWND_DESKTOP, owner);
+    frame();
+    EXPECT_EQ(ui().display().cursor_shape(), CursorShape::Normal);
+}
+
+TEST_F(EntryTest, CtrlLRedrawsTheScreenAndTypesNothing) {
+    HWND e = entry();
+    WinSetFocus(HWND_DESKTOP, e);
+    feed({vkey(VK_END)});
+    frame();
+    const int before = ui().display().redraws();
+    feed({chr(U'l', kModCtrl)});
+    frame();
+    EXPECT_EQ(ui().display().redraws(), before + 1);
+    char text[16] = {};
+    WinQueryWindowText(e, sizeof text, text);
+    EXPECT_STREQ(text, "");
+    // A plain l is typed, and redraws nothing.
+    feed({chr(U'l')});
+    WinQueryWindowText(e, sizeof text, text);
+    EXPECT_STREQ(text, "l");
+    EXPECT_EQ(ui().display().redraws(), before + 1);
+}
+
 // ---- static -----------------------------------------------------------
 
 class StaticTest : public ControlTest {};

@@ -335,6 +335,36 @@ TEST(ListModel, FirstLetterSearchWrapsAndIgnoresCase) {
     EXPECT_EQ(m.find_letter('q'), LIT_NONE);
 }
 
+TEST(ListModel, FirstLetterSearchSkipsLeadingBlanks) {
+    // The result list's shape: header lines at the left, file lines after
+    // two blanks, and an item of blanks only, which no letter finds.
+    ListModel m;
+    for (const char* t : {"C:\\", "  CONFIG.SYS", "  autoexec.bat", "C:\\OS2", "   ",
+                          "  TROVIK.EXE", "D:\\GAMES", "  REVERSI.EXE"})
+        m.insert(LIT_END, t);
+    struct Case {
+        int cursor;
+        char letter;
+        int found;
+    };
+    const Case cases[] = {
+        {0, 'c', 1},         // a file line after the header
+        {1, 'a', 2},         // lower-case text, found by its first letter
+        {2, 'C', 3},         // the next one starting with C is a header again
+        {3, 'c', 0},         // wraps to the first
+        {0, 't', 5},         // past the blank item
+        {5, 'r', 7},         // a file line under another header
+        {7, 'd', 6},         // wraps round to a header
+        {0, ' ', LIT_NONE},  // a blank is no letter of any item
+        {0, 'x', LIT_NONE},
+    };
+    for (const Case& c : cases) {
+        m.move_cursor(c.cursor);
+        EXPECT_EQ(m.find_letter(c.letter), c.found)
+            << "from " << c.cursor << " letter '" << c.letter << "'";
+    }
+}
+
 TEST(ListModel, FullListOfSixtyCharItemsIsCompact) {
     ListModel m;
     const std::string text(60, 'x');

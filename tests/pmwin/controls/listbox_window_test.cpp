@@ -625,3 +625,98 @@ TEST_F(ListBoxTest, OwnerDestroyingTheListOnItsFocusSurvivesTheClick) {
 
 }  // namespace
 }  // namespace pm::test
+
+namespace pm::test {
+namespace {
+
+// The focus is always to be seen in a list: on an empty one, a mark where
+// its first item would be, with the cursor; on an item, a look of its own
+// whether the item is selected or not; without the focus, none of it.
+TEST_F(ListBoxTest, TheFocusShowsOnEveryItemAndOnAnEmptyList) {
+    const struct {
+        const char* what;
+        ULONG style;
+        int items;
+        std::vector<int> selected;  // selected (in this order) before the keys
+        int downs;                  // Down presses while focused
+        bool focused;
+        std::vector<Role> rows;  // the first cell of each of the first rows
+        int cursor_row;          // -1: no cursor
+    } cases[] = {
+        {"empty, focused", 0, 0, {}, 0, true, {Role::ListCursor, Role::List}, 0},
+        {"empty, not focused", 0, 0, {}, 0, false, {Role::List, Role::List}, -1},
+        {"single, focused on the selection",
+         0,
+         3,
+         {},
+         1,
+         true,
+         {Role::List, Role::ListSelFocus, Role::List},
+         1},
+        {"single, not focused",
+         0,
+         3,
+         {1},
+         0,
+         false,
+         {Role::List, Role::ListSelected, Role::List},
+         -1},
+        {"several, the cursor on a selected one",
+         LS_MULTIPLESEL,
+         4,
+         {0, 2},
+         2,
+         true,
+         {Role::ListSelected, Role::List, Role::ListSelFocus, Role::List},
+         2},
+        {"several, the cursor on an unselected one",
+         LS_MULTIPLESEL,
+         4,
+         {0, 2},
+         1,
+         true,
+         {Role::ListSelected, Role::ListCursor, Role::ListSelected, Role::List},
+         1},
+        {"several, not focused",
+         LS_MULTIPLESEL,
+         4,
+         {0, 2},
+         0,
+         false,
+         {Role::ListSelected, Role::List, Role::ListSelected, Role::List},
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND lb = filled(c.style, c.items);
+        HWND other = make(WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP, 40, 2, 10, 1, kList + 1);
+        for (int i : c.selected)
+            WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(TRUE));
+        WinSetFocus(HWND_DESKTOP, c.focused ? lb : other);
+        std::vector<InputEvent> keys;
+        for (int i = 0; i < c.downs; ++i)
+            keys.push_back(vkey(VK_DOWN));
+        feed(keys);
+        const Canvas& f = frame();
+        const auto [c0, r0] = cell_of(lb, 0, 0);
+        for (std::size_t row = 0; row < c.rows.size(); ++row) {
+            const int r = r0 + static_cast<int>(row);
+            EXPECT_EQ(role_letter(f.at(c0, r).role), role_letter(c.rows[row])) << "row " << row;
+            // The look runs across the whole item, not only its text.
+            EXPECT_EQ(f.at(c0 + 20, r).role, f.at(c0, r).role) << "row " << row;
+        }
+        // An empty list's mark is a dotted row, seen on every terminal.
+        EXPECT_EQ(f.at(c0 + 20, r0).ch, c.items == 0 && c.focused ? U'·' : U' ') << f.row_text(r0);
+        if (c.cursor_row >= 0) {
+            EXPECT_EQ(ui().cursor(), std::make_pair(c0, r0 + c.cursor_row));
+        } else {
+            const int col = ui().cursor().first;
+            EXPECT_TRUE(col < c0 || col >= c0 + 30) << "the cursor in the list without the focus";
+        }
+        WinDestroyWindow(lb);
+        WinDestroyWindow(other);
+    }
+}
+
+}  // namespace
+}  // namespace pm::test

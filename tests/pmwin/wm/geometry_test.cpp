@@ -302,14 +302,15 @@ TEST_F(GeometryTest, TopLevelWindowsKeptReachable) {
     ui().run_until_idle();
     WinQueryWindowPos(hidden, &swp);
     EXPECT_EQ(window_cells(hidden), (CellRect{20, 0, 20, 6}));
-    // A bigger screen moves nothing (the place is kept from the lower left).
-    const SWP before = swp;
+    // A bigger screen keeps the relative place of its centre, the one it
+    // had before it was pushed: off the top and the right again, so pushed
+    // onto the screen there.
     ui().resize(100, 40);
     ui().run_until_idle();
+    EXPECT_EQ(window_cells(hidden), (CellRect{80, 0, 20, 6}));
     WinQueryWindowPos(hidden, &swp);
-    EXPECT_EQ(swp.x, before.x);
-    EXPECT_EQ(swp.y, before.y);
-    // A screen of nothing moves nothing either.
+    const SWP before = swp;
+    // A screen of nothing moves nothing.
     ui().resize(0, 0);
     ui().run_until_idle();
     WinQueryWindowPos(hidden, &swp);

@@ -226,6 +226,26 @@ TEST_F(LongWorkTest, TheTopRowShowsTheProgressBesideTheBusySign) {
     EXPECT_EQ(f.at(1, 0).role, Role::Window) << "the row is cleared when the work ends";
 }
 
+TEST_F(LongWorkTest, TheProgressWinsOverTheWindowHints) {
+    // The owner window covers 80 x 24: on 60 columns it does not fit.
+    ui().display().set_size({60, 24}, false);
+    const std::string hint = " Window larger than the screen: Alt+F7 moves it ";
+    const auto hinted = [&] {
+        const std::string top = frame().row_text(0);
+        return top.size() >= hint.size() && top.substr(top.size() - hint.size()) == hint;
+    };
+    EXPECT_TRUE(hinted());
+    busy(true);
+    heart().note_lines(7);
+    heart().note_place("C:\\DOS");
+    EXPECT_FALSE(hinted());
+    EXPECT_EQ(frame().row_text(0).substr(0, 9), " 7 lines ");
+    busy(false);
+    EXPECT_TRUE(hinted());
+    ui().display().set_size({80, 24}, false);
+    EXPECT_FALSE(hinted());
+}
+
 TEST_F(LongWorkTest, TheProgressFollowsTheListAsItFills) {
     // Each insertion beats the heart; the paced refresh shows the count.
     HWND list = make(WC_LISTBOX, "", WS_VISIBLE, 2, 2, 20, 5, 102);
