@@ -3,13 +3,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "core/clock.h"
 #include "doscalls/entry_stat.h"
 #include "doscalls/find.h"
 #include "doscalls/find_entry.h"
+#include "doscalls/find_notes.h"
 #include "doscalls/prepare_dir.h"
 
 namespace pm {
@@ -111,7 +114,11 @@ bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& ty
     RawEntry e;
     if (!stream_->next(e)) {
         // The end of the directory: a complete listing may be kept. A read
-        // error (the directory removed, say) keeps nothing.
+        // error keeps nothing; unless the directory was removed meanwhile,
+        // long work tells the user it was not searched whole.
+        if (!stream_->complete() && stream_->error() != ENOENT)
+            svc<FindNotes>().unreadable("#" + std::to_string(dir_st_.st_dev) + ":" +
+                                        std::to_string(dir_st_.st_ino));
         if (stream_->complete() && recording_) {
             // The descriptor goes with the listing: this pass needs it no more.
             recording_->fd = std::move(fd_);

@@ -1,10 +1,12 @@
 #include "pmwin/busy_input.h"
 
+#include <cctype>
 #include <deque>
 #include <variant>
 
 #include "core/heartbeat.h"
 #include "core/platform.h"
+#include "pmwin/desktop_rows.h"
 #include "pmwin/window.h"
 #include "screen/screen.h"
 
@@ -54,6 +56,10 @@ void BusyInput::look() {
             heart.stop();  // consumed: it does nothing else
             continue;
         }
+        // A command stops the work, and acts once it has unwound, after
+        // what came before it.
+        if (const auto* k = std::get_if<KeyEvent>(&*ev); k && is_command_key(*k))
+            heart.stop();
         held.push_back(std::move(*ev));
         if (std::holds_alternative<EndOfInput>(held.back()))
             return;
@@ -76,6 +82,19 @@ bool is_stop_key(const KeyEvent& k) {
     return k.ch == U' ' && k.vk == VK_SPACE && k.mods == kModCtrl;
 }
 
+bool is_command_key(const KeyEvent& k) {
+    // Alt with a letter, a digit or a function key: a mnemonic or a frame
+    // accelerator (Alt+F4, Alt+Space); Shift+Esc opens the system menu.
+    if (k.mods == kModAlt) {
+        if (k.vk >= VK_F1 && k.vk <= VK_F12)
+            return true;
+        if (k.vk == VK_SPACE || k.ch == U' ')
+            return true;
+        return k.vk == 0 && k.ch < 0x80 && std::isalnum(static_cast<unsigned char>(k.ch));
+    }
+    return k.mods == kModShift && k.vk == VK_ESC;
+}
+
 bool long_work_runs() {
     return busy_input().in_work();
 }
@@ -84,13 +103,19 @@ void busy_began() {
     BusyInput& b = busy_input();
     b.work_depth = b.depth;
     b.work_reading = b.reading;
+    forget_final_word();
     svc<Heartbeat>().begin();
     invalidate(HWND_DESKTOP);  // the progress row
 }
 
 void busy_ended() {
+    keep_final_word();
     svc<Heartbeat>().end();
     invalidate(HWND_DESKTOP);
+}
+
+bool busy_sign_shows() {
+    return svc<Heartbeat>().working() && long_work_runs();
 }
 
 std::optional<InputEvent> take_held_input() {

@@ -77,10 +77,12 @@ void compose_and_present() {
         m.frame.resize(size.cols, size.rows);
     }
     m.frame.fill(Cell{U' ', Role::Desktop, 0});
+    paint_desktop_under_windows(m.frame);
     const std::vector<HWND> tops = m.desktop.children;
     for (HWND h : tops)
         paint_tree(h);
     paint_desktop_rows(m.frame);
+    screen.display().set_busy(busy_sign_shows());
     screen.display().present(m.frame);
     screen.display().set_cursor(m.frame.cursor());
     screen.refreshed();

@@ -116,9 +116,13 @@ th_send Enter
 th_wait_until "results shown with the busy sign up" busy_with_results
 th_wait_for "Search done: 1200 items"
 th_wait_gone "Wait"
+# The work's final word stays on the top row until the next key; the keys
+# that move the dialog back below take it away.
+final_word_shown() { th_capture | sed -n 1p | grep -qE '^ 1200 lines$'; }
+th_wait_until "the final word of the search" final_word_shown
 
 # Resize to 40 x 12 and back: the same screen as before.
-before=$(th_capture)
+before=$(th_capture | sed '1s/.*//')
 th_resize 40 12
 th_wait_until "redrawn at 40 x 12" redrawn_at_40
 th_resize 80 24
@@ -149,7 +153,7 @@ th_resize 80 24
 th_wait_for "Search done: 1200 items"
 th_wait_gone "Wait"
 move_back_to 0 "$before"
-during=$(th_capture)
+during=$(th_capture | sed '1s/.*//')
 th_resize 40 12
 th_wait_until "redrawn at 40 x 12" redrawn_at_40
 th_resize 80 24
