@@ -8,6 +8,7 @@
 #include "core/platform.h"
 #include "pmwin/desktop_rows.h"
 #include "pmwin/window.h"
+#include "pmwin/wm.h"
 #include "screen/screen.h"
 
 namespace pm {
@@ -60,6 +61,8 @@ void BusyInput::look() {
         // what came before it.
         if (const auto* k = std::get_if<KeyEvent>(&*ev); k && is_command_key(*k))
             heart.stop();
+        if (const auto* m = std::get_if<MouseEvent>(&*ev); m && is_command_press(*m))
+            heart.stop();
         held.push_back(std::move(*ev));
         if (std::holds_alternative<EndOfInput>(held.back()))
             return;
@@ -93,6 +96,18 @@ bool is_command_key(const KeyEvent& k) {
         return k.vk == 0 && k.ch < 0x80 && std::isalnum(static_cast<unsigned char>(k.ch));
     }
     return k.mods == kModShift && k.vk == VK_ESC;
+}
+
+bool is_command_press(const MouseEvent& m) {
+    if (m.action != MouseAction::Press || m.button != 1)
+        return false;
+    const HWND hit = window_at_cell(m.col, m.row);
+    const Window* w = window_of(hit);
+    if (!w || !accepts_input(hit))
+        return false;
+    if (w->class_number == WCN_BUTTON && (w->style & 0x000FUL) == BS_PUSHBUTTON)
+        return true;
+    return w->id == FID_SYSMENU || w->id == FID_MINMAX;
 }
 
 bool long_work_runs() {

@@ -2,7 +2,6 @@
 // window under the pointer or the capture window.
 #include "core/clock.h"
 #include "core/geometry.h"
-#include "pmwin/desktop_rows.h"
 #include "pmwin/frame.h"
 #include "pmwin/wm.h"
 
@@ -199,11 +198,8 @@ HWND window_at_cell(int col, int row) {
 
 void post_input(const InputEvent& ev) {
     if (const auto* k = std::get_if<KeyEvent>(&ev)) {
-        forget_final_word();  // the user goes on
         post_key(*k);
     } else if (const auto* mo = std::get_if<MouseEvent>(&ev)) {
-        if (mo->action == MouseAction::Press)
-            forget_final_word();
         post_mouse(*mo);
     } else if (std::holds_alternative<ResizeEvent>(ev)) {
         const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);

@@ -157,6 +157,42 @@ TEST_F(LongWorkTest, TheEndOfTheInputEndsTheLookingAndComesAfterTheWork) {
     EXPECT_TRUE(input_ended());
 }
 
+TEST_F(LongWorkTest, APressOnAPushButtonStopsTheWorkAndThenClicksIt) {
+    HWND quit = make(WC_BUTTON, "Quit", WS_VISIBLE | BS_PUSHBUTTON, 40, 2, 8, 1, 105);
+    HWND off = make(WC_BUTTON, "Run", WS_VISIBLE | WS_DISABLED | BS_PUSHBUTTON, 40, 4, 8, 1, 104);
+    HWND box = make(WC_BUTTON, "Box", WS_VISIBLE | BS_AUTOCHECKBOX, 40, 6, 8, 1, 106);
+    HWND list = make(WC_LISTBOX, "", WS_VISIBLE, 2, 2, 20, 5, 102);
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("item"));
+    const struct {
+        const char* name;
+        HWND at;
+        int button;
+        bool stops;
+    } cases[] = {
+        {"a push button", quit, 1, true},
+        {"a push button, second button", quit, 2, false},
+        {"a disabled push button", off, 1, false},
+        {"a check box", box, 1, false},
+        {"a list", list, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spy().clear();
+        const auto [col, row] = cell_of(c.at, 1, 0);
+        busy(true);
+        type_while_busy(MouseEvent{MouseAction::Press, c.button, col, row, 0});
+        type_while_busy(MouseEvent{MouseAction::Release, c.button, col, row, 0});
+        pulse();
+        EXPECT_EQ(heart().stopped(), c.stops);
+        busy(false);
+        ui().run_until_idle();
+        ui().advance_ms(5000);  // the next press is no double click
+        // The press is handed on all the same: the push button is clicked.
+        const bool clicked = !notes().empty() && notes().back() == "WM_COMMAND 105 PUSHBUTTON";
+        EXPECT_EQ(clicked, c.at == quit && c.button == 1);
+    }
+}
+
 TEST_F(LongWorkTest, HeldInputWaitsUntilTheWorkIsOverEvenThroughAMessageBox) {
     // Keys and a click typed during the work; the work then ends with a
     // message box, which must not take them: it waits for its own answer.
