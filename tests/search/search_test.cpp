@@ -132,6 +132,11 @@ TEST_F(SearchTest, WalksDepthFirstInTheHostsOrder) {
         {"*.TXT", "", "C:", {"C:", "C:\\A", "C:\\A\\B", "C:\\D", "C:\\E\\F"}},
         // The directory part of the pattern is where the walk starts.
         {"A\\*.TXT", "A", "C:\\A", {"C:\\A", "C:\\A\\B"}},
+        // Written the host's way: '/' separates too, and the header lines
+        // show the backslash.
+        {"A/*.TXT", "A", "C:\\A", {"C:\\A", "C:\\A\\B"}},
+        {"A/B/*.TXT", "A/B", "C:\\A\\B", {"C:\\A\\B"}},
+        {"E\\F/*.TXT", "E/F", "C:\\E\\F", {"C:\\E\\F"}},
         // Matching ignores case, as the platform's file systems do.
         {"*.txt", "", "C:", {"C:", "C:\\A", "C:\\A\\B", "C:\\D", "C:\\E\\F"}},
     };
