@@ -7,6 +7,7 @@
 #include "core/heartbeat.h"
 #include "core/platform.h"
 #include "pmwin/desktop_rows.h"
+#include "pmwin/dialog.h"
 #include "pmwin/window.h"
 #include "pmwin/wm.h"
 #include "screen/screen.h"
@@ -86,16 +87,22 @@ bool is_stop_key(const KeyEvent& k) {
 }
 
 bool is_command_key(const KeyEvent& k) {
-    // Alt with a letter, a digit or a function key: a mnemonic or a frame
-    // accelerator (Alt+F4, Alt+Space); Shift+Esc opens the system menu.
-    if (k.mods == kModAlt) {
-        if (k.vk >= VK_F1 && k.vk <= VK_F12)
-            return true;
-        if (k.vk == VK_SPACE || k.ch == U' ')
-            return true;
-        return k.vk == 0 && k.ch < 0x80 && std::isalnum(static_cast<unsigned char>(k.ch));
-    }
-    return k.mods == kModShift && k.vk == VK_ESC;
+    // Alt with a function key or the space bar: a frame accelerator (Alt+F4,
+    // Alt+Space); Shift+Esc opens the system menu.
+    if (k.mods == kModShift && k.vk == VK_ESC)
+        return true;
+    if (k.mods != kModAlt)
+        return false;
+    if ((k.vk >= VK_F1 && k.vk <= VK_F12) || k.vk == VK_SPACE || k.ch == U' ')
+        return true;
+    // Alt with a letter or digit that is the mnemonic of an item of the
+    // window with the focus.
+    if (k.vk != 0 || k.ch >= 0x80 || !std::isalnum(static_cast<unsigned char>(k.ch)))
+        return false;
+    const WindowManager& m = wm();
+    const HWND target = window_of(m.focus) ? m.focus : m.active;
+    const HWND top = top_level_of(target);
+    return top && mnemonic_item(top, k.ch) != NULLHANDLE;
 }
 
 bool is_command_press(const MouseEvent& m) {

@@ -38,9 +38,9 @@ bool long_work_runs();
 bool is_stop_key(const KeyEvent& k);
 
 // Whether a key is a command that stops long work before it acts: Alt with
-// a letter or digit (a mnemonic), Alt with a function key or the space bar
-// (a frame accelerator: Alt+F4 closes, Alt+Space opens the system menu),
-// and Shift+Esc.
+// a letter or digit that is a mnemonic of the focus window's top-level
+// window, Alt with a function key or the space bar (a frame accelerator:
+// Alt+F4 closes, Alt+Space opens the system menu), and Shift+Esc.
 bool is_command_key(const KeyEvent& k);
 // Whether a mouse press is one: the first button on an enabled push button,
 // or on a frame's system menu symbol or minimise button.

@@ -55,8 +55,12 @@ class LongWorkTest : public ControlTest {
 
 TEST_F(LongWorkTest, StopKeysStopTheWorkAndAreConsumed) {
     // A stop key stops the work and does nothing else; a command key (a
-    // mnemonic, a frame accelerator) stops it too and then acts; anything
-    // else is held for after the work without stopping it.
+    // mnemonic of the window, a frame accelerator) stops it too and then
+    // acts; anything else is held for after the work without stopping it.
+    make(WC_BUTTON, "~Quit", WS_VISIBLE | BS_PUSHBUTTON, 40, 2, 8, 1, 105);
+    make(WC_BUTTON, "~3D", WS_VISIBLE | BS_PUSHBUTTON, 40, 4, 8, 1, 106);
+    make(WC_BUTTON, "~Off", WS_VISIBLE | WS_DISABLED | BS_PUSHBUTTON, 40, 6, 8, 1, 107);
+    make(WC_ENTRYFIELD, "~Edit", WS_VISIBLE, 2, 10, 10, 1, 108);
     enum Kind { Stop, Command, Held };
     const struct {
         const char* name;
@@ -68,9 +72,11 @@ TEST_F(LongWorkTest, StopKeysStopTheWorkAndAreConsumed) {
         {"Ctrl+Break", KeyEvent{0, VK_BREAK, kModCtrl}, Stop},
         {"a line break (NUL)", KeyEvent{U' ', VK_SPACE, kModCtrl}, Stop},
         {"Shift+Esc", KeyEvent{0, VK_ESC, kModShift}, Command},
-        {"Alt+C", KeyEvent{U'c', 0, kModAlt}, Command},
-        {"Alt+Q", KeyEvent{U'q', 0, kModAlt}, Command},
-        {"Alt+3", KeyEvent{U'3', 0, kModAlt}, Command},
+        {"Alt+Q (Quit's mnemonic)", KeyEvent{U'q', 0, kModAlt}, Command},
+        {"Alt+3 (a digit's)", KeyEvent{U'3', 0, kModAlt}, Command},
+        {"Alt+C (no item's)", KeyEvent{U'c', 0, kModAlt}, Held},
+        {"Alt+O (a disabled button's)", KeyEvent{U'o', 0, kModAlt}, Held},
+        {"Alt+E (an entry field's text)", KeyEvent{U'e', 0, kModAlt}, Held},
         {"Alt+F4", KeyEvent{0, VK_F4, kModAlt}, Command},
         {"Alt+F7", KeyEvent{0, VK_F7, kModAlt}, Command},
         {"Alt+Space", KeyEvent{U' ', VK_SPACE, kModAlt}, Command},
