@@ -43,6 +43,7 @@ void SearchCommand(HWND hwndDlg) {
     USHORT fContinue;
     HPOINTER hptrSaved;
     HWND hwndDrives;
+    PCHAR pch;
     int cchRoot;
 
     WinEnableWindow(WinWindowFromID(hwndDlg, IDC_RUN), FALSE);
@@ -52,6 +53,12 @@ void SearchCommand(HWND hwndDlg) {
 
     szPattern[0] = '\0';
     WinQueryDlgItemText(hwndDlg, IDC_PATTERN, sizeof(szPattern), szPattern);
+    /* A path may be written with '/' too; the search and its header lines
+     * use the backslash. */
+    for (pch = szPattern; *pch != '\0'; ++pch) {
+        if (*pch == '/')
+            *pch = '\\';
+    }
 
     WinSendDlgItemMsg(hwndDlg, IDC_FILES, LM_DELETEALL, MPVOID, MPVOID);
 

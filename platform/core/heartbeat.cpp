@@ -16,14 +16,20 @@ std::uint64_t Heartbeat::now() const {
 void Heartbeat::begin() {
     working_ = true;
     stopped_ = false;
-    lines_ = -1;
-    place_.clear();
+    ++serial_;
+    forget_progress();
 }
 
 void Heartbeat::end() {
     working_ = false;
     stopped_ = false;
+    forget_progress();
+}
+
+void Heartbeat::forget_progress() {
     lines_ = -1;
+    too_long_ = 0;
+    unreadable_ = 0;
     place_.clear();
 }
 

@@ -44,10 +44,21 @@ class Heartbeat : public Service {
             first_lines();
         lines_ = lines;
     }
-    // The place being read, in the caller's own spelling (kept while working).
+    // The place being read, in the caller's own spelling (kept while working
+    // and not stopped: after a stop the place shown is the last one read).
     void note_place(std::string_view place) {
-        if (working_)
+        if (working_ && !stopped_)
             place_.assign(place);
+    }
+    // A directory the work could not search: its path too long for the
+    // system, or the directory could not be opened or read.
+    void note_too_long() {
+        if (working_)
+            ++too_long_;
+    }
+    void note_unreadable() {
+        if (working_)
+            ++unreadable_;
     }
 
     // ---- The work's start and end (the busy sign going up and down) -------
@@ -55,6 +66,8 @@ class Heartbeat : public Service {
     // Forgets the stop and the progress.
     void end();
     bool working() const { return working_; }
+    // Tells one work from the next: it changes at every begin().
+    std::uint64_t work_serial() const { return serial_; }
     // The user asked to stop the work: stopped() until it ends. No effect
     // while no work runs.
     void stop() { stopped_ = working_; }
@@ -63,6 +76,9 @@ class Heartbeat : public Service {
     // the place (empty for none).
     int lines() const { return lines_; }
     const std::string& place() const { return place_; }
+    // The directories noted as not searched, by reason.
+    int too_long() const { return too_long_; }
+    int unreadable() const { return unreadable_; }
 
     // ---- Listeners --------------------------------------------------------
     // fn runs on a beat when at least interval_ms have passed since it last
@@ -86,6 +102,7 @@ class Heartbeat : public Service {
     void pulse();
     void plan();
     void first_lines();
+    void forget_progress();
 
     struct Entry {
         int id;
@@ -103,6 +120,9 @@ class Heartbeat : public Service {
     bool working_ = false;
     bool stopped_ = false;
     int lines_ = -1;
+    int too_long_ = 0;
+    int unreadable_ = 0;
+    std::uint64_t serial_ = 0;
     std::string place_;
 };
 

@@ -3,6 +3,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace pm {
 
 bool DirStream::fill() {
@@ -10,6 +12,7 @@ bool DirStream::fill() {
     if (n <= 0) {
         done_ = true;
         complete_ = n == 0;
+        error_ = n < 0 ? errno : 0;
         return false;
     }
     len_ = static_cast<std::size_t>(n);

@@ -44,6 +44,8 @@ class DirStream {
         return false;
     }
     bool complete() const { return complete_; }
+    // The errno of a failed read, 0 otherwise.
+    int error() const { return error_; }
 
   private:
     // The record the host's getdents64 gives.
@@ -62,6 +64,7 @@ class DirStream {
     std::size_t len_ = 0, pos_ = 0;
     bool done_ = false;
     bool complete_ = false;
+    int error_ = 0;
 };
 
 // Buffers for DirStream, kept for the next directory (one thread's).

@@ -3,14 +3,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <string>
 
 #include "core/clock.h"
 #include "doscalls/entry_stat.h"
 #include "doscalls/find.h"
 #include "doscalls/find_entry.h"
+#include "doscalls/find_notes.h"
 #include "doscalls/prepare_dir.h"
 
 namespace pm {
@@ -162,6 +165,7 @@ bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& ty
         e = *pending_;
         pending_.reset();
     } else if (!stream_->next(e)) {
+        note_read_error();
         stream_.reset();
         owner_.give_buffer(std::move(buf_));
         return false;
@@ -173,6 +177,14 @@ bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& ty
     return true;
 }
 
+// A read that failed keeps nothing; unless the directory was removed
+// meanwhile, long work tells the user it was not searched whole.
+void Enumeration::note_read_error() {
+    if (!stream_->complete() && stream_->error() != ENOENT)
+        svc<FindNotes>().unreadable("#" + std::to_string(dir_st_.st_dev) + ":" +
+                                    std::to_string(dir_st_.st_ino));
+}
+
 void Enumeration::fill_listing() {
     filled_ = true;
     RawEntry e;
@@ -182,6 +194,7 @@ void Enumeration::fill_listing() {
             // failed (removed meanwhile, say) gives what was read, and is
             // not kept.
             keeping_ = stream_->complete();
+            note_read_error();
             recording_->sort_by_name();
             stream_.reset();
             owner_.give_buffer(std::move(buf_));

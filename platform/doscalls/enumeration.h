@@ -67,6 +67,7 @@ class Enumeration {
     // Reads the directory into recording_, up to the listing limit, and
     // puts a whole one in name order.
     void fill_listing();
+    void note_read_error();
     // Fills rec for the entry if it passes the filter.
     bool take(const char* name, std::string_view view, std::uint8_t type, FILEFINDBUF& rec);
     // Keeps the record of the entry just given (dir: its stat, when it is a

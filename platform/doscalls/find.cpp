@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "core/heartbeat.h"
 #include "doscalls/drive_map.h"
+#include "doscalls/find_notes.h"
 #include "doscalls/find_stop.h"
 #include "doscalls/host_path.h"
 
@@ -294,6 +295,10 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
         if (!dir.fd.valid()) {
             if (dir.error == ENOENT)
                 continue;
+            // There but not to be opened (no permission, no descriptor):
+            // long work tells the user it was not searched.
+            if (dir.error != ENOTDIR)
+                svc<FindNotes>().unreadable(std::to_string(path.drive) + ":" + joined(path.dirs));
             return error_of_lookup(dir.error);
         }
         if (::fstat(dir.fd.get(), &st) != 0)
@@ -448,13 +453,19 @@ USHORT APIENTRY DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFI
         return ERROR_INVALID_PARAMETER;
     if (const auto rc = find_first_during_work(pszFSpec, phdir, pfindbuf, cbBuf, pcSearch))
         return *rc;
-    return svc<Find>().first(pszFSpec, phdir, usAttribute, pfindbuf, cbBuf, pcSearch);
+    const USHORT rc = svc<Find>().first(pszFSpec, phdir, usAttribute, pfindbuf, cbBuf, pcSearch);
+    if (rc == NO_ERROR)
+        note_found_first(pszFSpec, *phdir, pfindbuf, *pcSearch);
+    return rc;
 }
 
 USHORT APIENTRY DosFindNext(HDIR hdir, PFILEFINDBUF pfindbuf, USHORT cbBuf, PUSHORT pcSearch) {
     if (const auto rc = find_next_during_work(hdir, pfindbuf, cbBuf, pcSearch))
         return *rc;
-    return svc<Find>().next(hdir, pfindbuf, cbBuf, pcSearch);
+    const USHORT rc = svc<Find>().next(hdir, pfindbuf, cbBuf, pcSearch);
+    if (rc == NO_ERROR)
+        note_found_next(hdir, pfindbuf, *pcSearch);
+    return rc;
 }
 
 USHORT APIENTRY DosFindClose(HDIR hdir) {

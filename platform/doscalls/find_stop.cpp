@@ -21,7 +21,7 @@ USHORT nothing_left(PUSHORT count) {
 }  // namespace
 
 std::string_view search_directory(std::string_view path) {
-    const std::size_t slash = path.rfind('\\');
+    const std::size_t slash = path.find_last_of("\\/");
     if (slash == std::string_view::npos)
         return path;
     // A drive's root keeps its backslash.

@@ -16,6 +16,7 @@ namespace pm {
 namespace {
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+constexpr std::string_view kSeparators = "\\/";
 
 // One call for the whole exact path: no link is followed and nothing can
 // leave the drive's directory. Answers -1 with errno (ENOSYS where the host
@@ -79,13 +80,14 @@ PlatformPath split_platform_path(std::string_view path, int current_drive) {
     }
     if (out.drive < 0)
         return out;
-    const std::size_t last = path.rfind('\\');
+    // The backslash separates, and so does '/', which no host name holds.
+    const std::size_t last = path.find_last_of(kSeparators);
     out.last = std::string(last == std::string_view::npos ? path : path.substr(last + 1));
     std::string_view dirs =
         last == std::string_view::npos ? std::string_view() : path.substr(0, last);
     out.valid = true;
     while (!dirs.empty()) {
-        const std::size_t sep = dirs.find('\\');
+        const std::size_t sep = dirs.find_first_of(kSeparators);
         const std::string_view comp = dirs.substr(0, sep);
         dirs = sep == std::string_view::npos ? std::string_view() : dirs.substr(sep + 1);
         if (comp.empty() || comp == ".")
@@ -95,9 +97,9 @@ PlatformPath split_platform_path(std::string_view path, int current_drive) {
                 out.dirs.pop_back();
             continue;
         }
-        // A host name never holds '/', and a platform name never ends in a
-        // blank: such a component names nothing.
-        if (comp.find('/') != std::string_view::npos || comp.back() == ' ')
+        // A platform name never ends in a blank: such a component names
+        // nothing.
+        if (comp.back() == ' ')
             out.valid = false;
         out.dirs.emplace_back(comp);
     }

@@ -1,8 +1,9 @@
-// Mapping of platform paths ("X:\DIR\SUB\NAME") onto the host. Only the
-// backslash separates; "." and ".." are resolved by name, never above the
-// drive's directory; a component holding '/' or ending in a blank names
-// nothing; each component is looked up exactly, then ignoring ASCII case;
-// links are never followed below the drive's directory.
+// Mapping of platform paths ("X:\DIR\SUB\NAME") onto the host. The
+// backslash separates, and so does '/' (no host name can hold one, so the
+// host's way of writing a path loses nothing); "." and ".." are resolved by
+// name, never above the drive's directory; a component ending in a blank
+// names nothing; each component is looked up exactly, then ignoring ASCII
+// case; links are never followed below the drive's directory.
 #pragma once
 
 #include <string>
@@ -29,7 +30,7 @@ struct PlatformPath {
 };
 
 // Splits a path; a path without "X:" is on the current drive. The last
-// component is everything after the last backslash.
+// component is everything after the last separator.
 PlatformPath split_platform_path(std::string_view path, int current_drive);
 
 // Result of a lookup: an open directory, or the errno that stopped it

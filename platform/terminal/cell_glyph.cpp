@@ -1,5 +1,9 @@
 #include "terminal/cell_glyph.h"
 
+#include <langinfo.h>
+
+#include <climits>
+#include <cstring>
 #include <cwchar>
 
 namespace pm {
@@ -17,7 +21,7 @@ bool must_not_send(char32_t ch) {
 CellGlyph stand_in(char32_t ch, GlyphSet set) {
     CellGlyph g;
     g.replaced = true;
-    if (set == GlyphSet::Ascii) {
+    if (set != GlyphSet::Unicode) {
         g.ch = U'?';
     } else if (ch < 0x20) {
         g.ch = U'\u2400' + ch;  // the Control Pictures block: ␀ .. ␟
@@ -99,13 +103,34 @@ CellGlyph ascii_glyph(char32_t ch) {
     return g;
 }
 
+// Whether the character set of LC_CTYPE holds the character.
+bool locale_holds(char32_t ch) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    return std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state) != static_cast<std::size_t>(-1);
+}
+
 }  // namespace
+
+GlyphSet locale_glyph_set() {
+    const char* codeset = ::nl_langinfo(CODESET);
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? GlyphSet::Unicode
+                                                                    : GlyphSet::Local;
+}
 
 CellGlyph char_glyph(char32_t ch, bool room_for_two, GlyphSet set) {
     if (must_not_send(ch))
         return stand_in(ch, set);
-    if (set == GlyphSet::Ascii)
+    if (set == GlyphSet::Ascii || (set == GlyphSet::Local && ch < 0x80))
         return ascii_glyph(ch);
+    if (set == GlyphSet::Local) {
+        if (!locale_holds(ch))
+            return ascii_glyph(ch);
+        const int w = ::wcwidth(static_cast<wchar_t>(ch));
+        if (w == 1 || (w == 2 && room_for_two))
+            return CellGlyph{ch, Acs::None, w, false};
+        return ascii_glyph(ch);
+    }
     const int w = ::wcwidth(static_cast<wchar_t>(ch));
     if (w == 1)
         return CellGlyph{ch, Acs::None, 1, false};

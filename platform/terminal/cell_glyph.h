@@ -2,8 +2,10 @@
 // the terminal unchecked: control characters (C0, DEL, C1), surrogates and
 // values past U+10FFFF become visible stand-ins, and so do characters the
 // terminal cannot place (zero width, or double width without room). In a
-// locale that is not UTF-8, text is limited to ASCII and line drawing comes
-// from the terminal's alternate character set.
+// locale that is not UTF-8, every character its character set holds (the
+// accented letters of Latin-1, say) is drawn as itself; the rest is drawn
+// as in ASCII: line drawing from the terminal's alternate character set,
+// look-alikes, '?'.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +16,13 @@ namespace pm {
 
 enum class GlyphSet : std::uint8_t {
     Unicode,  // UTF-8 locale: characters as they are, by their wcwidth
-    Ascii,    // any other locale: ASCII, and Acs for lines, blocks, arrows
+    Ascii,    // ASCII, and Acs for lines, blocks, arrows
+    Local,    // any other locale (LC_CTYPE): what its character set holds,
+              // by its wcwidth; the rest as in Ascii
 };
+
+// The glyph set for the current LC_CTYPE.
+GlyphSet locale_glyph_set();
 
 // Characters of the terminal's alternate (line-drawing) set.
 enum class Acs : std::uint8_t {

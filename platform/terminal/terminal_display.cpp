@@ -413,9 +413,7 @@ TerminalDisplay::TerminalDisplay() {
             }
         }
     }
-    const char* codeset = ::nl_langinfo(CODESET);
-    glyphs_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? GlyphSet::Unicode
-                                                                       : GlyphSet::Ascii;
+    glyphs_ = locale_glyph_set();
 
     ::refresh();
     write_all(fd_, modes_on());

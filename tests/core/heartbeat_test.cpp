@@ -181,5 +181,41 @@ TEST_F(HeartbeatTest, TheWorksFirstLinesWakeTheListenersThatAsked) {
     }
 }
 
+TEST_F(HeartbeatTest, AfterAStopThePlaceIsTheLastOneRead) {
+    heart().begin();
+    heart().note_place("C:\\USR\\LIB");
+    heart().stop();
+    // The walk unwinds, asking for the later drives: none of them was read.
+    heart().note_place("D:\\");
+    heart().note_place("E:\\");
+    EXPECT_EQ(heart().place(), "C:\\USR\\LIB");
+    heart().end();
+}
+
+TEST_F(HeartbeatTest, DirectoriesNotSearchedAreCountedForOneWork) {
+    heart().note_too_long();  // outside the work: not kept
+    heart().note_unreadable();
+    const std::uint64_t before = heart().work_serial();
+    heart().begin();
+    EXPECT_NE(heart().work_serial(), before);
+    EXPECT_EQ(heart().too_long(), 0);
+    EXPECT_EQ(heart().unreadable(), 0);
+    heart().note_too_long();
+    heart().note_too_long();
+    heart().note_unreadable();
+    heart().stop();
+    heart().note_unreadable();  // still the same work
+    EXPECT_EQ(heart().too_long(), 2);
+    EXPECT_EQ(heart().unreadable(), 2);
+    heart().end();
+    EXPECT_EQ(heart().too_long(), 0);
+    EXPECT_EQ(heart().unreadable(), 0);
+    const std::uint64_t first = heart().work_serial();
+    heart().begin();
+    EXPECT_NE(heart().work_serial(), first) << "the next work is told apart";
+    EXPECT_EQ(heart().too_long(), 0);
+    heart().end();
+}
+
 }  // namespace
 }  // namespace pm

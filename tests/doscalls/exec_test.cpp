@@ -345,8 +345,10 @@ TEST_F(ExecTest, RefusedStartsNameTheProgram) {
         {"C:\\NOEXEC.EXE", ERROR_ACCESS_DENIED},
         {"C:\\ADIR.EXE", ERROR_ACCESS_DENIED},
         {"C:\\TEXT.EXE", ERROR_BAD_FORMAT},
-        {"C:\\Bin/../TEXT.EXE", ERROR_FILE_NOT_FOUND},
-        {"C:\\Bin/..\\TEXT.EXE", ERROR_PATH_NOT_FOUND},
+        // '/' separates as the backslash does: these name C:\\TEXT.EXE.
+        {"C:\\Bin/../TEXT.EXE", ERROR_BAD_FORMAT},
+        {"C:\\Bin/..\\TEXT.EXE", ERROR_BAD_FORMAT},
+        {"C:/NODIR/RUN.EXE", ERROR_PATH_NOT_FOUND},
         // A script whose interpreter is missing.
         {"C:\\NOSHELL.EXE", ERROR_FILE_NOT_FOUND},
         // Names ending in a blank are none of the platform's, though they

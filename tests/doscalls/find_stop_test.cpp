@@ -188,7 +188,7 @@ TEST_F(FindStopTest, TheProgressNotesTheDirectoryAsTheCallerSpelledIt) {
     EXPECT_EQ(heart().place(), "");
 }
 
-TEST(SearchDirectory, IsTheSearchPathUpToItsLastBackslash) {
+TEST(SearchDirectory, IsTheSearchPathUpToItsLastSeparator) {
     const struct {
         std::string_view path, dir;
     } cases[] = {
@@ -200,6 +200,10 @@ TEST(SearchDirectory, IsTheSearchPathUpToItsLastBackslash) {
         {"", ""},
         {"\\*.*", ""},
         {"C:\\a\\\x1b]2;x\a\\*", "C:\\a\\\x1b]2;x\a"},
+        // '/' separates too.
+        {"C:\\USR/LIB/*.*", "C:\\USR/LIB"},
+        {"C:/*.*", "C:/"},
+        {"D:/X/", "D:/X"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

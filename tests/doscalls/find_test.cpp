@@ -175,7 +175,7 @@ TEST_F(FindTest, WildcardsSelectTheNamesOfARealDirectory) {
     EXPECT_EQ(names(find_all("C:\\*", FILE_DIRECTORY)).count("SUBDIR"), 1u);
 }
 
-TEST(PlatformPathTest, SplitsAtBackslashesAndResolvesDotsByName) {
+TEST(PlatformPathTest, SplitsAtBackslashesAndSlashesAndResolvesDotsByName) {
     struct Case {
         const char* path;
         int drive;
@@ -192,9 +192,16 @@ TEST(PlatformPathTest, SplitsAtBackslashesAndResolvesDotsByName) {
         {"C:\\A\\.\\B\\..\\C\\*", 2, {"A", "C"}, "*", true},
         {"C:\\..\\..\\A\\*", 2, {"A"}, "*", true},
         {"C:\\A\\\\B\\", 2, {"A", "B"}, "", true},
-        {"C:\\A/B\\*", 2, {"A/B"}, "*", false},
-        {"C:\\..\\/etc\\*", 2, {"/etc"}, "*", false},
-        {"C:\\A\\x/y", 2, {"A"}, "x/y", true},  // a spec that names nothing
+        // '/' separates as the backslash does: no host name holds one.
+        {"C:\\A/B\\*", 2, {"A", "B"}, "*", true},
+        {"C:/A/B/x.txt", 2, {"A", "B"}, "x.txt", true},
+        {"/A/*", 4, {"A"}, "*", true},
+        {"A/*.EXE", 4, {"A"}, "*.EXE", true},
+        {"C:\\..\\/etc\\*", 2, {"etc"}, "*", true},  // still below the drive
+        {"C:/../../etc/*", 2, {"etc"}, "*", true},
+        {"C:\\A\\x/y", 2, {"A", "x"}, "y", true},
+        {"C:/A//B/", 2, {"A", "B"}, "", true},
+        {"C:\\A \\*", 2, {}, "", false},  // a name ending in a blank
         {"1:\\*", 4, {}, "", false},
     };
     for (const Case& c : cases) {
@@ -239,11 +246,15 @@ TEST_F(FindTest, PathsAreLookedUpIgnoringCaseAndNeverLeaveTheDrive) {
         {"D:\\..\\*.TXT", ERROR_NO_MORE_FILES, S{}},
         {"D:\\..\\..\\INNER\\*", NO_ERROR, {"found.txt"}},
         {"C:\\..\\outside\\*", ERROR_PATH_NOT_FOUND, S{}},
-        // '/' belongs to a name, and no host name holds one.
-        {"C:\\Sub/Inner\\*", ERROR_PATH_NOT_FOUND, S{}},
+        // '/' separates as the backslash does, and never leaves the drive.
+        {"C:\\Sub/Inner\\*", NO_ERROR, {"found.txt"}},
+        {"C:/sub/inner/FOUND.TXT", NO_ERROR, {"found.txt"}},
+        {"/SUB/INNER/*", NO_ERROR, {"found.txt"}},
         {"C:\\../outside\\*", ERROR_PATH_NOT_FOUND, S{}},
-        {"C:\\../outside/secret.txt", ERROR_FILE_NOT_FOUND, S{}},
-        {"C:\\..\\../..\\*", ERROR_PATH_NOT_FOUND, S{}},
+        {"C:\\../outside/secret.txt", ERROR_PATH_NOT_FOUND, S{}},
+        {"C:/../../outside/*", ERROR_PATH_NOT_FOUND, S{}},
+        {"C:/escape/*", ERROR_PATH_NOT_FOUND, S{}},
+        {"C:\\..\\../..\\*", NO_ERROR, {"plain", "top.txt"}},  // the drive's own
         // Links are not followed.
         {"C:\\escape\\*", ERROR_PATH_NOT_FOUND, S{}},
         {"C:\\plain\\*", ERROR_PATH_NOT_FOUND, S{}},

@@ -30,10 +30,12 @@ sys.exit(1)
 # back_at SCREEN: back at 80 x 24 from a smaller screen, where the dialog
 # was pushed onto it, the dialog's centre is where it was, so the screen is
 # SCREEN again (only if redrawn whole: the terminal kept what the small
-# screen showed in its top left corner).
+# screen showed in its top left corner). The top row, where the search's
+# final word stays, is left out: SCREEN has it blank.
+below_top_is() { [ "$(th_capture | sed '1s/.*//')" = "$1" ]; }
 back_at() {
     corner "$1" >/dev/null || th_fail "no corner on the screen to go back to"
-    th_wait_screen "$1"
+    th_wait_until "the screen below its top row is as expected" below_top_is "$1"
 }
 
 # focused WORD: the row holding WORD is drawn with the focus colour.
@@ -92,9 +94,13 @@ th_send Enter
 th_wait_until "results shown with the busy sign up" busy_with_results
 th_wait_for "Search done: 1200 items"
 th_wait_gone "Wait"
+# The work's final word stays on the top row until the next key; the keys
+# that move the dialog back below take it away.
+final_word_shown() { th_capture | sed -n 1p | grep -qE '^ 1200 lines$'; }
+th_wait_until "the final word of the search" final_word_shown
 
 # Resize to 40 x 12 and back: the same screen as before.
-before=$(th_capture)
+before=$(th_capture | sed '1s/.*//')
 th_resize 40 12
 th_wait_until "redrawn at 40 x 12" redrawn_at_40
 th_resize 80 24
@@ -125,7 +131,7 @@ th_resize 80 24
 th_wait_for "Search done: 1200 items"
 th_wait_gone "Wait"
 back_at "$before"
-during=$(th_capture)
+during=$(th_capture | sed '1s/.*//')
 th_resize 40 12
 th_wait_until "redrawn at 40 x 12" redrawn_at_40
 th_resize 80 24

@@ -72,5 +72,18 @@ sys.exit(1)
 '
 }
 
-# lw_idle: the busy sign and the progress have gone: the top row is blank.
-lw_idle() { [ -z "$(lw_top | tr -d ' ')" ]; }
+# lw_idle: the busy sign and the progress have gone: the top row names
+# neither the stop keys nor the busy sign (the work's final word may stay).
+lw_idle() {
+    local top
+    top=$(lw_top)
+    [[ "$top" != *"Esc, Ctrl+C: stop"* ]] && [[ "$top" != *Wait ]]
+}
+
+# lw_blank_top: the top row is blank.
+lw_blank_top() { [ -z "$(lw_top | tr -d ' ')" ]; }
+
+# lw_final_stopped: the top row holds the final word of a stopped search:
+# the count and the last directory read, on a drive the search reached
+# (not V:, the last, which a stop during an earlier drive skips).
+lw_final_stopped() { [[ "$(lw_top)" =~ ^\ [0-9]+\ lines?\ \ stopped\ at\ [C-U]:\\ ]]; }

@@ -2,8 +2,11 @@
 # A long search (twenty drives on one large tree) shows its progress on the
 # top row, the count growing and the directory being read, and each of Esc,
 # Ctrl+C and Ctrl+Break stops it: the busy sign goes, the lines found stay,
-# no message comes, and the later drives are never read. Stopped with
-# nothing found, the search says so, and the Esc does not close that box.
+# no message comes, and the later drives are never read; the top row keeps
+# the final word (the count, "stopped" and the last directory read) until
+# the next key. Stopped with nothing found, the search says so, and the Esc
+# does not close that box; while it waits, the top row holds nothing of the
+# work.
 . "$(dirname "$0")/long_work_harness.sh"
 pg_setup "$@"
 lw_make_tree
@@ -22,6 +25,10 @@ for stop in Escape C-c NUL; do
     th_wait_until "the count growing ($stop)" lw_count_above "$first"
     if [ "$stop" = NUL ]; then th_send_hex 00; else th_send "$stop"; fi
     th_wait_until "the search stopped by $stop" lw_idle
+    th_wait_until "the final word of the stop ($stop)" lw_final_stopped
+    words=$(lw_top)
+    shown=$(grep -oE '^ [0-9]+' <<<"$words" | tr -d ' ')
+    [ "$shown" -gt "$first" ] || th_fail "the final count $shown is not above $first ($stop)"
     screen=$(th_capture)
     grep -qF "  HIT.TXT" <<<"$screen" || th_fail "the lines found went ($stop)"
     grep -qF "No files found" <<<"$screen" && th_fail "a message after the stop ($stop)"
@@ -42,6 +49,7 @@ th_send Enter
 th_wait_until "the progress shown (no match)" lw_progress_shown
 th_send Escape
 th_wait_for "No files found matching criteria!"
+th_wait_until "nothing of the work on the top row while the box waits" lw_blank_top
 th_resize 70 24
 box_after_resize() {
     local screen
@@ -53,11 +61,15 @@ th_wait_until "the message still shown after a resize" box_after_resize
 th_send Enter
 th_wait_gone "No files found matching criteria!"
 # The screen is narrower than the window now: once the busy sign and the
-# progress have gone, the top row holds only the hint that says so.
-only_the_hint() {
-    [ "$(lw_top | sed 's/^ *//; s/ *$//')" = "Window larger than the screen: Alt+F7 moves it" ]
+# progress have gone, the top row holds the final word, and at its right end
+# the hint that the window does not fit.
+th_wait_until "the busy sign gone" lw_idle
+word_and_hint() {
+    local top
+    top=$(lw_top)
+    [[ "$top" =~ ^\ 0\ lines\ \ stopped\ at\ [C-U]: ]] && [[ "$top" == *"Alt+F7"* ]]
 }
-th_wait_until "the busy sign gone" only_the_hint
+th_wait_until "the final word and the hint after the box" word_and_hint
 
 pg_quit
 echo "ok"

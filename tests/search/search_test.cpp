@@ -1,5 +1,8 @@
 // The Search command and the directory walk over real trees.
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -124,6 +127,11 @@ TEST_F(SearchTest, WalksDepthFirstWithEachDirectoryInNameOrder) {
         {"*.TXT", "", "C:", {"C:", "C:\\A", "C:\\A\\B", "C:\\D", "C:\\E\\F"}},
         // The directory part of the pattern is where the walk starts.
         {"A\\*.TXT", "A", "C:\\A", {"C:\\A", "C:\\A\\B"}},
+        // Written the host's way: '/' separates too, and the header lines
+        // show the backslash.
+        {"A/*.TXT", "A", "C:\\A", {"C:\\A", "C:\\A\\B"}},
+        {"A/B/*.TXT", "A/B", "C:\\A\\B", {"C:\\A\\B"}},
+        {"E\\F/*.TXT", "E/F", "C:\\E\\F", {"C:\\E\\F"}},
         // Matching ignores case, as the platform's file systems do.
         {"*.txt", "", "C:", {"C:", "C:\\A", "C:\\A\\B", "C:\\D", "C:\\E\\F"}},
     };
@@ -462,6 +470,102 @@ TEST_F(SearchTest, TheLimitHoldsAtExactlyThePathLength) {
         pm::svc<pm::MessageBoxLog>().shown.clear();
         EXPECT_EQ(pm::svc<pm::Find>().open_enumerations(), 0u);
     }
+}
+
+// The top row after the search: what the final word says.
+std::string top_row(pm::test::Headless& ui) {
+    ui.compose();
+    std::string row = ui.display().row_text(0);
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+// Directories one character beyond the limit are counted as not searched,
+// with the limit as the pattern makes it (its spec or "*.*", whichever is
+// longer); those within it, and read-only ones, are not counted.
+TEST_F(SearchTest, TheFinalWordCountsThePathsTooLong) {
+    const std::string a(100, 'A'), b(100, 'B');
+    const std::string parent = "C:\\" + a + "\\" + b;  // 204 characters
+    const struct {
+        const char* pattern;
+        int beyond;  // directories one character too long
+        const char* word;
+    } cases[] = {
+        {"*.TXT", 1, " 2 lines  not searched: 1 path too long"},
+        {"*", 2, " 2 lines  not searched: 2 paths too long"},
+        {"*.*", 0, " 2 lines"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const std::size_t longest = std::max(std::strlen(c.pattern), std::size_t{3});
+        const std::size_t fits = CCHMAXPATH - 1 - 2 - longest - parent.size();
+        const std::string root = "count" + std::to_string(n++);
+        const std::string below = root + "/" + a + "/" + b;
+        tmp.dir(root);
+        tmp.dir(root + "/" + a);
+        tmp.dir(below);
+        tmp.dir(below + "/" + std::string(fits, 'I'));
+        tmp.file(below + "/" + std::string(fits, 'I') + "/F.TXT");
+        for (int i = 0; i < c.beyond; ++i)
+            tmp.dir(below + "/" + std::string(fits + 1 + static_cast<std::size_t>(i), 'O'));
+        // Read-only: not entered, whatever its length.
+        tmp.dir(below + "/" + std::string(fits + 5, 'R'), 0555);
+        map_drives({{'C', tmp.at(root)}});
+        select_drives("C");
+        set_pattern(c.pattern);
+        search();
+        EXPECT_EQ(lines().size(), 2u);
+        EXPECT_EQ(top_row(ui()), c.word);
+        pm::svc<pm::MessageBoxLog>().shown.clear();
+    }
+}
+
+// Drops the override of file permissions on this thread (as root), so a
+// directory without permissions cannot be opened; gives it back at the end.
+class WithoutPermissionOverride {
+  public:
+    WithoutPermissionOverride() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        dropped_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~WithoutPermissionOverride() {
+        if (dropped_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+
+// Directories that cannot be opened (their owner may write them, so they
+// are entered, but not read them) are counted once each, though both
+// passes of the walk meet them.
+TEST_F(SearchTest, TheFinalWordCountsTheUnreadableDirectories) {
+    pm::svc<pm::Find>().set_readahead(0);  // the walk opens every directory itself
+    tmp.add("A/F.TXT");
+    tmp.dir("A/LOCKED1", 0300);
+    tmp.add("B/G.TXT");
+    tmp.dir("B/LOCKED2", 0300);
+    tmp.dir("C", 0300);
+    map_drives({{'C', tmp.path()}});
+    select_drives("C");
+    set_pattern("*.TXT");
+    const WithoutPermissionOverride lowered;
+    if (const int fd = ::open(tmp.at("C").c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+        ::close(fd);
+        GTEST_SKIP() << "a directory without read permission can still be read here";
+    }
+    search();
+    EXPECT_EQ(lines().size(), 4u);
+    EXPECT_EQ(top_row(ui()), " 4 lines  not searched: 3 unreadable");
 }
 
 }  // namespace

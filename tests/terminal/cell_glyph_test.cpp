@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "terminal_test_print.h"
 
@@ -85,7 +91,7 @@ TEST_F(CellGlyphTest, CharactersFromTable) {
 
 // Whatever a cell holds, what goes out is sendable and one or two cells wide.
 TEST_F(CellGlyphTest, NothingUnsendableForAnyCodePoint) {
-    for (GlyphSet set : {GlyphSet::Unicode, GlyphSet::Ascii}) {
+    for (GlyphSet set : {GlyphSet::Unicode, GlyphSet::Ascii, GlyphSet::Local}) {
         for (char32_t ch = 0; ch <= 0x110010; ++ch) {
             for (bool room : {false, true}) {
                 const CellGlyph g = char_glyph(ch, room, set);
@@ -126,6 +132,76 @@ TEST_F(CellGlyphTest, WideCellsOnACanvas) {
     // Without UTF-8 the head becomes one '?' and its tail a blank.
     EXPECT_EQ(cell_glyph(c, 1, 0, GlyphSet::Ascii), (CellGlyph{U'?', Acs::None, 1, false}));
     EXPECT_EQ(cell_glyph(c, 2, 0, GlyphSet::Ascii), (CellGlyph{U' ', Acs::None, 1, false}));
+}
+
+// A Latin-1 locale, made with localedef in a scratch directory (LOCPATH)
+// where the host has none installed.
+class Latin1GlyphTest : public ::testing::Test {
+  protected:
+    static constexpr const char* kLocale = "en_US.ISO-8859-1";
+    void SetUp() override {
+        char dir[] = "/tmp/trovik-locale-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        dir_ = dir;
+        const std::string make =
+            "localedef -i en_US -f ISO-8859-1 '" + dir_ + "/" + kLocale + "' >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0)
+            GTEST_SKIP() << "localedef could not make a Latin-1 locale";
+        const char* old = std::getenv("LOCPATH");
+        old_locpath_ = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("LOCPATH", dir_.c_str(), 1);
+        if (!std::setlocale(LC_CTYPE, kLocale))
+            GTEST_SKIP() << "the Latin-1 locale made by localedef cannot be used";
+    }
+    void TearDown() override {
+        std::setlocale(LC_CTYPE, "C");
+        if (old_locpath_) {
+            ::setenv("LOCPATH", old_locpath_->c_str(), 1);
+        } else {
+            ::unsetenv("LOCPATH");
+        }
+        if (!dir_.empty())
+            std::filesystem::remove_all(dir_);
+    }
+    std::string dir_;
+    std::optional<std::string> old_locpath_;
+};
+
+TEST_F(Latin1GlyphTest, WhatTheCharacterSetHoldsIsDrawnTheRestAsInAscii) {
+    EXPECT_EQ(locale_glyph_set(), GlyphSet::Local);
+    struct {
+        const char* name;
+        char32_t in;
+        CellGlyph want;
+    } const cases[] = {
+        {"ascii", U'z', {U'z', Acs::None, 1, false}},
+        {"i diaeresis", U'\u00EF', {U'\u00EF', Acs::None, 1, false}},
+        {"e acute", U'\u00E9', {U'\u00E9', Acs::None, 1, false}},
+        {"y diaeresis", U'\u00FF', {U'\u00FF', Acs::None, 1, false}},
+        {"middle dot", U'\u00B7', {U'\u00B7', Acs::None, 1, false}},
+        {"degree", U'\u00B0', {U'\u00B0', Acs::None, 1, false}},
+        {"line", U'─', {U'-', Acs::HLine, 1, false}},
+        {"corner", U'┌', {U'+', Acs::ULCorner, 1, false}},
+        {"menu symbol", U'≡', {U'=', Acs::None, 1, false}},
+        {"l stroke (Latin-2)", U'\u0142', {U'?', Acs::None, 1, false}},
+        {"euro (not in Latin-1)", U'\u20AC', {U'?', Acs::None, 1, false}},
+        {"wide", U'\u4E2D', {U'?', Acs::None, 1, false}},
+        {"ESC", U'\x1b', {U'?', Acs::None, 1, true}},
+        {"C1 CSI", U'\u009B', {U'?', Acs::None, 1, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CellGlyph g = char_glyph(c.in, true, GlyphSet::Local);
+        EXPECT_EQ(g.ch, c.want.ch);
+        EXPECT_EQ(g.acs, c.want.acs);
+        EXPECT_EQ(g.width, c.want.width);
+        EXPECT_EQ(g.replaced, c.want.replaced);
+    }
+    // The same set in the C locale holds ASCII alone.
+    std::setlocale(LC_CTYPE, "C");
+    EXPECT_EQ(locale_glyph_set(), GlyphSet::Local);
+    EXPECT_EQ(char_glyph(U'\u00EF', true, GlyphSet::Local).ch, U'?');
+    EXPECT_EQ(char_glyph(U'┌', true, GlyphSet::Local).acs, Acs::ULCorner);
 }
 
 }  // namespace

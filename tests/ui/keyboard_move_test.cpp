@@ -154,7 +154,9 @@ TEST_F(KeyboardMoveTest, TheMoveShowsItsModeAndItsKeys) {
         return ui().display().role_at(now.col + 5, now.row);
     };
     EXPECT_EQ(corner(), pm::Role::BorderActive);
-    EXPECT_EQ(ui().row(0).find_first_not_of(' '), std::string::npos) << ui().screen();
+    // Before the move, the top row names no keys (the search's final word
+    // stays there until the first key).
+    EXPECT_EQ(ui().row(0).find("Moving"), std::string::npos) << ui().screen();
     const struct {
         USHORT vk;
         bool moving;

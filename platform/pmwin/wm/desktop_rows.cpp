@@ -1,5 +1,7 @@
 #include "pmwin/wm/desktop_rows.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "core/platform.h"
 #include "pmwin/wm/busy_input.h"
 #include "pmwin/wm/frame.h"
+#include "pmwin/wm/window.h"
 #include "pmwin/wm/wm.h"
 #include "screen/display.h"
 #include "screen/painter.h"
@@ -19,13 +22,16 @@ class DesktopRows : public Service {
   public:
     std::string item;
     bool has_item = false;
+    std::optional<FinalWord> final_word;
 };
 
 constexpr Role kRowRole = Role::Desktop;
 
 void paint_progress(Canvas& frame) {
     const Heartbeat& heart = svc<Heartbeat>();
-    if (!heart.working() || frame.rows() < 1)
+    // While a modal window of the work reads the input, nothing of the work
+    // is current enough to show.
+    if (!heart.working() || !long_work_runs() || frame.rows() < 1)
         return;
     // The busy sign keeps the end of the row, with a blank before it.
     const int avail = frame.cols() - kBusySignCols - 1;
@@ -39,10 +45,9 @@ void paint_progress(Canvas& frame) {
         count = std::to_string(heart.lines()) + (heart.lines() == 1 ? " line" : " lines");
     const int keys = static_cast<int>(kStopKeysText.size());
     const int counted = count.empty() ? 0 : static_cast<int>(count.size()) + 2;
-    // Keys and count go first; the place takes what is left. While a modal
-    // window of the work reads the input, the keys are its own.
+    // Keys and count go first; the place takes what is left.
     int end = avail;
-    if (long_work_runs() && 1 + counted + keys + 2 <= avail) {
+    if (1 + counted + keys + 2 <= avail) {
         end -= keys + 1;
         p.text(end, 0, kStopKeysText, kRowRole);
         end -= 1;
@@ -55,16 +60,16 @@ void paint_progress(Canvas& frame) {
         p.text(col, 0, cut_at_left(heart.place(), end - col), kRowRole, end - col);
 }
 
-// The first of the texts that fits the top row beside a blank at each end,
-// drawn at its right end; with fill, over the whole row. Answers whether
-// one was drawn.
+// The first of the texts that fits the top row right of its column from,
+// beside a blank at each end, drawn at its right end; with fill, over the
+// whole row. Answers whether one was drawn.
 template <std::size_t N>
-bool paint_hint(Canvas& frame, const std::string_view (&texts)[N], bool fill) {
+bool paint_hint(Canvas& frame, const std::string_view (&texts)[N], bool fill, int from = 0) {
     if (frame.rows() < 1)
         return false;
     for (std::string_view t : texts) {
         const int width = text_width(t);
-        if (width + 2 > frame.cols())
+        if (width + 2 > frame.cols() - from)
             continue;
         const CellRect row{0, 0, frame.cols(), 1};
         Painter p(frame, row, row);
@@ -91,6 +96,23 @@ bool window_too_large(const Canvas& frame) {
             return true;
     }
     return false;
+}
+
+void paint_final_word(Canvas& frame, const std::optional<FinalWord>& word) {
+    if (!word || svc<Heartbeat>().working() || frame.rows() < 1 || frame.cols() < 1)
+        return;
+    const std::string text = final_word_text(*word, frame.cols());
+    if (text.empty())
+        return;
+    const CellRect row{0, 0, frame.cols(), 1};
+    Painter p(frame, row, row);
+    p.fill(kRowRole);
+    p.text(0, 0, text, kRowRole, frame.cols());
+}
+
+// "1 path", "2 paths".
+std::string counted(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 void paint_item(Canvas& frame, const std::string& item) {
@@ -128,6 +150,42 @@ std::string cut_at_left(std::string_view text, int cols) {
     return "\u2026" + std::string(text.substr(start));
 }
 
+std::string final_word_text(const FinalWord& word, int cols) {
+    std::string text;
+    auto add = [&text](const std::string& part) { text += (text.empty() ? " " : "  ") + part; };
+    if (word.lines >= 0)
+        add(counted(word.lines, "line", "lines"));
+    if (word.too_long > 0 || word.unreadable > 0) {
+        std::string why;
+        if (word.too_long > 0)
+            why = counted(word.too_long, "path too long", "paths too long");
+        if (word.unreadable > 0)
+            why += (why.empty() ? "" : ", ") + std::to_string(word.unreadable) + " unreadable";
+        add("not searched: " + why);
+    }
+    if (word.stopped) {
+        add(word.place.empty() ? "stopped" : "stopped at ");
+        if (!word.place.empty())
+            text += cut_at_left(word.place, std::max(cols - text_width(text), 1));
+    }
+    return text;
+}
+
+void keep_final_word() {
+    const Heartbeat& heart = svc<Heartbeat>();
+    svc<DesktopRows>().final_word = FinalWord{heart.lines(), heart.stopped(), heart.place(),
+                                              heart.too_long(), heart.unreadable()};
+    mark_desktop_dirty();
+}
+
+void forget_final_word() {
+    DesktopRows& rows = svc<DesktopRows>();
+    if (!rows.final_word)
+        return;
+    rows.final_word.reset();
+    mark_desktop_dirty();
+}
+
 void show_whole_item(std::string_view text) {
     DesktopRows& rows = svc<DesktopRows>();
     rows.item.assign(text);
@@ -142,9 +200,19 @@ bool paint_window_hints(Canvas& frame) {
         return paint_hint(frame, frame_sizing(track) ? kSizeKeysTexts : kMoveKeysTexts, true);
     // The other leaves what it does not cover of the row, where the title
     // bar of the window that does not fit often is.
-    if (window_too_large(frame))
-        return paint_hint(frame, kTooLargeTexts, false);
+    // A final word on the row keeps its place where a shorter hint fits
+    // beside it; else the hint, which unblocks the user, wins.
+    if (window_too_large(frame)) {
+        const std::optional<FinalWord>& word = svc<DesktopRows>().final_word;
+        const int taken = word ? text_width(final_word_text(*word, frame.cols())) : 0;
+        return paint_hint(frame, kTooLargeTexts, false, taken) ||
+               paint_hint(frame, kTooLargeTexts, false);
+    }
     return false;
+}
+
+void paint_desktop_under_windows(Canvas& frame) {
+    paint_final_word(frame, svc<DesktopRows>().final_word);
 }
 
 void paint_desktop_rows(Canvas& frame) {

@@ -170,23 +170,11 @@ void click_or_focus(HWND dlg, HWND item) {
 }
 
 bool try_mnemonic(HWND dlg, char32_t ch) {
-    const char32_t want = ascii_lower(ch);
-    for (HWND h : dialog_items(dlg)) {
-        if (!usable(h))
-            continue;
-        Window* w = window_of(h);
-        // A static text without DT_MNEMONIC shows its '~' as it is: no label.
-        if (w->class_number == WCN_STATIC && !(w->style & DT_MNEMONIC))
-            continue;
-        if (ascii_lower(mnemonic_of(w->text)) != want)
-            continue;
-        // The text of an entry field or a list is the user's, not a label.
-        if (dlg_code(h) & (DLGC_ENTRYFIELD | DLGC_LISTBOX | DLGC_MENU | DLGC_SCROLLBAR))
-            continue;
-        click_or_focus(dlg, h);
-        return true;
-    }
-    return false;
+    const HWND h = mnemonic_item(dlg, ch);
+    if (!h)
+        return false;
+    click_or_focus(dlg, h);
+    return true;
 }
 
 HWND default_button(HWND dlg) {
@@ -286,6 +274,25 @@ FRAMECDATA frame_create_data(const rc::DialogItem& item) {
 }
 
 }  // namespace
+
+HWND mnemonic_item(HWND dlg, char32_t ch) {
+    const char32_t want = ascii_lower(ch);
+    for (HWND h : dialog_items(dlg)) {
+        if (!usable(h))
+            continue;
+        Window* w = window_of(h);
+        // A static text without DT_MNEMONIC shows its '~' as it is: no label.
+        if (w->class_number == WCN_STATIC && !(w->style & DT_MNEMONIC))
+            continue;
+        if (ascii_lower(mnemonic_of(w->text)) != want)
+            continue;
+        // The text of an entry field or a list is the user's, not a label.
+        if (dlg_code(h) & (DLGC_ENTRYFIELD | DLGC_LISTBOX | DLGC_MENU | DLGC_SCROLLBAR))
+            continue;
+        return h;
+    }
+    return NULLHANDLE;
+}
 
 std::optional<USHORT> dialog_dismissal(HWND dlg) {
     const DialogInfo* info = dialog_info(dlg);

@@ -12,4 +12,9 @@ namespace pm {
 // it is not dismissed.
 std::optional<USHORT> dialog_dismissal(HWND dlg);
 
+// The item of dlg whose mnemonic is ch (ASCII case ignored): visible,
+// enabled, and not an entry field or a list, whose text is the user's.
+// NULLHANDLE when there is none.
+HWND mnemonic_item(HWND dlg, char32_t ch);
+
 }  // namespace pm

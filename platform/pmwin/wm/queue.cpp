@@ -82,6 +82,19 @@ void enqueue(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     mq().posted.push_back(m);
 }
 
+namespace {
+
+// Input read now, not held during long work: a key or a click is the
+// user going on, which ends the work's final word.
+void post_new_input(const InputEvent& ev) {
+    const auto* mouse = std::get_if<MouseEvent>(&ev);
+    if (std::holds_alternative<KeyEvent>(ev) || (mouse && mouse->action == MouseAction::Press))
+        forget_final_word();
+    post_input(ev);
+}
+
+}  // namespace
+
 void compose_and_present() {
     WindowManager& m = wm();
     if (m.composing)
@@ -94,11 +107,13 @@ void compose_and_present() {
         m.frame.resize(size.cols, size.rows);
     }
     m.frame.fill(Cell{U' ', Role::Desktop, 0});
+    paint_desktop_under_windows(m.frame);
     const std::vector<HWND> tops = m.desktop.children;
     for (HWND h : tops)
         paint_tree(h);
     paint_desktop_rows(m.frame);
     screen.display().set_cursor_shape(m.frame.cursor_shape());
+    screen.display().set_busy(busy_sign_shows());
     screen.display().present(m.frame);
     screen.display().set_cursor(m.frame.cursor());
     screen.refreshed();
@@ -194,7 +209,7 @@ BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilterF
         }
         const auto ev = svc<Screen>().display().wait_input(-1);
         if (ev)
-            post_input(*ev);
+            post_new_input(*ev);
     }
 }
 
@@ -215,7 +230,7 @@ BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilter
     } else if (!mq().input_ended) {
         const auto ev = svc<Screen>().display().wait_input(0);
         if (ev)
-            post_input(*ev);
+            post_new_input(*ev);
     }
     return take(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, remove) ? TRUE : FALSE;
 }

@@ -47,24 +47,47 @@ class LongWorkTest : public ControlTest {
         return out;
     }
     std::vector<std::string> chars() const { return keys(owner); }
+    // The owner covers the screen but for its top row, or all of it.
+    void owner_below_top_row(bool below) {
+        WinSetWindowPos(owner, NULLHANDLE, 0, 0, 80 * 8, (below ? 23 : 24) * 16, SWP_SIZE);
+    }
 };
 
 TEST_F(LongWorkTest, StopKeysStopTheWorkAndAreConsumed) {
+    // A stop key stops the work and does nothing else; a command key (a
+    // mnemonic of the window, a frame accelerator) stops it too and then
+    // acts; anything else is held for after the work without stopping it.
+    make(WC_BUTTON, "~Quit", WS_VISIBLE | BS_PUSHBUTTON, 40, 2, 8, 1, 105);
+    make(WC_BUTTON, "~3D", WS_VISIBLE | BS_PUSHBUTTON, 40, 4, 8, 1, 106);
+    make(WC_BUTTON, "~Off", WS_VISIBLE | WS_DISABLED | BS_PUSHBUTTON, 40, 6, 8, 1, 107);
+    make(WC_ENTRYFIELD, "~Edit", WS_VISIBLE, 2, 10, 10, 1, 108);
+    enum Kind { Stop, Command, Held };
     const struct {
         const char* name;
         InputEvent ev;
-        bool stops;
+        Kind kind;
     } cases[] = {
-        {"Esc", KeyEvent{0, VK_ESC, 0}, true},
-        {"Ctrl+C", KeyEvent{U'c', 0, kModCtrl}, true},
-        {"Ctrl+Break", KeyEvent{0, VK_BREAK, kModCtrl}, true},
-        {"a line break (NUL)", KeyEvent{U' ', VK_SPACE, kModCtrl}, true},
-        {"Shift+Esc", KeyEvent{0, VK_ESC, kModShift}, false},
-        {"Alt+Esc", KeyEvent{0, VK_ESC, kModAlt}, false},
-        {"c", KeyEvent{U'c', 0, 0}, false},
-        {"Ctrl+D", KeyEvent{U'd', 0, kModCtrl}, false},
-        {"Alt+C", KeyEvent{U'c', 0, kModAlt}, false},
-        {"Enter", KeyEvent{0, VK_NEWLINE, 0}, false},
+        {"Esc", KeyEvent{0, VK_ESC, 0}, Stop},
+        {"Ctrl+C", KeyEvent{U'c', 0, kModCtrl}, Stop},
+        {"Ctrl+Break", KeyEvent{0, VK_BREAK, kModCtrl}, Stop},
+        {"a line break (NUL)", KeyEvent{U' ', VK_SPACE, kModCtrl}, Stop},
+        {"Shift+Esc", KeyEvent{0, VK_ESC, kModShift}, Command},
+        {"Alt+Q (Quit's mnemonic)", KeyEvent{U'q', 0, kModAlt}, Command},
+        {"Alt+3 (a digit's)", KeyEvent{U'3', 0, kModAlt}, Command},
+        {"Alt+C (no item's)", KeyEvent{U'c', 0, kModAlt}, Held},
+        {"Alt+O (a disabled button's)", KeyEvent{U'o', 0, kModAlt}, Held},
+        {"Alt+E (an entry field's text)", KeyEvent{U'e', 0, kModAlt}, Held},
+        {"Alt+F4", KeyEvent{0, VK_F4, kModAlt}, Command},
+        {"Alt+F7", KeyEvent{0, VK_F7, kModAlt}, Command},
+        {"Alt+Space", KeyEvent{U' ', VK_SPACE, kModAlt}, Command},
+        {"Alt+Esc", KeyEvent{0, VK_ESC, kModAlt}, Held},
+        {"Alt+Down", KeyEvent{0, VK_DOWN, kModAlt}, Held},
+        {"c", KeyEvent{U'c', 0, 0}, Held},
+        {"Q", KeyEvent{U'Q', 0, kModShift}, Held},
+        {"Ctrl+D", KeyEvent{U'd', 0, kModCtrl}, Held},
+        {"Enter", KeyEvent{0, VK_NEWLINE, 0}, Held},
+        {"Down", KeyEvent{0, VK_DOWN, 0}, Held},
+        {"F4", KeyEvent{0, VK_F4, 0}, Held},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,16 +95,35 @@ TEST_F(LongWorkTest, StopKeysStopTheWorkAndAreConsumed) {
         busy(true);
         type_while_busy(c.ev);
         pulse();
-        EXPECT_EQ(heart().stopped(), c.stops);
-        EXPECT_EQ(heart().beat(), !c.stops) << "the work is told to give up";
+        EXPECT_EQ(heart().stopped(), c.kind != Held);
+        EXPECT_EQ(heart().beat(), c.kind == Held) << "the work is told to give up";
         EXPECT_EQ(ui().display().pending_while_busy(), 0u);
         busy(false);
         EXPECT_FALSE(heart().stopped()) << "the stop ends with the work";
         ui().run_until_idle();
         // A stop key does nothing else; any other key arrives once the work
         // is over.
-        EXPECT_EQ(chars().size(), c.stops ? 0u : 1u);
+        EXPECT_EQ(chars().size(), c.kind == Stop ? 0u : 1u);
     }
+}
+
+TEST_F(LongWorkTest, ACommandActsAfterWhatWasTypedBeforeIt) {
+    // Typing, then Alt+F4, then more typing: the command stops the work at
+    // once; everything arrives after it, in the order it was typed.
+    busy(true);
+    type_while_busy(KeyEvent{U'a', 0, 0});
+    type_while_busy(KeyEvent{0, VK_DOWN, 0});
+    pulse();
+    EXPECT_FALSE(heart().stopped()) << "typing and arrows do not stop the work";
+    type_while_busy(KeyEvent{0, VK_F4, kModAlt});
+    type_while_busy(KeyEvent{U'b', 0, 0});
+    pulse();
+    EXPECT_TRUE(heart().stopped());
+    EXPECT_FALSE(heart().beat());
+    busy(false);
+    ui().run_until_idle();
+    EXPECT_EQ(chars(),
+              (std::vector<std::string>{"0/97", std::to_string(VK_DOWN) + "/0", "sc", "0/98"}));
 }
 
 TEST_F(LongWorkTest, InputIsLookedAtOnlyWhileTheWorkRunsAndPacedByTheClock) {
@@ -119,6 +161,42 @@ TEST_F(LongWorkTest, TheEndOfTheInputEndsTheLookingAndComesAfterTheWork) {
     EXPECT_EQ(q.msg, WM_CHAR);
     EXPECT_FALSE(WinGetMsg(ui().hab(), &q, NULLHANDLE, 0, 0));
     EXPECT_TRUE(input_ended());
+}
+
+TEST_F(LongWorkTest, APressOnAPushButtonStopsTheWorkAndThenClicksIt) {
+    HWND quit = make(WC_BUTTON, "Quit", WS_VISIBLE | BS_PUSHBUTTON, 40, 2, 8, 1, 105);
+    HWND off = make(WC_BUTTON, "Run", WS_VISIBLE | WS_DISABLED | BS_PUSHBUTTON, 40, 4, 8, 1, 104);
+    HWND box = make(WC_BUTTON, "Box", WS_VISIBLE | BS_AUTOCHECKBOX, 40, 6, 8, 1, 106);
+    HWND list = make(WC_LISTBOX, "", WS_VISIBLE, 2, 2, 20, 5, 102);
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("item"));
+    const struct {
+        const char* name;
+        HWND at;
+        int button;
+        bool stops;
+    } cases[] = {
+        {"a push button", quit, 1, true},
+        {"a push button, second button", quit, 2, false},
+        {"a disabled push button", off, 1, false},
+        {"a check box", box, 1, false},
+        {"a list", list, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spy().clear();
+        const auto [col, row] = cell_of(c.at, 1, 0);
+        busy(true);
+        type_while_busy(MouseEvent{MouseAction::Press, c.button, col, row, 0});
+        type_while_busy(MouseEvent{MouseAction::Release, c.button, col, row, 0});
+        pulse();
+        EXPECT_EQ(heart().stopped(), c.stops);
+        busy(false);
+        ui().run_until_idle();
+        ui().advance_ms(5000);  // the next press is no double click
+        // The press is handed on all the same: the push button is clicked.
+        const bool clicked = !notes().empty() && notes().back() == "WM_COMMAND 105 PUSHBUTTON";
+        EXPECT_EQ(clicked, c.at == quit && c.button == 1);
+    }
 }
 
 TEST_F(LongWorkTest, HeldInputWaitsUntilTheWorkIsOverEvenThroughAMessageBox) {
@@ -168,18 +246,26 @@ TEST_F(LongWorkTest, AModalWindowOpenedByTheWorkReadsItsOwnKeys) {
     busy(true);
     WinPostMsg(owner, kFill, nullptr, nullptr);
     type_while_busy(KeyEvent{0, VK_ESC, 0});
-    // The top row while the box waits: the progress, but not the keys, which
-    // are the box's now.
+    // The top row while the box waits: nothing of the work (no count, no
+    // place, no keys, no busy sign), as the box has the input now.
     std::string top_in_box;
-    ui().then([&] { top_in_box = ui().row(0); });
+    bool busy_in_box = true;
+    ui().then([&] {
+        top_in_box = ui().row(0);
+        busy_in_box = ui().display().busy();
+    });
     ui().key(VK_NEWLINE);
     WinMessageBox(HWND_DESKTOP, owner, "Inside the work", "Test", 0, MB_OK);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, nullptr, nullptr)), 1);
     EXPECT_FALSE(heart().stopped());
     EXPECT_EQ(ui().display().pending_while_busy(), 1u);
-    EXPECT_EQ(top_in_box.substr(0, 8), " 1 line ");
+    EXPECT_EQ(top_in_box.find("line"), std::string::npos);
     EXPECT_EQ(top_in_box.find(kStopKeysText), std::string::npos);
+    EXPECT_FALSE(busy_in_box);
+    // Back in the work, the progress and the busy sign return.
+    EXPECT_EQ(frame().row_text(0).substr(0, 8), " 1 line ");
     EXPECT_NE(frame().row_text(0).find(kStopKeysText), std::string::npos);
+    EXPECT_TRUE(ui().display().busy());
     // Back in the work itself, the key stops it.
     pulse();
     EXPECT_TRUE(heart().stopped());
@@ -221,9 +307,81 @@ TEST_F(LongWorkTest, TheTopRowShowsTheProgressBesideTheBusySign) {
     EXPECT_EQ(frame().at(0, 0).role, Role::Window);
     ui().display().set_size({80, 24}, false);
     busy(false);
+    owner_below_top_row(true);
+    EXPECT_EQ(frame().row_text(0), pad(" 1234 lines", 80)) << "the final word stays";
+    ui().key(VK_DOWN);
+    ui().run_until_idle();
+    owner_below_top_row(false);
     const Canvas& f = frame();
     EXPECT_EQ(f.row_text(0), std::string(80, ' '));
-    EXPECT_EQ(f.at(1, 0).role, Role::Window) << "the row is cleared when the work ends";
+    EXPECT_EQ(f.at(1, 0).role, Role::Window) << "the row is cleared at the next key";
+}
+
+TEST(FinalWord, SaysTheLinesWhatWasNotSearchedAndTheStop) {
+    const struct {
+        FinalWord word;
+        int cols;
+        const char* want;
+    } cases[] = {
+        {{0, false, "", 0, 0}, 80, " 0 lines"},
+        {{1, false, "", 0, 0}, 80, " 1 line"},
+        {{32767, false, "", 0, 0}, 80, " 32767 lines"},
+        // The place matters only when stopped: it is where the stop found it.
+        {{12, false, "C:\\USR", 0, 0}, 80, " 12 lines"},
+        {{12, true, "C:\\USR\\LIB", 0, 0}, 80, " 12 lines  stopped at C:\\USR\\LIB"},
+        {{12, true, "C:\\USR\\LIB", 0, 0}, 24, " 12 lines  stopped at \u2026B"},
+        {{-1, true, "", 0, 0}, 80, " stopped"},
+        {{5, false, "", 1, 0}, 80, " 5 lines  not searched: 1 path too long"},
+        {{5, false, "", 3, 0}, 80, " 5 lines  not searched: 3 paths too long"},
+        {{5, false, "", 0, 2}, 80, " 5 lines  not searched: 2 unreadable"},
+        {{7, true, "D:\\X", 2, 1},
+         80,
+         " 7 lines  not searched: 2 paths too long, 1 unreadable  stopped at D:\\X"},
+        {{-1, false, "", 0, 0}, 80, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(final_word_text(c.word, c.cols), c.want);
+    }
+}
+
+TEST_F(LongWorkTest, TheFinalWordStaysUntilTheNextKeyOrClick) {
+    const std::string place = "C:\\USR\\LIB";
+    // Ended by a stop: the count, "stopped" and what could not be searched;
+    // a click ends it.
+    owner_below_top_row(true);
+    busy(true);
+    heart().note_lines(40);
+    heart().note_place(place);
+    heart().note_too_long();
+    heart().note_unreadable();
+    type_while_busy(KeyEvent{0, VK_ESC, 0});
+    pulse();
+    busy(false);
+    const std::string word =
+        " 40 lines  not searched: 1 path too long, 1 unreadable  stopped at " + place;
+    EXPECT_EQ(frame().row_text(0).substr(0, word.size() + 1), word + " ");
+    ui().advance_ms(1000);
+    ui().compose();
+    EXPECT_EQ(frame().row_text(0).substr(0, word.size()), word) << "time alone changes nothing";
+    // It is the desktop's, under the windows: one over the row hides it.
+    owner_below_top_row(false);
+    EXPECT_EQ(frame().at(1, 0).role, Role::Window);
+    owner_below_top_row(true);
+    EXPECT_EQ(frame().row_text(0).substr(0, word.size()), word);
+    ui().click(70, 20);
+    ui().run_until_idle();
+    EXPECT_EQ(frame().row_text(0), std::string(80, ' '));
+
+    // Ended of itself: the count alone; the next work begins without it.
+    busy(true);
+    heart().note_lines(3);
+    busy(false);
+    EXPECT_EQ(frame().row_text(0).substr(0, 9), " 3 lines ");
+    busy(true);
+    EXPECT_EQ(frame().row_text(0).substr(0, 9), std::string(9, ' '))
+        << "the new work has no count yet";
+    busy(false);
 }
 
 TEST_F(LongWorkTest, TheProgressWinsOverTheWindowHints) {

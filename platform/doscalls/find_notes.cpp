@@ -1,0 +1,81 @@
+#include "doscalls/find_notes.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/heartbeat.h"
+
+namespace pm {
+
+namespace {
+
+// The shortest file spec a search of a directory asks for.
+constexpr std::size_t kEverySpec = 3;  // "*.*"
+
+}  // namespace
+
+bool FindNotes::in_work() {
+    const Heartbeat& heart = svc<Heartbeat>();
+    if (!heart.working())
+        return false;
+    if (serial_ != heart.work_serial()) {
+        serial_ = heart.work_serial();
+        longest_spec_ = kEverySpec;
+        dir_chars_.clear();
+        last_unreadable_.clear();
+    }
+    return true;
+}
+
+void FindNotes::first(std::string_view spec, HDIR h, const FILEFINDBUF* buf, USHORT count) {
+    if (!in_work())
+        return;
+    // The directory is what comes before the last separator (a drive's
+    // root: "C:"), the spec what follows it.
+    const std::size_t sep = spec.find_last_of("\\/");
+    if (sep == std::string_view::npos)
+        return;
+    longest_spec_ = std::max(longest_spec_, spec.size() - sep - 1);
+    const std::size_t dir_chars = sep;
+    dir_chars_[h] = dir_chars;
+    entries(dir_chars, buf, count);
+}
+
+void FindNotes::next(HDIR h, const FILEFINDBUF* buf, USHORT count) {
+    if (!in_work())
+        return;
+    const auto it = dir_chars_.find(h);
+    if (it != dir_chars_.end())
+        entries(it->second, buf, count);
+}
+
+void FindNotes::entries(std::size_t dir_chars, const FILEFINDBUF* buf, USHORT count) {
+    Heartbeat& heart = svc<Heartbeat>();
+    for (USHORT i = 0; i < count; ++i) {
+        const FILEFINDBUF& e = buf[i];
+        if (e.attrFile != FILE_DIRECTORY || e.achName[0] == '.' || e.achName[0] == '\0')
+            continue;
+        const std::size_t name = strnlen(e.achName, CCHMAXNAME);
+        if (dir_chars + 1 + name + 1 + longest_spec_ > CCHMAXPATH - 1)
+            heart.note_too_long();
+    }
+}
+
+void FindNotes::unreadable(const std::string& which) {
+    if (!in_work() || which == last_unreadable_)
+        return;
+    last_unreadable_ = which;
+    svc<Heartbeat>().note_unreadable();
+}
+
+void note_found_first(PCSZ spec, HDIR h, const FILEFINDBUF* buf, USHORT count) {
+    if (spec && buf)
+        svc<FindNotes>().first(std::string_view(spec, std::strlen(spec)), h, buf, count);
+}
+
+void note_found_next(HDIR h, const FILEFINDBUF* buf, USHORT count) {
+    if (buf)
+        svc<FindNotes>().next(h, buf, count);
+}
+
+}  // namespace pm

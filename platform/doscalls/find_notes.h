@@ -1,0 +1,48 @@
+// What directory enumeration tells long work about the directories it
+// cannot search, for the work's final word. A directory that cannot be
+// opened or read is noted where that happens (find.cpp, enumeration.cpp),
+// once however many passes of the walk meet it in a row. A subdirectory
+// whose path is too long is noted here, as enumerations return it: a plain subdirectory (the
+// directory attribute alone) is too long when its path in the caller's spelling, a backslash and
+// the longest file spec asked for during this work ("*.*" at least) do not fit in CCHMAXPATH with
+// the NUL, as no search of it could then be named.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <os2.h>
+
+#include "core/platform.h"
+
+namespace pm {
+
+class FindNotes : public Service {
+  public:
+    // After a DosFindFirst that answered entries under *phdir.
+    void first(std::string_view spec, HDIR h, const FILEFINDBUF* buf, USHORT count);
+    // After a DosFindNext that answered entries.
+    void next(HDIR h, const FILEFINDBUF* buf, USHORT count);
+    // A directory that could not be opened or read; `which` tells it from
+    // the one noted before.
+    void unreadable(const std::string& which);
+
+  private:
+    // Forgets what an earlier work asked for.
+    bool in_work();
+    void entries(std::size_t dir_chars, const FILEFINDBUF* buf, USHORT count);
+
+    std::uint64_t serial_ = 0;
+    std::size_t longest_spec_ = 0;
+    std::unordered_map<HDIR, std::size_t> dir_chars_;  // the directory's length, by handle
+    std::string last_unreadable_;
+};
+
+// The platform's entry points call these after a successful answer.
+void note_found_first(PCSZ spec, HDIR h, const FILEFINDBUF* buf, USHORT count);
+void note_found_next(HDIR h, const FILEFINDBUF* buf, USHORT count);
+
+}  // namespace pm
