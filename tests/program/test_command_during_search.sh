@@ -9,13 +9,15 @@ pg_setup "$@"
 lw_make_tree
 
 # search_held: starts the search for HIT.TXT (a pattern that never fills
-# the list) and holds the program in the middle of it: what is sent until
-# lw_go is read while the search runs.
+# the list) and holds the program in the middle of it, once it has found
+# more lines than the system menu covers: what is sent until lw_go is read
+# while the search runs.
 search_held() {
     th_send_text 'HIT.TXT'
     th_wait_for "[HIT.TXT "
     th_send Enter
     th_wait_until "the progress shown" lw_progress_shown
+    th_wait_until "lines past the menu's reach" lw_count_above 13
     lw_hold
 }
 
