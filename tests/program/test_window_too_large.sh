@@ -4,7 +4,8 @@
 # and keys, and arrows take the window past the left edge until its right
 # part shows, so Quit can be clicked; a drag by the title bar does the same.
 # Once the screen is large enough the hint goes. On a screen of 20 x 8 the
-# system menu shows its items a part at a time and reaches every one.
+# system menu shows its items a part at a time and reaches every one, and a
+# message box shows all of its text.
 . "$(dirname "$0")/program_harness.sh"
 pg_setup "$@"
 mkdir -p "$PG_C/BIN"
@@ -70,5 +71,14 @@ th_send Enter
 th_wait_for "PM Trovik"
 th_send Enter
 th_wait_gone "PM Trovik"
+# A message box there shows all of its text. (The pattern field's right
+# part is off the screen: its text, selected, is replaced by typing.)
+th_send_text 'NONE.X'
+th_wait_for "[NONE.X"
+th_send Enter
+th_wait_for "criteria!"
+th_capture | grep -qF "…" && th_fail "the message was cut"
+th_send Enter
+th_wait_gone "criteria!"
 pg_quit
 echo "ok"
