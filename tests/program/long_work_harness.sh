@@ -63,7 +63,10 @@ lw_hold() {
     [ -n "$pid" ] || th_fail "no program to hold"
     kill -s STOP "$pid"
     th_wait_until "the program held" lw_stopped "$pid"
-    [[ "$(lw_top)" == *"Esc, Ctrl+C: stop  Wait" ]] || th_fail "the search had ended before it was held"
+    if [[ "$(lw_top)" != *"Esc, Ctrl+C: stop  Wait" ]]; then
+        lw_go
+        th_fail "the search had ended before it was held"
+    fi
 }
 
 # lw_stopped PID: every thread of PID is stopped (its state is T).
