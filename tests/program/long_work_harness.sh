@@ -7,6 +7,14 @@
 #   lw_start C D E           # the program at 80 x 24, those drives on $LW_TREE
 #   lw_top                   # the top row of the screen
 #   lw_count                 # the line count the top row shows (empty if none)
+#   lw_hold                  # holds the program still in the middle of the search
+#   lw_go                    # lets it go on
+#
+# A search over the tree takes under a second on an idle machine, less time
+# than a loaded one may take to look at the screen twice. Input a test means
+# to be read during the search is sent between lw_hold and lw_go: the program
+# reads it once it goes on, the search still running, however slow the
+# machine is.
 . "$(dirname "${BASH_SOURCE[0]}")/program_harness.sh"
 
 LW_DRIVES=(C D E F G H I J K L M N O P Q R S T U V)
@@ -46,6 +54,26 @@ lw_progress_shown() {
     [[ "$top" =~ ^\ [0-9]+\ lines?\ \ [C-V]:\\D[0-9][0-9] ]] &&
         [[ "$top" == *"Esc, Ctrl+C: stop  Wait" ]]
 }
+
+# lw_hold: stops the program (SIGSTOP) in the middle of the search; fails
+# unless the top row still shows the stop keys and the busy sign.
+lw_hold() {
+    local pid
+    pid=$(th_pid)
+    [ -n "$pid" ] || th_fail "no program to hold"
+    kill -s STOP "$pid"
+    th_wait_until "the program held" lw_stopped "$pid"
+    if [[ "$(lw_top)" != *"Esc, Ctrl+C: stop  Wait" ]]; then
+        lw_go
+        th_fail "the search had ended before it was held"
+    fi
+}
+
+# lw_stopped PID: every thread of PID is stopped (its state is T).
+lw_stopped() { [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = T ]; }
+
+# lw_go: lets the held program go on.
+lw_go() { th_signal CONT; }
 
 # lw_count_above N: the count shown is greater than N.
 lw_count_above() {

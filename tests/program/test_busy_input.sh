@@ -28,7 +28,9 @@ th_wait_for "[NOSUCH.XYZ "
 th_send Enter
 th_wait_until "the progress shown" lw_progress_shown
 # A click on D: while the walk runs (SGR mouse report, press and release).
+lw_hold
 th_send_hex $(printf '\033[<0;%d;%dM\033[<0;%d;%dm' "$col" "$row" "$col" "$row" | od -An -tx1)
+lw_go
 # The whole walk: slow under the sanitizers on a loaded machine.
 th_wait_for "No files found matching criteria!" 50
 [ "$(pg_attrs_at "[-D-]")" = "$selected" ] || th_fail "the click acted before the search was over"

@@ -8,23 +8,26 @@
 pg_setup "$@"
 lw_make_tree
 
-# search_running: starts the search and waits until it is well under way.
-search_running() {
+# search_held: starts the search for HIT.TXT (a pattern that never fills
+# the list) and holds the program in the middle of it, once it has found
+# more lines than the system menu covers: what is sent until lw_go is read
+# while the search runs.
+search_held() {
+    th_send_text 'HIT.TXT'
+    th_wait_for "[HIT.TXT "
     th_send Enter
     th_wait_until "the progress shown" lw_progress_shown
-    local first
-    first=$(lw_count)
-    th_wait_until "the count growing" lw_count_above "$first"
+    th_wait_until "lines past the menu's reach" lw_count_above 13
+    lw_hold
 }
 
 lw_start "${LW_DRIVES[@]}"
-th_send_text 'HIT.TXT'
-th_wait_for "[HIT.TXT "
-search_running
+search_held
 # Typing, then the command: both act once the search has stopped, in order;
 # the top row keeps the final word of the stop through them.
 th_send_text 'ab'
 th_send M-Space
+lw_go
 th_wait_for "Restore"
 menu_over_stopped_search() {
     local screen
@@ -49,8 +52,9 @@ th_cleanup
 # Alt+Q and Alt+F4 during the search.
 for key in M-q M-F4; do
     lw_start "${LW_DRIVES[@]}"
-    search_running
+    search_held
     th_send "$key"
+    lw_go
     status=$(th_wait_exit)
     [ "$status" = 0 ] || th_fail "exit status $status after $key, want 0"
     th_check_restored
@@ -67,9 +71,10 @@ for row, line in enumerate(sys.stdin.read().split("\n")):
         sys.exit(0)
 sys.exit(1)
 ') || th_fail "no Quit button on the screen"
-search_running
+search_held
 # shellcheck disable=SC2086
 pg_click $quit_at
+lw_go
 status=$(th_wait_exit)
 [ "$status" = 0 ] || th_fail "exit status $status after a click on Quit, want 0"
 th_check_restored

@@ -23,7 +23,9 @@ for stop in Escape C-c NUL; do
     th_wait_until "the progress shown ($stop)" lw_progress_shown
     first=$(lw_count)
     th_wait_until "the count growing ($stop)" lw_count_above "$first"
+    lw_hold
     if [ "$stop" = NUL ]; then th_send_hex 00; else th_send "$stop"; fi
+    lw_go
     th_wait_until "the search stopped by $stop" lw_idle
     th_wait_until "the final word of the stop ($stop)" lw_final_stopped
     words=$(lw_top)
@@ -47,7 +49,9 @@ th_send_text 'NOSUCH.XYZ'
 th_wait_for "[NOSUCH.XYZ "
 th_send Enter
 th_wait_until "the progress shown (no match)" lw_progress_shown
+lw_hold
 th_send Escape
+lw_go
 th_wait_for "No files found matching criteria!"
 th_wait_until "nothing of the work on the top row while the box waits" lw_blank_top
 th_resize 70 24

@@ -3,7 +3,9 @@
 # says so and names the key that moves it; Alt+F7 shows the move's own look
 # and keys, and arrows take the window past the left edge until its right
 # part shows, so Quit can be clicked; a drag by the title bar does the same.
-# Once the screen is large enough the hint goes.
+# Once the screen is large enough the hint goes. On a screen of 20 x 8 the
+# system menu shows its items a part at a time and reaches every one, and a
+# message box shows all of its text.
 . "$(dirname "$0")/program_harness.sh"
 pg_setup "$@"
 mkdir -p "$PG_C/BIN"
@@ -51,5 +53,32 @@ th_wait_for "[-C-]"
 th_resize 80 24
 th_wait_until "no hint on a screen the window fits" top_row_is ""
 th_capture | sed -n 4p | grep -q '^    ┌\[≡\]' || th_fail "not centred on 80 x 24"
+pg_quit
+th_cleanup
+
+# The smallest screen, 20 x 8: the system menu's eleven rows do not fit,
+# and it shows its items six at a time, marked where more lie beyond; End
+# brings About into view, and Enter opens the About box.
+PG_COLS=20 PG_ROWS=8 PG_READY="Pattern:" pg_start
+th_send M-Space
+th_wait_for "Move"
+th_capture | grep -qF "About" && th_fail "all of the menu shows on eight rows"
+th_capture | grep -qF "└▼" || th_fail "no mark of the items below"
+th_send End
+th_wait_for "About..."
+th_capture | grep -qF "┌▲" || th_fail "no mark of the items above"
+th_send Enter
+th_wait_for "PM Trovik"
+th_send Enter
+th_wait_gone "PM Trovik"
+# A message box there shows all of its text. (The pattern field's right
+# part is off the screen: its text, selected, is replaced by typing.)
+th_send_text 'NONE.X'
+th_wait_for "[NONE.X"
+th_send Enter
+th_wait_for "criteria!"
+th_capture | grep -qF "…" && th_fail "the message was cut"
+th_send Enter
+th_wait_gone "criteria!"
 pg_quit
 echo "ok"

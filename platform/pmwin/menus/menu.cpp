@@ -2,6 +2,7 @@
 // the messages on them are in menu_messages.cpp, a pull-down's loop in
 // pulldown.cpp, the action bar in action_bar.cpp, the system menu in
 // system_menu.cpp.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -57,9 +58,9 @@ void post_command(HWND target, const MenuEntry& e, bool pointer) {
 }
 
 void fix_highlight(MenuState& st) {
-    if (st.model.valid(st.highlight) && st.model.at(st.highlight).selectable())
-        return;
-    st.highlight = st.open ? st.model.step(st.highlight, +1) : -1;
+    if (!st.model.valid(st.highlight) || !st.model.at(st.highlight).selectable())
+        st.highlight = st.open ? st.model.step(st.highlight, +1) : -1;
+    show_highlight(st);
 }
 
 void end_loop(MenuState& st) {
@@ -69,8 +70,31 @@ void end_loop(MenuState& st) {
 void move_highlight(MenuState& st, int to) {
     if (to >= 0 && to != st.highlight) {
         st.highlight = to;
+        show_highlight(st);
         mark_desktop_dirty();
     }
+}
+
+void show_highlight(MenuState& st) {
+    const int count = st.model.count();
+    if (!st.open || st.shown <= 0 || st.shown >= count) {
+        st.first = 0;
+        return;
+    }
+    const int h = st.highlight;
+    const auto unselectable = [&](int i) { return !st.model.at(i).selectable(); };
+    if (st.model.valid(h) && h < st.first) {
+        // Up to it, and the items above it that cannot be chosen (a
+        // separator, a disabled item) with it, as far as they fit.
+        st.first = h;
+        while (st.first > 0 && unselectable(st.first - 1) && h - st.first + 1 < st.shown)
+            --st.first;
+    } else if (st.model.valid(h) && h >= st.first + st.shown) {
+        st.first = h - st.shown + 1;
+        while (st.first + st.shown < count && unselectable(st.first + st.shown) && st.first < h)
+            ++st.first;
+    }
+    st.first = std::clamp(st.first, 0, count - st.shown);
 }
 
 namespace {

@@ -27,6 +27,10 @@ struct MenuState : ControlState {
     int chosen = -1;     // the position chosen in the loop
     bool by_pointer = false;
     ULONG fcf = 0;  // system menu: its frame's creation flags
+    // A pull-down taller than the screen shows `shown` items from `first`
+    // on, and moves them to keep its highlight in view (shown 0: all).
+    int first = 0;
+    int shown = 0;
 };
 
 MenuState* menu_state(HWND hwnd);
@@ -50,6 +54,8 @@ void post_command(HWND target, const MenuEntry& e, bool pointer);
 // Keeps the highlight on a selectable item after the items changed.
 void fix_highlight(MenuState& st);
 void move_highlight(MenuState& st, int to);
+// Brings the highlight into the items a pull-down shows.
+void show_highlight(MenuState& st);
 // Ends the pull-down's loop, if it runs.
 void end_loop(MenuState& st);
 

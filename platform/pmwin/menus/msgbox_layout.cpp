@@ -178,8 +178,13 @@ MsgBoxLayout layout_message_box(std::string_view text, std::string_view caption,
     const int glyph_room = l.glyph.empty() ? 0 : text_width(l.glyph) + 2;
     const int max_text = std::max(1, std::min(kMsgBoxTextWidth, cols - 4 - glyph_room));
     l.lines = wrap_text(text, max_text);
-    // Border, blank, text, blank, buttons, border; the text gives way first.
-    const int text_rows = std::max(0, rows - 5);
+    // Border, blank, text, blank, buttons, border. Short of rows the blank
+    // above the text gives way first, then the one below it, and only then
+    // the text, its last row shown ending in an ellipsis.
+    const int lines = static_cast<int>(l.lines.size());
+    const int blank_above = lines <= rows - 5 ? 1 : 0;
+    const int blank_below = lines <= rows - 4 ? 1 : 0;
+    const int text_rows = std::max(0, rows - 3 - blank_above - blank_below);
     if (static_cast<int>(l.lines.size()) > text_rows) {
         l.lines.resize(static_cast<std::size_t>(text_rows));
         if (!l.lines.empty())
@@ -200,11 +205,11 @@ MsgBoxLayout layout_message_box(std::string_view text, std::string_view caption,
 
     const int content = std::max({glyph_room + text_w, buttons_w, text_width(caption) + 2});
     l.box.cols = std::min(content + 4, cols);
-    l.box.rows = std::min(static_cast<int>(l.lines.size()) + 5, rows);
+    l.box.rows = std::min(static_cast<int>(l.lines.size()) + 3 + blank_above + blank_below, rows);
 
     l.glyph_col = 2;
     l.text_col = 2 + glyph_room;
-    l.text_row = 2;
+    l.text_row = 1 + blank_above;
 
     const int button_row = std::max(0, l.box.rows - 2);
     int col = (l.box.cols - buttons_w) / 2;

@@ -14,12 +14,19 @@
 namespace pm {
 
 // A pull-down: a box, one item a row, the accelerator text flush right.
+// One taller than the screen shows the items from st.first on, with a mark
+// in its top or bottom edge where more lie beyond it (at the left, clear of
+// the hints the desktop's top row may show over the screen's right part).
 void paint_pulldown(Painter& p, const MenuState& st) {
     p.fill(Role::Menu);
     p.box({0, 0, p.cols(), p.rows()}, Role::Menu);
-    for (int i = 0; i < st.model.count() && i + 1 < p.rows() - 1; ++i) {
+    if (st.first > 0)
+        p.put(1, 0, U'▲', Role::Menu);
+    if (st.first + p.rows() - 2 < st.model.count())
+        p.put(1, p.rows() - 1, U'▼', Role::Menu);
+    for (int i = st.first; i < st.model.count() && i - st.first + 1 < p.rows() - 1; ++i) {
         const MenuEntry& e = st.model.at(i);
-        const int row = i + 1;
+        const int row = i - st.first + 1;
         if (e.separator()) {
             p.fill({1, row, p.cols() - 2, 1}, U'─', Role::Menu);
             p.put(0, row, U'├', Role::Menu);
@@ -47,7 +54,25 @@ int item_at(HWND hwnd, const MenuState& st, int col, int row) {
     const CellRect c = window_cells(hwnd);
     if (col < 1 || col >= c.cols - 1 || row < 1 || row >= c.rows - 1)
         return -1;
-    return st.model.valid(row - 1) ? row - 1 : -1;
+    const int pos = st.first + row - 1;
+    return st.model.valid(pos) ? pos : -1;
+}
+
+// A press on the top or bottom edge of a pull-down that does not show all
+// its items: the highlight goes to the nearest selectable item beyond that
+// edge, which brings it into view.
+void step_past_edge(HWND hwnd, MenuState& st, int row) {
+    const CellRect c = window_cells(hwnd);
+    const bool top = row == 0;
+    if (!top && row != c.rows - 1)
+        return;
+    const int dir = top ? -1 : +1;
+    for (int i = top ? st.first - 1 : st.first + c.rows - 2; st.model.valid(i); i += dir) {
+        if (st.model.at(i).selectable()) {
+            move_highlight(st, i);
+            return;
+        }
+    }
 }
 
 void choose(HWND hwnd, MenuState& st, int pos, bool pointer) {
@@ -135,6 +160,8 @@ void pulldown_mouse(HWND hwnd, MenuState& st, USHORT msg, MPARAM mp1) {
                 end_loop(st);
             else if (pos >= 0 && st.model.at(pos).selectable())
                 move_highlight(st, pos);
+            else if (pos < 0)
+                step_past_edge(hwnd, st, row);
             break;
         case WM_BUTTON1UP:
             if (pos >= 0)
@@ -194,6 +221,9 @@ USHORT run_pulldown(HWND menu, int col, int row) {
         st->chosen = -1;
         st->by_pointer = false;
         st->highlight = st->model.step(-1, +1);
+        st->first = 0;
+        st->shown = rows - 2;
+        show_highlight(*st);
         WinSetFocus(HWND_DESKTOP, menu);
         WinSetCapture(HWND_DESKTOP, menu);
         mark_desktop_dirty();
@@ -209,6 +239,7 @@ USHORT run_pulldown(HWND menu, int col, int row) {
             pointer = st->by_pointer;
             st->open = false;
             st->highlight = -1;
+            st->first = 0;
             if (WinQueryCapture(HWND_DESKTOP, FALSE) == menu)
                 WinSetCapture(HWND_DESKTOP, NULLHANDLE);
         }

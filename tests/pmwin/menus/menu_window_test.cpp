@@ -393,6 +393,101 @@ TEST_F(SystemMenu, OpenPullDownIsDrawnAboveTheFrame) {
     EXPECT_EQ(roles[0][0], 'n') << "the border";
 }
 
+// On a screen of eight rows the system menu's eleven do not fit: the pull-down
+// shows six items at a time, a mark in its edge where more lie beyond, and
+// moves them so the highlight is always shown; a press on an edge with a
+// mark steps past it, and a click chooses the item shown where it lands.
+class SmallScreenSystemMenu : public SystemMenu {
+  protected:
+    pm::ScreenSize screen_size() const override { return {24, 8}; }
+};
+
+TEST_F(SmallScreenSystemMenu, APullDownTallerThanTheScreenShowsItsHighlight) {
+    // Where the pull-down stands (the same at every opening).
+    ui().key(VK_ESC);
+    pm::open_system_menu(frame);
+    const pm::CellRect pc = pm::window_cells(pull);
+    ASSERT_EQ(pc.rows, 8);
+    const auto cut = [&](int r) {
+        return ui().row(pc.row + r).substr(0, static_cast<std::size_t>(pc.col) + 40);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(pm::test::Headless&)> moves;  // before the look is taken
+        const char* top_item;                            // the first item shown
+        const char* highlighted;                         // the item shown highlighted
+        bool mark_above, mark_below;
+        std::function<void(pm::test::Headless&)> choice;
+        USHORT msg;
+        USHORT id;
+        BOOL by_pointer;
+    };
+    const auto enter = [](auto& u) { u.key(VK_NEWLINE); };
+    const Case cases[] = {
+        {"at the start: the top, Move highlighted", [](auto&) {}, "Restore", "Move", false, true,
+         enter, WM_SYSCOMMAND, SC_MOVE, FALSE},
+        {"End: the last item, shown at the bottom", [](auto& u) { u.key(VK_END); }, "Minimize",
+         "About...", true, false, enter, WM_COMMAND, 101, FALSE},
+        {"Up wraps to the last item, Down back to the first with the disabled one above it",
+         [](auto& u) {
+             u.key(VK_UP);
+             u.key(VK_DOWN);
+         },
+         "Restore", "Move", false, true, enter, WM_SYSCOMMAND, SC_MOVE, FALSE},
+        // Close is the first selectable item past the bottom edge; the
+        // separator below it comes into view with it.
+        {"a press on the bottom edge", [&](auto& u) { u.click(pc.col + 1, pc.row + 7); }, "Size",
+         "Close", true, true, enter, WM_SYSCOMMAND, SC_CLOSE, FALSE},
+        {"then a click on the row showing Minimize",
+         [&](auto& u) { u.click(pc.col + 1, pc.row + 7); }, "Size", "Close", true, true,
+         [&](auto& u) { u.click(pc.col + 3, pc.row + 2); }, WM_SYSCOMMAND, SC_MINIMIZE, TRUE},
+        // From the last items, the top edge: past the disabled Size to
+        // Move, and the disabled Restore above it comes into view too.
+        {"a press on the top edge",
+         [&](auto& u) {
+             u.key(VK_END);
+             u.click(pc.col + 1, pc.row);
+         },
+         "Restore", "Move", false, true, enter, WM_SYSCOMMAND, SC_MOVE, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> rows;
+        c.moves(ui());
+        ui().then([&] {
+            for (int r = 0; r < pc.rows; ++r)
+                rows.push_back(cut(r) + "|" + ui().roles_row(pc.row + r));
+        });
+        c.choice(ui());
+        pm::test::spy().clear();
+        pm::open_system_menu(frame);
+        ui().run_until_idle();
+        ASSERT_EQ(rows.size(), 8u);
+        EXPECT_NE(rows[1].find(c.top_item), std::string::npos) << rows[1];
+        EXPECT_EQ(rows[0].find("▲") != std::string::npos, c.mark_above) << rows[0];
+        EXPECT_EQ(rows[7].find("▼") != std::string::npos, c.mark_below) << rows[7];
+        // The highlighted row: the item's text, the blank before it in the
+        // selected role.
+        int lit = -1;
+        for (int r = 1; r < 7; ++r) {
+            const std::string& line = rows[static_cast<std::size_t>(r)];
+            const std::string roles = line.substr(line.rfind('|') + 1);
+            if (roles.size() > static_cast<std::size_t>(pc.col) + 1 &&
+                roles[static_cast<std::size_t>(pc.col) + 1] == 'N')
+                lit = r;
+        }
+        ASSERT_GE(lit, 1) << "no highlighted row";
+        EXPECT_NE(rows[static_cast<std::size_t>(lit)].find(c.highlighted), std::string::npos)
+            << rows[static_cast<std::size_t>(lit)];
+        const std::vector<Expect> want = {
+            Expect(frame, WM_INITMENU).sent(),
+            Expect(frame, WM_MENUEND).sent(),
+            Expect(frame, c.msg).mp1(c.id).mp2(MAKEULONG(CMDSRC_MENU, c.by_pointer)).posted(),
+        };
+        EXPECT_TRUE(pm::test::matches(commands_of(frame), want));
+    }
+}
+
 // The same through a dialog's own frame: the keys and the click that open the
 // system menu reach it, and the About item's command dismisses the dialog
 // through WinDefDlgProc with its id.

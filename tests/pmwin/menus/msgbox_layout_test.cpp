@@ -1,5 +1,6 @@
 // Message box layout: wrapping, button sets, and a box that stays on the
 // screen whatever the owner and the screen size.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,7 +148,10 @@ TEST(MsgBoxLayout, LongTextWrapsWithinTheScreenAndTooManyRowsEndInAnEllipsis) {
     const auto l = pm::layout_message_box(words, "T", MB_OK | MB_ICONHAND, {80, 24}, {});
     EXPECT_LE(l.box.cols, 80);
     EXPECT_EQ(l.box.rows, 24);
-    ASSERT_EQ(l.lines.size(), 19u);
+    // The blank rows around the text gave way to it: border, text, buttons,
+    // border.
+    ASSERT_EQ(l.lines.size(), 21u);
+    EXPECT_EQ(l.text_row, 1);
     for (const auto& line : l.lines) {
         EXPECT_LE(l.text_col + pm::text_width(line), l.box.cols - 2) << line;
     }
@@ -160,6 +164,46 @@ TEST(MsgBoxLayout, LongTextWrapsWithinTheScreenAndTooManyRowsEndInAnEllipsis) {
     EXPECT_GT(narrow.lines.size(), 1u);
     for (const auto& line : narrow.lines) {
         EXPECT_LE(narrow.text_col + pm::text_width(line), 20 - 2) << line;
+    }
+}
+
+// The program's messages on the smallest screen it serves, 20 x 8, and on
+// screens a row shorter and taller: the whole text is shown, the blank rows
+// around it giving way first (above it, then below it), and the buttons
+// stay on the row above the bottom border.
+TEST(MsgBoxLayout, OnASmallScreenTheBlankRowsGiveWayBeforeTheText) {
+    const struct {
+        const char* text;
+        int rows;
+        std::size_t lines;
+        int text_row, box_rows;
+    } cases[] = {
+        {"No files found matching criteria!", 7, 4, 1, 7},  // no blank row
+        {"No files found matching criteria!", 8, 4, 1, 8},  // the one below
+        {"No files found matching criteria!", 9, 4, 2, 9},  // both
+        {"Unable to execute file!", 8, 3, 2, 8},           {"Insufficient Memory!", 8, 2, 2, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " on " + std::to_string(c.rows) + " rows");
+        const auto l =
+            pm::layout_message_box(c.text, "Trovik", MB_OK | MB_ICONHAND, {20, c.rows}, {});
+        // Every character of the text is on some line (the breaks took
+        // only blanks).
+        std::string shown, want;
+        for (const auto& line : l.lines)
+            shown += line;
+        for (const char* p = c.text; *p; ++p)
+            if (*p != ' ')
+                want += *p;
+        shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
+        EXPECT_EQ(shown, want);
+        EXPECT_EQ(l.lines.size(), c.lines);
+        EXPECT_EQ(l.text_row, c.text_row);
+        EXPECT_EQ(l.box.rows, c.box_rows);
+        EXPECT_LE(l.box.rows, c.rows);
+        ASSERT_EQ(l.buttons.size(), 1u);
+        EXPECT_EQ(l.buttons[0].rect.row, l.box.rows - 2);
+        EXPECT_LT(l.text_row + static_cast<int>(l.lines.size()), l.buttons[0].rect.row + 1);
     }
 }
 
