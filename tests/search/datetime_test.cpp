@@ -5,7 +5,7 @@
 #include <string>
 
 #include "nls/country.h"
-#include "search.h"
+#include "search/search.h"
 
 namespace {
 

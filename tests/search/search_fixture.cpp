@@ -5,7 +5,7 @@
 #include "core/platform.h"
 #include "nls/country.h"
 #include "pmwin/menus/msgbox_log.h"
-#include "search.h"
+#include "search/search.h"
 #include "support/drives.h"
 #include "trovik.h"
 

@@ -14,7 +14,7 @@
 #include "nls/country.h"
 #include "pmwin/controls/listbox_fault.h"
 #include "pmwin/menus/msgbox_log.h"
-#include "search.h"
+#include "search/search.h"
 #include "search_fixture.h"
 #include "trovik.h"
 
