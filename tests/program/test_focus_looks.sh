@@ -57,19 +57,14 @@ pg_replace_pattern '*.*'
 th_send Enter
 th_wait_for "  ZED.TXT"
 disabled=$(pg_attrs_at "Run   ]") || exit 1
-run_is() {
-    local now
-    now=$(pg_attrs_at "Run   ]") || return 1
-    if [ "$1" = disabled ]; then [ "$now" = "$disabled" ]; else [ "$now" != "$disabled" ]; fi
-}
 th_send BTab
 th_send p
-th_wait_until "p selects the program's line" run_is enabled
+th_wait_until "p selects the program's line" pg_look_changed "Run   ]" "$disabled"
 th_send z
-th_wait_until "z selects the text file's line" run_is disabled
+th_wait_until "z selects the text file's line" pg_look_is "Run   ]" "$disabled"
 th_send p
-th_wait_until "p again, round the list" run_is enabled
+th_wait_until "p again, round the list" pg_look_changed "Run   ]" "$disabled"
 th_send c
-th_wait_until "c selects a header" run_is disabled
+th_wait_until "c selects a header" pg_look_is "Run   ]" "$disabled"
 pg_quit
 echo "ok"
