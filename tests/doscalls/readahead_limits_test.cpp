@@ -25,25 +25,8 @@
 #include "readahead_walk.h"
 #include "support/drives.h"
 #include "support/eventually.h"
+#include "support/sanitizers.h"
 #include "support/temp_tree.h"
-
-// The sanitizers' runtimes: the address sanitizer's checks need
-// descriptors of their own, and both reserve more address space than any
-// limit here allows.
-#if defined(__SANITIZE_ADDRESS__)
-#define TROVIK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TROVIK_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define TROVIK_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TROVIK_TSAN 1
-#endif
-#endif
 
 namespace {
 
