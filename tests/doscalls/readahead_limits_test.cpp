@@ -113,9 +113,8 @@ class ReadAheadLimitsTest : public ::testing::Test {
 };
 
 TEST_F(ReadAheadLimitsTest, ShortOfDescriptorsTheAnswersAreThoseOfTheWalkAlone) {
-#ifdef TROVIK_ASAN
-    GTEST_SKIP() << "the address sanitizer's checks fail for want of descriptors themselves";
-#else
+    if (pm::test::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's checks fail for want of descriptors themselves";
     deep_tree(t);
     const std::string root = t.at("r");
     walk_tree(root, 0, false);
@@ -147,7 +146,6 @@ TEST_F(ReadAheadLimitsTest, ShortOfDescriptorsTheAnswersAreThoseOfTheWalkAlone) 
         return out;
     });
     EXPECT_EQ(failed, "");
-#endif
 }
 
 // The address space this process uses now, in bytes.
@@ -163,9 +161,8 @@ rlim_t address_space_now() {
 }
 
 TEST_F(ReadAheadLimitsTest, ShortOfMemoryTheAnswersAreThoseOfTheWalkAlone) {
-#if defined(TROVIK_ASAN) || defined(TROVIK_TSAN)
-    GTEST_SKIP() << "the sanitizers' runtime reserves more address space than any limit allows";
-#else
+    if (pm::test::kAddressSanitizer || pm::test::kThreadSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtime reserves more address space than any limit allows";
     // Directories of many long names: each listing a worker makes is large.
     t.dir("r");
     for (int d = 0; d < 8; ++d) {
@@ -214,7 +211,6 @@ TEST_F(ReadAheadLimitsTest, ShortOfMemoryTheAnswersAreThoseOfTheWalkAlone) {
         return out;
     });
     EXPECT_EQ(failed, "");
-#endif
 }
 
 TEST_F(ReadAheadLimitsTest, AtExitAWorkerInASlowReadIsJoinedNotLeft) {

@@ -21,3 +21,20 @@
 #define TROVIK_TSAN 1
 #endif
 #endif
+
+namespace pm::test {
+
+// The same as values, for a test that skips itself under a sanitizer and is
+// compiled in every tree all the same.
+#ifdef TROVIK_ASAN
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#ifdef TROVIK_TSAN
+inline constexpr bool kThreadSanitizer = true;
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+
+}  // namespace pm::test
