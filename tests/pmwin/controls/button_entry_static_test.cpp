@@ -15,12 +15,6 @@ namespace {
 constexpr USHORT kButton = 7;
 constexpr USHORT kEntry = 100;
 
-std::string window_text(HWND hwnd) {
-    char buf[128];
-    WinQueryWindowText(hwnd, sizeof buf, buf);
-    return buf;
-}
-
 // The characters of n cells of a row.
 std::u32string cells(const Canvas& f, int col, int row, int n) {
     std::u32string out;
