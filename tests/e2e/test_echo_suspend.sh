@@ -8,7 +8,6 @@
 th_require_tmux
 demo=$1
 th_shell_start 80 24
-modes_are() { [ "$(th_modes)" = "$1" ]; }
 # The program is the child of the interactive shell, itself the pane's.
 program() { pgrep -P "$(th_pid)" | head -n 1; }
 
@@ -26,14 +25,14 @@ th_wait_for "Stopped"
 th_shell_has_terminal "while stopped"
 th_send_text fg
 th_send Enter
-th_wait_until "continued, modes on" modes_are "0 1 1 0 0"
+th_wait_until "continued, modes on" th_modes_are "0 1 1 0 0"
 th_wait_for "busy: on"
 th_send x
 th_wait_for "key 'x'"
 
 # Stopped by Ctrl+Z; the terminal changes size meanwhile.
 th_send C-z
-th_wait_until "stopped by Ctrl+Z, modes off" modes_are "1 0 0 0 0"
+th_wait_until "stopped by Ctrl+Z, modes off" th_modes_are "1 0 0 0 0"
 th_resize 70 20
 th_send_text fg
 th_send Enter

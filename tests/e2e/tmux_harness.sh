@@ -18,6 +18,7 @@
 #   th_signal TERM                          # sends a signal to the program
 #   th_wait_exit                            # waits for it to end; prints its status
 #   th_modes                                # "cursor mouse alternate keypad" flags
+#   th_wait_until "on" th_modes_are "0 1 1 0 0"   # the modes are those
 #   th_check_restored                       # fails unless the terminal is as before
 #   th_shell_start 80 24                    # an interactive shell, at "shell> "
 #   th_shell_has_terminal "while stopped"   # fails unless the shell's terminal is as before
@@ -203,6 +204,9 @@ th_modes() {
     th_tmux display -p -t "$TH_TARGET" \
         '#{cursor_flag} #{mouse_any_flag} #{alternate_on} #{keypad_cursor_flag} #{keypad_flag}'
 }
+
+# th_modes_are MODES: the pane's modes are those (th_wait_until takes it).
+th_modes_are() { [ "$(th_modes)" = "$1" ]; }
 
 # After th_wait_exit: the modes are a plain terminal's and the line settings
 # are the ones from before the program.

@@ -84,6 +84,9 @@ sys.exit(1)
 ' "$1" || th_fail "no $1 on the screen"
 }
 
+# pg_differ WHAT LOOK LOOK: fails unless the two looks (of pg_looks) differ.
+pg_differ() { [ "$2" != "$3" ] || th_fail "$1: both look $2"; }
+
 # pg_look_is TEXT LOOK: the first TEXT on the screen looks like LOOK (a word
 # of pg_attrs_at); pg_look_changed TEXT LOOK: it is there and looks otherwise.
 pg_look_is() {

@@ -7,7 +7,6 @@
 pg_setup "$@"
 echo readme >"$PG_C/README.TXT"
 th_shell_start 80 24
-modes_are() { [ "$(th_modes)" = "$1" ]; }
 th_send_text "OS2_DRIVES='$(pg_drives "C=$PG_C" "D=$PG_D")' $PG_TROVIK"
 th_send Enter
 th_wait_for "[-C-]"
@@ -25,7 +24,7 @@ th_resize 132 43
 th_send_text fg
 th_send Enter
 th_wait_for "[-C-]"
-th_wait_until "continued, modes on" modes_are "1 1 1 0 0"
+th_wait_until "continued, modes on" th_modes_are "1 1 1 0 0"
 th_capture | grep -q "Stopped" && th_fail "the screen was not drawn afresh"
 centred() { th_capture | sed -n 14p | grep -q '^ \{30\}┌\[≡\]'; }
 th_wait_until "centred on the larger screen" centred
