@@ -74,7 +74,7 @@
 #include "pmwin/wm/window.h"
 #include "screen/headless_display.h"
 #include "screen/screen.h"
-#include "search.h"
+#include "search/search.h"
 #include "child_process.h"
 #include "peers.h"
 #include "pty_first_line.h"

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include "core/platform.h"
 #include "doscalls/drive_map.h"
 #include "doscalls/startup.h"
+#include "support/child_process.h"
 #include "support/drives.h"
 
 namespace {
@@ -94,21 +94,11 @@ TEST_F(DriveMapTest, MalformedValuesNameTheirFault) {
     }
 }
 
-// dos_startup() in a child process: its exit status and what it wrote.
-struct StartupOutcome {
-    bool exited;
-    int status;
-    std::string err;
-};
-
-StartupOutcome run_startup(const char* value) {
-    int pipefd[2];
-    if (::pipe(pipefd) != 0)
-        return {false, -1, {}};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipefd[1], 2);
-        ::close(pipefd[0]);
+// dos_startup() in a child process: its exit status (10 and more where the
+// map is not C: alone, current) and what it wrote to standard error.
+pm::test::ChildOutcome run_startup(const char* value) {
+    return pm::test::in_child_process([value](int fd) {
+        ::dup2(fd, 2);
         if (value) {
             ::setenv("OS2_DRIVES", value, 1);
         } else {
@@ -119,33 +109,23 @@ StartupOutcome run_startup(const char* value) {
         ULONG map = 0;
         DosQCurDisk(&disk, &map);
         std::_Exit(map == 0x4 && disk == 3 ? 0 : 10 + disk);
-    }
-    ::close(pipefd[1]);
-    std::string err;
-    char buf[256];
-    ssize_t n;
-    while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0)
-        err.append(buf, n);
-    ::close(pipefd[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    return {WIFEXITED(st), WIFEXITED(st) ? WEXITSTATUS(st) : -1, err};
+    });
 }
 
 TEST_F(DriveMapTest, StartupStopsOnAMalformedValueWithOneLineAndStatus2) {
-    const StartupOutcome bad = run_startup("C=/ok;Q=not/absolute");
+    const pm::test::ChildOutcome bad = run_startup("C=/ok;Q=not/absolute");
     ASSERT_TRUE(bad.exited);
     EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.err, "trovik: OS2_DRIVES: relative path \"not/absolute\" for drive Q\n");
+    EXPECT_EQ(bad.text, "trovik: OS2_DRIVES: relative path \"not/absolute\" for drive Q\n");
 
-    const StartupOutcome good = run_startup("c=/tmp");
+    const pm::test::ChildOutcome good = run_startup("c=/tmp");
     ASSERT_TRUE(good.exited);
     EXPECT_EQ(good.status, 0) << "the map C=/tmp was not in effect";
-    EXPECT_EQ(good.err, "");
+    EXPECT_EQ(good.text, "");
 
-    const StartupOutcome unset = run_startup(nullptr);
+    const pm::test::ChildOutcome unset = run_startup(nullptr);
     EXPECT_EQ(unset.status, 0) << "unset must give C=/";
-    EXPECT_EQ(unset.err, "");
+    EXPECT_EQ(unset.text, "");
 }
 
 TEST_F(DriveMapTest, CurrentDiskIsTheFirstMappedAndTheMapHasOneBitPerDrive) {

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "support/dates.h"
+
 namespace {
 
 // The remembered conversion against the host's own, in zones with summer
@@ -107,12 +109,8 @@ TEST(LocalTimesTest, DatesAreClampedIntoThePlatformsRange) {
 TEST(LocalTimesTest, ChangeDaysAndTheRangesEndsInZones) {
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
-    constexpr auto day = [](int y, int m, int d) {
-        return static_cast<FDATE>(((y - 1980) << 9) | (m << 5) | d);
-    };
-    constexpr auto at = [](int h, int m, int s) {
-        return static_cast<FTIME>((h << 11) | (m << 5) | (s / 2));
-    };
+    const auto day = pm::test::pack_date;
+    const auto at = pm::test::pack_time;
     struct Case {
         const char* zone;
         std::time_t t;

@@ -25,25 +25,8 @@
 #include "readahead_walk.h"
 #include "support/drives.h"
 #include "support/eventually.h"
+#include "support/sanitizers.h"
 #include "support/temp_tree.h"
-
-// The sanitizers' runtimes: the address sanitizer's checks need
-// descriptors of their own, and both reserve more address space than any
-// limit here allows.
-#if defined(__SANITIZE_ADDRESS__)
-#define TROVIK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TROVIK_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define TROVIK_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TROVIK_TSAN 1
-#endif
-#endif
 
 namespace {
 
@@ -130,9 +113,8 @@ class ReadAheadLimitsTest : public ::testing::Test {
 };
 
 TEST_F(ReadAheadLimitsTest, ShortOfDescriptorsTheAnswersAreThoseOfTheWalkAlone) {
-#ifdef TROVIK_ASAN
-    GTEST_SKIP() << "the address sanitizer's checks fail for want of descriptors themselves";
-#else
+    if (pm::test::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's checks fail for want of descriptors themselves";
     deep_tree(t);
     const std::string root = t.at("r");
     walk_tree(root, 0, false);
@@ -164,7 +146,6 @@ TEST_F(ReadAheadLimitsTest, ShortOfDescriptorsTheAnswersAreThoseOfTheWalkAlone) 
         return out;
     });
     EXPECT_EQ(failed, "");
-#endif
 }
 
 // The address space this process uses now, in bytes.
@@ -180,9 +161,8 @@ rlim_t address_space_now() {
 }
 
 TEST_F(ReadAheadLimitsTest, ShortOfMemoryTheAnswersAreThoseOfTheWalkAlone) {
-#if defined(TROVIK_ASAN) || defined(TROVIK_TSAN)
-    GTEST_SKIP() << "the sanitizers' runtime reserves more address space than any limit allows";
-#else
+    if (pm::test::kAddressSanitizer || pm::test::kThreadSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtime reserves more address space than any limit allows";
     // Directories of many long names: each listing a worker makes is large.
     t.dir("r");
     for (int d = 0; d < 8; ++d) {
@@ -231,7 +211,6 @@ TEST_F(ReadAheadLimitsTest, ShortOfMemoryTheAnswersAreThoseOfTheWalkAlone) {
         return out;
     });
     EXPECT_EQ(failed, "");
-#endif
 }
 
 TEST_F(ReadAheadLimitsTest, AtExitAWorkerInASlowReadIsJoinedNotLeft) {

@@ -7,15 +7,10 @@
 . "$(dirname "$0")/tmux_harness.sh"
 th_require_tmux
 demo=$1
-th_start 80 24 -- bash --norc --noprofile -i
-d=$TH_DIR
-modes_are() { [ "$(th_modes)" = "$1" ]; }
+th_shell_start 80 24
 # The program is the child of the interactive shell, itself the pane's.
 program() { pgrep -P "$(th_pid)" | head -n 1; }
 
-th_send_text "PS1='shell> '; stty -g >$d/before"
-th_send Enter
-th_wait_for "shell> "
 th_send_text "$demo echo"
 th_send Enter
 th_wait_for "events 0"
@@ -27,23 +22,17 @@ th_wait_for "busy: on"
 # Stopped by a signal.
 kill -s TSTP "$(program)"
 th_wait_for "Stopped"
-modes=$(th_modes)
-[ "$modes" = "1 0 0 0 0" ] || th_fail "modes while stopped: $modes (want 1 0 0 0 0)"
-th_send_text "stty -g >$d/stopped"
-th_send Enter
-th_wait_until "the shell read the line settings" test -s "$d/stopped"
-cmp -s "$d/before" "$d/stopped" ||
-    th_fail "line settings while stopped: $(cat "$d/before") -> $(cat "$d/stopped")"
+th_shell_has_terminal "while stopped"
 th_send_text fg
 th_send Enter
-th_wait_until "continued, modes on" modes_are "0 1 1 0 0"
+th_wait_until "continued, modes on" th_modes_are "0 1 1 0 0"
 th_wait_for "busy: on"
 th_send x
 th_wait_for "key 'x'"
 
 # Stopped by Ctrl+Z; the terminal changes size meanwhile.
 th_send C-z
-th_wait_until "stopped by Ctrl+Z, modes off" modes_are "1 0 0 0 0"
+th_wait_until "stopped by Ctrl+Z, modes off" th_modes_are "1 0 0 0 0"
 th_resize 70 20
 th_send_text fg
 th_send Enter
@@ -57,14 +46,9 @@ th_wait_for "key 'y'"
 
 th_send C-q
 th_wait_gone "Terminal check"
-th_send_text "echo \"status \$?\"; stty -g >$d/after"
+th_send_text 'echo "status $?"'
 th_send Enter
 th_wait_for "status 0"
-th_wait_until "the shell read the line settings" test -s "$d/after"
-cmp -s "$d/before" "$d/after" || th_fail "line settings after: $(cat "$d/after")"
-modes=$(th_modes)
-[ "$modes" = "1 0 0 0 0" ] || th_fail "modes after the end: $modes"
-th_send_text exit
-th_send Enter
-th_wait_exit >/dev/null
+th_shell_has_terminal "after the end"
+th_shell_exit
 echo "ok"

@@ -18,7 +18,11 @@
 #   th_signal TERM                          # sends a signal to the program
 #   th_wait_exit                            # waits for it to end; prints its status
 #   th_modes                                # "cursor mouse alternate keypad" flags
+#   th_wait_until "on" th_modes_are "0 1 1 0 0"   # the modes are those
 #   th_check_restored                       # fails unless the terminal is as before
+#   th_shell_start 80 24                    # an interactive shell, at "shell> "
+#   th_shell_has_terminal "while stopped"   # fails unless the shell's terminal is as before
+#   th_shell_exit                           # ends the shell
 #   th_fail "message"                       # prints the screen and exits 1
 #   th_make_scratch                         # makes $TH_SCRATCH for the test's own files
 #
@@ -201,6 +205,9 @@ th_modes() {
         '#{cursor_flag} #{mouse_any_flag} #{alternate_on} #{keypad_cursor_flag} #{keypad_flag}'
 }
 
+# th_modes_are MODES: the pane's modes are those (th_wait_until takes it).
+th_modes_are() { [ "$(th_modes)" = "$1" ]; }
+
 # After th_wait_exit: the modes are a plain terminal's and the line settings
 # are the ones from before the program.
 th_check_restored() {
@@ -210,4 +217,35 @@ th_check_restored() {
     [ -s "$TH_DIR/stty.before" ] || th_fail "no line settings saved before the program"
     cmp -s "$TH_DIR/stty.before" "$TH_DIR/stty.after" ||
         th_fail "line settings not restored: $(cat "$TH_DIR/stty.before") -> $(cat "$TH_DIR/stty.after")"
+}
+
+# th_shell_start COLS ROWS: an interactive shell with job control in a fresh
+# pane, for a program started from it (Ctrl+Z, fg), at its prompt "shell> ",
+# its line settings noted for th_shell_has_terminal.
+th_shell_start() {
+    th_start "$1" "$2" -- bash --norc --noprofile -i
+    th_send_text "PS1='shell> '; stty -g >$TH_DIR/shell.stty"
+    th_send Enter
+    th_wait_for "shell> "
+}
+
+# th_shell_has_terminal WHEN: the shell has the terminal as it was at its
+# start: the modes a plain terminal's and the line settings the same.
+th_shell_has_terminal() {
+    local modes
+    modes=$(th_modes)
+    [ "$modes" = "1 0 0 0 0" ] || th_fail "modes $1: $modes (want 1 0 0 0 0)"
+    rm -f "$TH_DIR/shell.now"
+    th_send_text "stty -g >$TH_DIR/shell.now"
+    th_send Enter
+    th_wait_until "the shell read the line settings $1" test -s "$TH_DIR/shell.now"
+    cmp -s "$TH_DIR/shell.stty" "$TH_DIR/shell.now" ||
+        th_fail "line settings $1: $(cat "$TH_DIR/shell.stty") -> $(cat "$TH_DIR/shell.now")"
+}
+
+# th_shell_exit: ends the shell of th_shell_start.
+th_shell_exit() {
+    th_send_text exit
+    th_send Enter
+    th_wait_exit >/dev/null
 }

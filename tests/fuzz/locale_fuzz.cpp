@@ -16,7 +16,7 @@
 #include "core/platform.h"
 #include "nls/country.h"
 #include "nls/locale_formats.h"
-#include "search.h"
+#include "search/search.h"
 
 namespace {
 

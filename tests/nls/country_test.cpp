@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "core/platform.h"
 #include "nls/country.h"
 #include "nls/locale_formats.h"
+#include "support/child_process.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -232,10 +232,7 @@ TEST_F(CountryTest, AGeneratedLocaleGivesItsSettings) {
     if (std::system(cmd.c_str()) != 0 || !std::filesystem::exists(t.at("de_DE.UTF-8/LC_TIME"))) {
         GTEST_SKIP() << "localedef cannot make de_DE.UTF-8 here (no locale sources)";
     }
-    int pipefd[2];
-    ASSERT_EQ(::pipe(pipefd), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    const pm::test::ChildOutcome child = pm::test::in_child_process([&t](int fd) {
         ::setenv("LOCPATH", t.path().c_str(), 1);
         ::unsetenv("LC_ALL");
         ::setenv("LC_TIME", "de_DE.UTF-8", 1);
@@ -248,18 +245,11 @@ TEST_F(CountryTest, AGeneratedLocaleGivesItsSettings) {
         const int n =
             std::snprintf(out, sizeof out, "%u %u %u %s %s %u %s", rc, len, ci.fsDateFmt,
                           ci.szDateSeparator, ci.szTimeSeparator, ci.fsTimeFmt, ci.szDecimal);
-        if (::write(pipefd[1], out, n) != n)
+        if (::write(fd, out, n) != n)
             std::_Exit(1);
-        std::_Exit(0);
-    }
-    ::close(pipefd[1]);
-    char buf[64] = {};
-    const ssize_t n = ::read(pipefd[0], buf, sizeof buf - 1);
-    ::close(pipefd[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    ASSERT_GT(n, 0);
-    EXPECT_STREQ(buf, "0 38 1 . : 1 ,");
+    });
+    ASSERT_TRUE(child.succeeded());
+    EXPECT_EQ(child.text, "0 38 1 . : 1 ,");
 }
 
 TEST_F(CountryTest, TheHostsSettingsAreComputedOnce) {

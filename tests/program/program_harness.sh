@@ -10,8 +10,10 @@
 #   pg_quit                  # Alt+Q; checks status 0 and the terminal restored
 #
 #   pg_click COL ROW         # a mouse click at a cell (pg_mouse for single actions)
-#   read -r col row <<<"$(pg_cell_of TEXT)" || exit 1
+#   read -r col row <<<"$(pg_at TEXT)"
 #                            # the cell of TEXT on the screen
+#   th_wait_until "Run enabled" pg_look_changed "Run   ]" "$look"
+#                            # TEXT's look (pg_attrs_at) changed; pg_look_is: it is LOOK
 #
 # The marker program, started from the result list, appends a line to
 # $PG_MARKER.
@@ -82,6 +84,22 @@ sys.exit(1)
 ' "$1" || th_fail "no $1 on the screen"
 }
 
+# pg_differ WHAT LOOK LOOK: fails unless the two looks (of pg_looks) differ.
+pg_differ() { [ "$2" != "$3" ] || th_fail "$1: both look $2"; }
+
+# pg_look_is TEXT LOOK: the first TEXT on the screen looks like LOOK (a word
+# of pg_attrs_at); pg_look_changed TEXT LOOK: it is there and looks otherwise.
+pg_look_is() {
+    local now
+    now=$(pg_attrs_at "$1") || return 1
+    [ "$now" = "$2" ]
+}
+pg_look_changed() {
+    local now
+    now=$(pg_attrs_at "$1") || return 1
+    [ "$now" != "$2" ]
+}
+
 # pg_looks COL,ROW...: the attributes of each cell (0-based), one word each.
 pg_looks() {
     th_capture_attrs | PYTHONPATH="$PG_DIR" python3 -c '
@@ -143,20 +161,6 @@ pg_mouse() {
 pg_click() {
     pg_mouse press "$1" "$2"
     pg_mouse release "$1" "$2"
-}
-
-# pg_cell_of TEXT: "COL ROW" (0-based) of the first TEXT on the screen; in a
-# command substitution, so the caller ends the test on failure (`|| exit 1`).
-pg_cell_of() {
-    th_capture | python3 -c '
-import sys
-text = sys.argv[1]
-for row, line in enumerate(sys.stdin.read().split("\n")):
-    if text in line:
-        print(line.index(text), row)
-        sys.exit(0)
-sys.exit(1)
-' "$1" || th_fail "no $1 on the screen"
 }
 
 pg_quit() {

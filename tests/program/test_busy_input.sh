@@ -8,21 +8,10 @@ pg_setup "$@"
 lw_make_tree
 lw_start "${LW_DRIVES[@]}"
 
-# cell_of TEXT: "col row" (1-based, as mouse reports count) of TEXT.
-cell_of() {
-    th_capture | python3 -c '
-import sys
-text = sys.argv[1]
-for row, line in enumerate(sys.stdin.read().split("\n")):
-    if text in line:
-        print(line.index(text) + 2, row + 1)
-        sys.exit(0)
-sys.exit(1)
-' "$1" || th_fail "no $1 on the screen"
-}
-
 selected=$(pg_attrs_at "[-D-]") || exit 1
-read -r col row <<<"$(cell_of "[-D-]")" || exit 1
+# D's letter, 1-based as mouse reports count.
+read -r col row <<<"$(pg_at "[-D-]")"
+col=$((col + 2)) row=$((row + 1))
 th_send_text 'NOSUCH.XYZ'
 th_wait_for "[NOSUCH.XYZ "
 th_send Enter

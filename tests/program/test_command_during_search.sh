@@ -63,14 +63,7 @@ done
 
 # A click on Quit during the search.
 lw_start "${LW_DRIVES[@]}"
-quit_at=$(th_capture | python3 -c '
-import sys
-for row, line in enumerate(sys.stdin.read().split("\n")):
-    if "Quit" in line:
-        print(line.index("Quit"), row)
-        sys.exit(0)
-sys.exit(1)
-') || th_fail "no Quit button on the screen"
+quit_at=$(pg_at "Quit") || exit 1
 search_held
 # shellcheck disable=SC2086
 pg_click $quit_at

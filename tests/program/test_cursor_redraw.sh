@@ -17,10 +17,7 @@ printf 'trovik-shapes|tmux with a cursor reset of its own,\n\tSe=\\E[0 q, use=tm
 tic -x -o "$ti" "$PG_TREES/shapes.src" 2>/dev/null || { echo "SKIP: tic cannot compile" >&2; exit 77; }
 out="$PG_TREES/output"
 
-th_start 80 24 -- bash --norc --noprofile -i
-th_send_text "PS1='shell> '"
-th_send Enter
-th_wait_for "shell> "
+th_shell_start 80 24
 : >"$out"
 th_tmux pipe-pane -t "$TH_TARGET" -o "cat >>'$out'"
 
@@ -75,7 +72,5 @@ th_send Insert
 th_send M-q
 th_wait_gone "Pattern:"
 [ -z "$(shapes_since "$from")" ] || th_fail "cursor styles sent to a vt100: $(shapes_since "$from")"
-th_send_text exit
-th_send Enter
-th_wait_exit >/dev/null
+th_shell_exit
 echo "ok"

@@ -7,24 +7,6 @@
 pg_setup "$@"
 echo text >"$PG_C/ABC.TXT"
 
-# cell_of TEXT: "col row" (1-based, as mouse reports count) of TEXT.
-cell_of() {
-    th_capture | python3 -c '
-import sys
-text = sys.argv[1]
-for row, line in enumerate(sys.stdin.read().split("\n")):
-    if text in line:
-        print(line.index(text) + 1, row + 1)
-        sys.exit(0)
-sys.exit(1)
-' "$1" || th_fail "no $1 on the screen"
-}
-mouse() {  # mouse ACTION COL ROW: an SGR report, M press, m release, drag
-    local b=0 end=M
-    [ "$1" = release ] && end=m
-    [ "$1" = drag ] && b=32
-    th_send_hex $(printf '\033[<%d;%d;%d%s' "$b" "$2" "$3" "$end" | od -An -tx1)
-}
 for colours in yes no; do
     if [ "$colours" = no ]; then TH_NO_COLOR=1; fi
     pg_start
@@ -59,19 +41,19 @@ th_send C-Left
 th_send_text 'X'
 th_wait_for "[A*.XTXT "
 # A double click on a word selects it.
-read -r col row <<<"$(cell_of "XTXT ")" || exit 1
-mouse press "$col" "$row"
-mouse release "$col" "$row"
-mouse press "$col" "$row"
-mouse release "$col" "$row"
+read -r col row <<<"$(pg_at "XTXT ")"
+pg_mouse press "$col" "$row"
+pg_mouse release "$col" "$row"
+pg_mouse press "$col" "$row"
+pg_mouse release "$col" "$row"
 th_send_text 'TXT'
 th_wait_for "[A*.TXT "
 # A drag from the first character to the dot selects "A*".
-read -r col row <<<"$(cell_of "A*.TXT ")" || exit 1
-mouse press "$col" "$row"
-mouse drag $((col + 1)) "$row"
-mouse drag $((col + 2)) "$row"
-mouse release $((col + 2)) "$row"
+read -r col row <<<"$(pg_at "A*.TXT ")"
+pg_mouse press "$col" "$row"
+pg_mouse drag $((col + 1)) "$row"
+pg_mouse drag $((col + 2)) "$row"
+pg_mouse release $((col + 2)) "$row"
 th_send_text 'ABC'
 th_wait_for "[ABC.TXT "
 # And the pattern works.

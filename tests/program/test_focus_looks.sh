@@ -10,7 +10,6 @@ mkdir -p "$PG_C/BIN"
 echo text >"$PG_C/BIN/ZED.TXT"
 cp "$PG_MARKER_PROGRAM" "$PG_C/BIN/PROG.EXE"
 
-differ() { [ "$2" != "$3" ] || th_fail "$1: both look $2"; }
 cursor_at() { [ "$(th_tmux display -p -t "$TH_TARGET" '#{cursor_flag} #{cursor_x} #{cursor_y}')" = "1 $1 $2" ]; }
 
 check() {
@@ -26,7 +25,7 @@ check() {
     th_wait_until "$what: the cursor on the empty list's first row" cursor_at "$c" "$((r + 1))"
     local l
     l=($(pg_looks "$first" "$second"))
-    differ "$what: the focused empty list's first row and its second" "${l[0]}" "${l[1]}"
+    pg_differ "$what: the focused empty list's first row and its second" "${l[0]}" "${l[1]}"
     # On to the drives: C: has the focus, both are selected.
     th_send BTab
     read -r c r <<<"$(pg_at "[-C-]")"
@@ -35,7 +34,7 @@ check() {
     cl=$(pg_looks "$((c + 2)),$r")
     read -r c r <<<"$(pg_at "[-D-]")"
     dl=$(pg_looks "$((c + 2)),$r")
-    differ "$what: the focused selected drive and the other selected one" "$cl" "$dl"
+    pg_differ "$what: the focused selected drive and the other selected one" "$cl" "$dl"
     # Down: the focus moves to D:, the looks change places.
     th_send Down
     th_wait_until "$what: the cursor on D:" cursor_at "$c" "$r"
@@ -57,19 +56,14 @@ pg_replace_pattern '*.*'
 th_send Enter
 th_wait_for "  ZED.TXT"
 disabled=$(pg_attrs_at "Run   ]") || exit 1
-run_is() {
-    local now
-    now=$(pg_attrs_at "Run   ]") || return 1
-    if [ "$1" = disabled ]; then [ "$now" = "$disabled" ]; else [ "$now" != "$disabled" ]; fi
-}
 th_send BTab
 th_send p
-th_wait_until "p selects the program's line" run_is enabled
+th_wait_until "p selects the program's line" pg_look_changed "Run   ]" "$disabled"
 th_send z
-th_wait_until "z selects the text file's line" run_is disabled
+th_wait_until "z selects the text file's line" pg_look_is "Run   ]" "$disabled"
 th_send p
-th_wait_until "p again, round the list" run_is enabled
+th_wait_until "p again, round the list" pg_look_changed "Run   ]" "$disabled"
 th_send c
-th_wait_until "c selects a header" run_is disabled
+th_wait_until "c selects a header" pg_look_is "Run   ]" "$disabled"
 pg_quit
 echo "ok"

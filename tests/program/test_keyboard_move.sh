@@ -13,17 +13,11 @@ pg_replace_pattern '*.EXE'
 th_send Enter
 th_wait_for "PROG.EXE"
 disabled=$(pg_attrs_at "Run   ]") || exit 1
-# run_is enabled|disabled: the Run button's look says so.
-run_is() {
-    local now
-    now=$(pg_attrs_at "Run   ]") || return 1
-    if [ "$1" = disabled ]; then [ "$now" = "$disabled" ]; else [ "$now" != "$disabled" ]; fi
-}
 # Into the result list, onto the program's line.
 th_send BTab
 th_send Home
 th_send Down
-th_wait_until "Run is enabled on the program's line" run_is enabled
+th_wait_until "Run is enabled on the program's line" pg_look_changed "Run   ]" "$disabled"
 
 # box_at "TOP LEFT": the main dialog's top left corner is there.
 box_at() {
@@ -45,11 +39,11 @@ th_wait_until "the window moved down" box_at "$((top + 1)) $((left + 1))"
 th_send Enter
 # Up is the list's again: onto the header line, so Run goes off.
 th_send Up
-th_wait_until "Up reaches the list after the move" run_is disabled
+th_wait_until "Up reaches the list after the move" pg_look_is "Run   ]" "$disabled"
 [ -e "$PG_MARKER" ] && th_fail "Enter during the move started the program"
 box_at "$((top + 1)) $((left + 1))" || th_fail "the window did not stay where the move ended"
 th_send Down
-th_wait_until "Run is enabled again" run_is enabled
+th_wait_until "Run is enabled again" pg_look_changed "Run   ]" "$disabled"
 
 # Move from the system menu; Esc puts the window back where it was.
 th_send M-Space
@@ -61,9 +55,9 @@ th_wait_until "the window moved by the menu's Move" box_at "$top $((left - 1))"
 th_send Escape
 th_wait_until "Esc put the window back" box_at "$((top + 1)) $((left + 1))"
 th_send Up
-th_wait_until "Up reaches the list after Esc" run_is disabled
+th_wait_until "Up reaches the list after Esc" pg_look_is "Run   ]" "$disabled"
 th_send Down
-th_wait_until "Run is enabled again" run_is enabled
+th_wait_until "Run is enabled again" pg_look_changed "Run   ]" "$disabled"
 
 # A mouse click ends the move where it is; the clicked cell gets nothing.
 th_send M-F7
@@ -71,7 +65,7 @@ th_send Right
 th_wait_until "the window moved right" box_at "$((top + 1)) $((left + 2))"
 pg_click $((left + 6)) $((top + 4))
 th_send Up
-th_wait_until "Up reaches the list after the click" run_is disabled
+th_wait_until "Up reaches the list after the click" pg_look_is "Run   ]" "$disabled"
 box_at "$((top + 1)) $((left + 2))" || th_fail "the click did not end the move where it was"
 [ -e "$PG_MARKER" ] && th_fail "a key during a move started the program"
 

@@ -7,8 +7,6 @@
 . "$(dirname "$0")/program_harness.sh"
 pg_setup "$@"
 
-differ() { [ "$2" != "$3" ] || th_fail "$1: both look $2"; }
-
 check() {
     local what=$1
     pg_start
@@ -23,16 +21,16 @@ check() {
     local list=$((c + 2)),$((r + 3)) left=$((c - 1)),$((r + 3))
     local l
     l=($(pg_looks "$search" "$run" "$quit" "$list" "$left"))
-    differ "$what: Run and Quit" "${l[1]}" "${l[2]}"
-    differ "$what: Run and Search" "${l[1]}" "${l[0]}"
-    differ "$what: the list and the dialog" "${l[3]}" "${l[4]}"
+    pg_differ "$what: Run and Quit" "${l[1]}" "${l[2]}"
+    pg_differ "$what: Run and Search" "${l[1]}" "${l[0]}"
+    pg_differ "$what: the list and the dialog" "${l[3]}" "${l[4]}"
     # Restore is greyed in the system menu (the window is not minimised).
     th_send M-Space
     th_wait_for "Restore"
     read -r c r <<<"$(pg_at "estore")"; local restore=$c,$r
     read -r c r <<<"$(pg_at "ove")"; local move=$c,$r
     l=($(pg_looks "$restore" "$move"))
-    differ "$what: Restore and Move" "${l[0]}" "${l[1]}"
+    pg_differ "$what: Restore and Move" "${l[0]}" "${l[1]}"
     th_send Escape
     th_wait_gone "Restore"
     pg_quit

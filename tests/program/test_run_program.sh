@@ -27,21 +27,15 @@ disabled=$(pg_attrs_at "Run   ]") || exit 1
 
 # Into the result list (backwards from the pattern field), onto the header
 # line, then onto the program's line.
-# look_changed TEXT LOOK: TEXT on the screen no longer looks like LOOK.
-look_changed() {
-    local now
-    now=$(pg_attrs_at "$1") || return 1
-    [ "$now" != "$2" ]
-}
 header=$(pg_attrs_at 'C:\BIN') || exit 1
 th_send BTab
-th_wait_until "the result list takes the focus" look_changed 'C:\BIN' "$header"
+th_wait_until "the result list takes the focus" pg_look_changed 'C:\BIN' "$header"
 header=$(pg_attrs_at 'C:\BIN') || exit 1
 th_send Home
-th_wait_until "Home selects the header line" look_changed 'C:\BIN' "$header"
+th_wait_until "Home selects the header line" pg_look_changed 'C:\BIN' "$header"
 [ "$(pg_attrs_at "Run   ]")" = "$disabled" ] || th_fail "Run enabled on a header line"
 th_send Down
-th_wait_until "Run enabled on the .EXE line" look_changed "Run   ]" "$disabled"
+th_wait_until "Run enabled on the .EXE line" pg_look_changed "Run   ]" "$disabled"
 
 [ -e "$PG_MARKER" ] && th_fail "the program ran before it was asked to"
 th_send Enter
@@ -61,7 +55,7 @@ th_capture | grep -qF "PROG.EXE" || th_fail "the result lines did not come back"
 # double_click TEXT: runs the line that shows TEXT.
 double_click() {
     local col row
-    read -r col row <<<"$(pg_cell_of "$1")" || exit 1
+    read -r col row <<<"$(pg_at "$1")" || exit 1
     pg_click "$col" "$row"
     pg_click "$col" "$row"
 }

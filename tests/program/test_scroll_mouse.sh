@@ -10,18 +10,8 @@ pg_start
 th_send Enter
 th_wait_for "▲"
 
-# bar: "ROW COL" of the result list's up arrow (the only scroll bar).
-bar() {
-    th_capture | python3 -c '
-import sys
-for row, line in enumerate(sys.stdin.read().splitlines()):
-    if "▲" in line:
-        print(row, line.index("▲"))
-        sys.exit(0)
-sys.exit(1)
-' || th_fail "no scroll bar"
-}
-read -r arrow_row bar_col <<<"$(bar)"
+# The result list's up arrow (the only scroll bar).
+read -r bar_col arrow_row <<<"$(pg_at "▲")"
 # lines: the list's twelve rows of text, one a line.
 lines() {
     th_capture | python3 -c '

@@ -25,17 +25,6 @@ for row in rows[top + 1:]:
         sys.exit(1)
 ' "$1" "$2"
 }
-# top_left: "TOP LEFT" of the main dialog's corner.
-top_left() {
-    th_capture | python3 -c '
-import sys
-for top, line in enumerate(sys.stdin.read().splitlines()):
-    if "┌[≡]" in line:
-        print(top, line.index("┌[≡]"))
-        sys.exit(0)
-sys.exit(1)
-' || th_fail "no corner with the system menu on the screen"
-}
 
 # At start on 40 x 12: the top left part, with the pattern field.
 PG_COLS=40 PG_ROWS=12 PG_READY="Pattern:" pg_start

@@ -6,11 +6,7 @@
 . "$(dirname "$0")/program_harness.sh"
 pg_setup "$@"
 echo readme >"$PG_C/README.TXT"
-th_start 80 24 -- bash --norc --noprofile -i
-modes_are() { [ "$(th_modes)" = "$1" ]; }
-th_send_text "PS1='shell> '; stty -g >$PG_TREES/before"
-th_send Enter
-th_wait_for "shell> "
+th_shell_start 80 24
 th_send_text "OS2_DRIVES='$(pg_drives "C=$PG_C" "D=$PG_D")' $PG_TROVIK"
 th_send Enter
 th_wait_for "[-C-]"
@@ -20,12 +16,7 @@ modes=$(th_modes)
 
 th_send C-z
 th_wait_for "Stopped"
-modes=$(th_modes)
-[ "$modes" = "1 0 0 0 0" ] || th_fail "modes while stopped: $modes (want 1 0 0 0 0)"
-th_send_text "stty -g >$PG_TREES/stopped"
-th_send Enter
-th_wait_until "the shell read the line settings" test -s "$PG_TREES/stopped"
-cmp -s "$PG_TREES/before" "$PG_TREES/stopped" || th_fail "line settings while stopped"
+th_shell_has_terminal "while stopped"
 
 # Brought back in another size: the window keeps the relative place of its
 # centre, so the centred window is centred on the larger screen.
@@ -33,7 +24,7 @@ th_resize 132 43
 th_send_text fg
 th_send Enter
 th_wait_for "[-C-]"
-th_wait_until "continued, modes on" modes_are "1 1 1 0 0"
+th_wait_until "continued, modes on" th_modes_are "1 1 1 0 0"
 th_capture | grep -q "Stopped" && th_fail "the screen was not drawn afresh"
 centred() { th_capture | sed -n 14p | grep -q '^ \{30\}┌\[≡\]'; }
 th_wait_until "centred on the larger screen" centred
@@ -42,9 +33,6 @@ th_send Enter
 th_wait_for "README.TXT"
 th_send M-q
 th_wait_gone "Pattern:"
-modes=$(th_modes)
-[ "$modes" = "1 0 0 0 0" ] || th_fail "modes after the end: $modes"
-th_send_text exit
-th_send Enter
-th_wait_exit >/dev/null
+th_shell_has_terminal "after the end"
+th_shell_exit
 echo "ok"

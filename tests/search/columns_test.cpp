@@ -9,7 +9,7 @@
 
 #include "screen/painter.h"
 #include "screen/utf8.h"
-#include "search.h"
+#include "search/search.h"
 #include "search_fixture.h"
 #include "trovik.h"
 

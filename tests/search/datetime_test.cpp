@@ -5,27 +5,14 @@
 #include <string>
 
 #include "nls/country.h"
-#include "search.h"
+#include "search/search.h"
+#include "support/dates.h"
 
 namespace {
 
-FDATE pack_date(unsigned year, unsigned month, unsigned day) {
-    return static_cast<FDATE>(((year - 1980) << 9) | (month << 5) | day);
-}
-
-FTIME pack_time(unsigned hours, unsigned minutes, unsigned seconds) {
-    return static_cast<FTIME>((hours << 11) | (minutes << 5) | (seconds / 2));
-}
-
-COUNTRYINFO country(USHORT date_fmt, char date_sep, char time_sep, UCHAR time_fmt) {
-    COUNTRYINFO ci;
-    std::memset(&ci, 0, sizeof ci);
-    ci.fsDateFmt = date_fmt;
-    ci.szDateSeparator[0] = date_sep;
-    ci.szTimeSeparator[0] = time_sep;
-    ci.fsTimeFmt = time_fmt;
-    return ci;
-}
+using pm::test::country_info;
+using pm::test::pack_date;
+using pm::test::pack_time;
 
 // Fills the buffer with a marker first, so a text that is not written, or
 // not terminated within CCHDATETIME bytes, shows.
@@ -75,11 +62,11 @@ TEST_F(DateTimeTest, DatesInAllThreeOrders) {
         {pack_date(2107, 12, 31), "12-31-07", "31-12-07", "07-12-31"},
     };
     for (const DateCase& c : cases) {
-        use(country(0, '-', ':', 1));
+        use(country_info(0, '-', ':', 1));
         EXPECT_EQ(date_text(c.date), c.mdy) << "date value " << c.date;
-        use(country(1, '-', ':', 1));
+        use(country_info(1, '-', ':', 1));
         EXPECT_EQ(date_text(c.date), c.dmy) << "date value " << c.date;
-        use(country(2, '-', ':', 1));
+        use(country_info(2, '-', ':', 1));
         EXPECT_EQ(date_text(c.date), c.ymd) << "date value " << c.date;
     }
 }
@@ -100,7 +87,7 @@ TEST_F(DateTimeTest, DateSeparatorAndUnknownOrders) {
         {0xFFFF, '-', pack_date(1990, 1, 5), " 1-05-90"},
     };
     for (const Case& c : cases) {
-        use(country(c.date_fmt, c.sep, ':', 1));
+        use(country_info(c.date_fmt, c.sep, ':', 1));
         EXPECT_EQ(date_text(c.date), c.text) << "fsDateFmt " << c.date_fmt;
     }
 }
@@ -120,26 +107,26 @@ TEST_F(DateTimeTest, TimesOnBothClocks) {
     };
     for (const Case& c : cases) {
         const FTIME t = pack_time(c.hours, c.minutes, c.seconds);
-        use(country(0, '-', ':', 1));
+        use(country_info(0, '-', ':', 1));
         EXPECT_EQ(time_text(t), c.h24) << c.hours << ":" << c.minutes;
         // Any non-zero clock setting is the 24-hour clock.
-        use(country(0, '-', ':', 0x80));
+        use(country_info(0, '-', ':', 0x80));
         EXPECT_EQ(time_text(t), c.h24) << c.hours << ":" << c.minutes;
-        use(country(0, '-', ':', 0));
+        use(country_info(0, '-', ':', 0));
         EXPECT_EQ(time_text(t), c.h12) << c.hours << ":" << c.minutes;
     }
 }
 
 TEST_F(DateTimeTest, TimeSeparator) {
-    use(country(1, '.', '.', 1));
+    use(country_info(1, '.', '.', 1));
     EXPECT_EQ(time_text(pack_time(14, 30, 0)), "14.30");
-    use(country(1, '.', 'h', 0));
+    use(country_info(1, '.', 'h', 0));
     EXPECT_EQ(time_text(pack_time(14, 30, 0)), " 2h30p");
 }
 
 TEST_F(DateTimeTest, FailingQueryGivesTheCLocaleTexts) {
     // Settings that would give other texts, so the fallback shows.
-    use(country(1, '.', '.', 0));
+    use(country_info(1, '.', '.', 0));
     pm::svc<pm::Country>().set_failing(true);
     EXPECT_EQ(date_text(pack_date(1989, 10, 17)), "10/17/89");
     EXPECT_EQ(date_text(pack_date(2005, 3, 7)), " 3/07/05");
@@ -149,9 +136,9 @@ TEST_F(DateTimeTest, FailingQueryGivesTheCLocaleTexts) {
 
 TEST_F(DateTimeTest, SettingsAreReadAfreshOnEveryCall) {
     const FDATE d = pack_date(1989, 10, 17);
-    use(country(0, '-', ':', 1));
+    use(country_info(0, '-', ':', 1));
     EXPECT_EQ(date_text(d), "10-17-89");
-    use(country(2, '.', ':', 1));
+    use(country_info(2, '.', ':', 1));
     EXPECT_EQ(date_text(d), "89.10.17");
 }
 

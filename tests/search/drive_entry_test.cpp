@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "search.h"
+#include "search/search.h"
 
 namespace {
 

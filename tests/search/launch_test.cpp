@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pmwin/menus/msgbox_log.h"
-#include "search.h"
+#include "search/search.h"
 #include "search_fixture.h"
 #include "support/eventually.h"
 #include "trovik.h"

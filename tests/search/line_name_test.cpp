@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "search.h"
+#include "search/search.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "core/platform.h"
 #include "nls/country.h"
 #include "pmwin/menus/msgbox_log.h"
-#include "search.h"
+#include "search/search.h"
+#include "support/dates.h"
 #include "support/drives.h"
 #include "trovik.h"
 
@@ -64,13 +65,7 @@ void SearchFixture::SetUp() {
     hab = ui().hab();
     pm::test::map_drives({});
 
-    COUNTRYINFO ci;
-    std::memset(&ci, 0, sizeof ci);
-    ci.fsDateFmt = 0;
-    ci.szDateSeparator[0] = '-';
-    ci.szTimeSeparator[0] = ':';
-    ci.fsTimeFmt = 1;
-    pm::svc<pm::Country>().set_override(ci);
+    pm::svc<pm::Country>().set_override(pm::test::country_info(0, '-', ':', 1));
 
     ASSERT_TRUE(WinRegisterClass(hab, "SearchTestDlg", SearchTestDlgProc, 0, 0));
     dlg = WinCreateWindow(HWND_DESKTOP, "SearchTestDlg", "Trovik", WS_VISIBLE, 0, 0, 560, 320,

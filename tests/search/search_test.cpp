@@ -14,8 +14,9 @@
 #include "nls/country.h"
 #include "pmwin/controls/listbox_fault.h"
 #include "pmwin/menus/msgbox_log.h"
-#include "search.h"
+#include "search/search.h"
 #include "search_fixture.h"
+#include "support/dates.h"
 #include "trovik.h"
 
 namespace search_test {
@@ -228,13 +229,7 @@ TEST_F(SearchTest, FileLinesHaveTheirFixedColumns) {
 
     // The same file under another country: day-month-year with full stops
     // and the 12-hour clock.
-    COUNTRYINFO ci;
-    std::memset(&ci, 0, sizeof ci);
-    ci.fsDateFmt = 1;
-    ci.szDateSeparator[0] = '.';
-    ci.szTimeSeparator[0] = ':';
-    ci.fsTimeFmt = 0;
-    pm::svc<pm::Country>().set_override(ci);
+    pm::svc<pm::Country>().set_override(pm::test::country_info(1, '.', ':', 0));
     set_pattern("F\\WITH*");
     search();
     EXPECT_EQ(lines(),

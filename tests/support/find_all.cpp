@@ -2,8 +2,12 @@
 
 namespace pm::test {
 
-std::vector<Found> find_all(const std::string& spec, USHORT filter, USHORT* rc_out) {
-    std::vector<Found> out;
+namespace {
+
+// Every entry of one enumeration, one at a time, to each; rc_out gets the
+// first answer of DosFindFirst.
+void find_each(const std::string& spec, USHORT filter, USHORT* rc_out,
+               const std::function<void(const FILEFINDBUF&)>& each) {
     HDIR h = HDIR_CREATE;
     FILEFINDBUF buf;
     USHORT count = 1;
@@ -11,10 +15,19 @@ std::vector<Found> find_all(const std::string& spec, USHORT filter, USHORT* rc_o
     if (rc_out)
         *rc_out = rc;
     while (rc == NO_ERROR) {
-        out.push_back({std::string(buf.achName, buf.cchName), buf.attrFile});
+        each(buf);
         count = 1;
         rc = DosFindNext(h, &buf, sizeof buf, &count);
     }
+}
+
+}  // namespace
+
+std::vector<Found> find_all(const std::string& spec, USHORT filter, USHORT* rc_out) {
+    std::vector<Found> out;
+    find_each(spec, filter, rc_out, [&out](const FILEFINDBUF& b) {
+        out.push_back({std::string(b.achName, b.cchName), b.attrFile});
+    });
     return out;
 }
 
@@ -36,42 +49,25 @@ Record record_of(const FILEFINDBUF& b, const std::string& dir) {
 
 std::vector<Record> records_of(const std::string& spec, USHORT filter, USHORT* rc_out) {
     std::vector<Record> out;
-    HDIR h = HDIR_CREATE;
-    FILEFINDBUF buf;
-    USHORT count = 1;
-    USHORT rc = DosFindFirst(spec.c_str(), &h, filter, &buf, sizeof buf, &count, 0);
-    if (rc_out)
-        *rc_out = rc;
-    while (rc == NO_ERROR) {
-        out.push_back(record_of(buf));
-        rc = DosFindNext(h, &buf, sizeof buf, &count);
-    }
+    find_each(spec, filter, rc_out, [&out](const FILEFINDBUF& b) { out.push_back(record_of(b)); });
     return out;
 }
 
 void walk(const std::string& dir, const std::string& spec,
           const std::function<void(const WalkStep&)>& step) {
-    HDIR h = HDIR_CREATE;
-    FILEFINDBUF buf;
-    USHORT count = 1;
-    USHORT rc = DosFindFirst((dir + "\\" + spec).c_str(), &h, 0, &buf, sizeof buf, &count, 0);
+    USHORT rc = NO_ERROR;
+    find_each(dir + "\\" + spec, 0, &rc, [&](const FILEFINDBUF& b) {
+        step({dir, WalkPass::Files, NO_ERROR, &b});
+    });
     if (rc != NO_ERROR)
         step({dir, WalkPass::Files, rc, nullptr});
-    while (rc == NO_ERROR) {
-        step({dir, WalkPass::Files, rc, &buf});
-        rc = DosFindNext(h, &buf, sizeof buf, &count);
-    }
-    h = HDIR_CREATE;
-    count = 1;
-    rc = DosFindFirst((dir + "\\*.*").c_str(), &h, FILE_DIRECTORY, &buf, sizeof buf, &count, 0);
+    find_each(dir + "\\*.*", FILE_DIRECTORY, &rc, [&](const FILEFINDBUF& b) {
+        step({dir, WalkPass::Directories, NO_ERROR, &b});
+        if (b.attrFile == FILE_DIRECTORY && b.achName[0] != '.')
+            walk(dir + "\\" + b.achName, spec, step);
+    });
     if (rc != NO_ERROR)
         step({dir, WalkPass::Directories, rc, nullptr});
-    while (rc == NO_ERROR) {
-        step({dir, WalkPass::Directories, rc, &buf});
-        if (buf.attrFile == FILE_DIRECTORY && buf.achName[0] != '.')
-            walk(dir + "\\" + buf.achName, spec, step);
-        rc = DosFindNext(h, &buf, sizeof buf, &count);
-    }
 }
 
 }  // namespace pm::test

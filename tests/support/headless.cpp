@@ -155,6 +155,12 @@ std::pair<int, int> Headless::cursor() const {
     return c ? *c : std::make_pair(-1, -1);
 }
 
+std::string window_text(HWND hwnd) {
+    char buf[300] = {};
+    WinQueryWindowText(hwnd, sizeof buf, buf);
+    return buf;
+}
+
 char role_letter(Role r) {
     static constexpr char kLetters[] = ".wbBtTxdpPfqeElLcsSrnNoiz?_gCv";
     static_assert(sizeof(kLetters) - 1 == kRoleCount);

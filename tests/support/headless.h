@@ -131,6 +131,10 @@ class Headless {
 // ListSelFocus, 'v' BorderTrack.
 char role_letter(Role r);
 
+// The text of a window (a control, a frame's title), up to 299 bytes; empty
+// for a window with none.
+std::string window_text(HWND hwnd);
+
 // A gtest fixture around Headless and a Watchdog. Override screen_size() in a
 // derived fixture for another size.
 class HeadlessTest : public ::testing::Test {

@@ -17,13 +17,7 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TROVIK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TROVIK_ASAN 1
-#endif
-#endif
+#include "support/sanitizers.h"
 
 namespace pm {
 namespace {

@@ -35,10 +35,4 @@ std::vector<int> list_selection(HWND hwndList) {
     return sel;
 }
 
-std::string window_text(HWND hwnd) {
-    char buf[300] = {};
-    WinQueryWindowText(hwnd, sizeof buf, buf);
-    return buf;
-}
-
 }  // namespace ui_test

@@ -27,7 +27,6 @@ HWND load_main_dialog();
 std::vector<std::string> list_items(HWND hwndList);
 std::vector<int> list_selection(HWND hwndList);
 
-// The text of an entry field or other window.
-std::string window_text(HWND hwnd);
+using pm::test::window_text;
 
 }  // namespace ui_test

@@ -27,12 +27,17 @@ class DesktopRows : public Service {
 
 constexpr Role kRowRole = Role::Desktop;
 
+// "1 path", "2 paths".
+std::string counted(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 void paint_progress(Canvas& frame) {
-    const Heartbeat& heart = svc<Heartbeat>();
     // While a modal window of the work reads the input, nothing of the work
     // is current enough to show.
-    if (!heart.working() || !long_work_runs() || frame.rows() < 1)
+    if (!busy_sign_shows() || frame.rows() < 1)
         return;
+    const Heartbeat& heart = svc<Heartbeat>();
     // The busy sign keeps the end of the row, with a blank before it.
     const int avail = frame.cols() - kBusySignCols - 1;
     if (avail <= 0)
@@ -42,7 +47,7 @@ void paint_progress(Canvas& frame) {
     p.fill(kRowRole);
     std::string count;
     if (heart.lines() >= 0)
-        count = std::to_string(heart.lines()) + (heart.lines() == 1 ? " line" : " lines");
+        count = counted(heart.lines(), "line", "lines");
     const int keys = static_cast<int>(kStopKeysText.size());
     const int counted = count.empty() ? 0 : static_cast<int>(count.size()) + 2;
     // Keys and count go first; the place takes what is left.
@@ -108,11 +113,6 @@ void paint_final_word(Canvas& frame, const std::optional<FinalWord>& word) {
     Painter p(frame, row, row);
     p.fill(kRowRole);
     p.text(0, 0, text, kRowRole, frame.cols());
-}
-
-// "1 path", "2 paths".
-std::string counted(int n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 void paint_item(Canvas& frame, const std::string& item) {

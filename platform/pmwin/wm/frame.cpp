@@ -202,15 +202,17 @@ void track_key(HWND hwnd, FrameState& st, USHORT vk) {
             return;
     }
     // Positions and sizes stay 16-bit, as the window's are.
-    const auto px = [](LONG v) { return static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32767)); };
+    constexpr LONG kMaxSize = std::numeric_limits<SHORT>::max();
     if (st.track == Track::Move) {
-        WinSetWindowPos(hwnd, NULLHANDLE, px(w->x + dx), px(w->y + dy), 0, 0, SWP_MOVE);
+        WinSetWindowPos(hwnd, NULLHANDLE, window_coordinate(w->x + dx),
+                        window_coordinate(w->y + dy), 0, 0, SWP_MOVE);
         return;
     }
-    const LONG cx = std::clamp<LONG>(w->cx + dx, std::min(kMinTrackCx, st.tcx), 32767);
-    const LONG cy = std::clamp<LONG>(w->cy - dy, std::min(kMinTrackCy, st.tcy), 32767);
+    const LONG cx = std::clamp<LONG>(w->cx + dx, std::min(kMinTrackCx, st.tcx), kMaxSize);
+    const LONG cy = std::clamp<LONG>(w->cy - dy, std::min(kMinTrackCy, st.tcy), kMaxSize);
     const LONG top = w->y + w->cy;
-    WinSetWindowPos(hwnd, NULLHANDLE, px(w->x), px(top - cy), px(cx), px(cy), SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(hwnd, NULLHANDLE, window_coordinate(w->x), window_coordinate(top - cy),
+                    window_coordinate(cx), window_coordinate(cy), SWP_MOVE | SWP_SIZE);
 }
 
 MRESULT syscommand(HWND hwnd, USHORT cmd) {

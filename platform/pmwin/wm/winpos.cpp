@@ -93,11 +93,9 @@ void follow_screen_size() {
             it != places.kept.end() && it->second.placed.x == w->x && it->second.placed.y == w->y)
             k = it->second;
         const POINTL to = origin_for_centre(k.mid_x2, k.mid_y2, w->cx, w->cy, k.on, now);
-        const auto px = [](LONG v) {
-            return static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32767));
-        };
         if (to.x != w->x || to.y != w->y)
-            WinSetWindowPos(h, NULLHANDLE, px(to.x), px(to.y), 0, 0, SWP_MOVE);
+            WinSetWindowPos(h, NULLHANDLE, window_coordinate(to.x), window_coordinate(to.y), 0, 0,
+                            SWP_MOVE);
         keep_on_screen(h);
         if ((w = window_of(h)) != nullptr) {
             k.placed = {w->x, w->y};

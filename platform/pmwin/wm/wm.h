@@ -4,8 +4,10 @@
 // window.h; this header is for the window manager's own files.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -95,6 +97,13 @@ ScreenSize screen_size_cells();
 bool is_descendant_or_self(HWND hwnd, HWND ancestor);
 // Window position of the window's lower-left corner on the desktop, pixels.
 POINTL desktop_origin(HWND hwnd);
+
+// A position or size as a window keeps it: 16 bits, the value held to
+// that range.
+inline SHORT window_coordinate(LONG v) {
+    return static_cast<SHORT>(
+        std::clamp<LONG>(v, std::numeric_limits<SHORT>::min(), std::numeric_limits<SHORT>::max()));
+}
 
 // The cells of a top-level window with this rectangle (desktop pixels).
 CellRect top_level_cells(LONG x, LONG y, LONG cx, LONG cy);

@@ -15,12 +15,6 @@ namespace {
 constexpr USHORT kButton = 7;
 constexpr USHORT kEntry = 100;
 
-std::string window_text(HWND hwnd) {
-    char buf[128];
-    WinQueryWindowText(hwnd, sizeof buf, buf);
-    return buf;
-}
-
 // The characters of n cells of a row.
 std::u32string cells(const Canvas& f, int col, int row, int n) {
     std::u32string out;
@@ -269,24 +263,26 @@ TEST_F(EntryTest, ChangeFromTypingAndFromSetText) {
     EXPECT_EQ(WinQueryWindowTextLength(e), 0);
 }
 
+// The controls that keep a text of their own.
+const struct {
+    const char* what;
+    PCSZ cls;
+    ULONG style;
+} kTextControls[] = {
+    {"entry field", WC_ENTRYFIELD, ES_MARGIN},
+    {"static text", WC_STATIC, SS_TEXT},
+    {"push button", WC_BUTTON, BS_PUSHBUTTON},
+};
+
 // Every control's text read into a buffer shorter than it: as much as fits
 // with its NUL, and not one byte written past the buffer, whether through
 // WinQueryWindowText or WM_QUERYWINDOWPARAMS. The buffer sits in a larger
 // one filled with guards (seen by any build), and again in an allocation of
 // its exact size (seen by the sanitizers).
 TEST_F(EntryTest, TextIntoAShortBufferStaysInsideIt) {
-    const struct {
-        const char* what;
-        PCSZ cls;
-        ULONG style;
-    } kinds[] = {
-        {"entry field", WC_ENTRYFIELD, ES_MARGIN},
-        {"static text", WC_STATIC, SS_TEXT},
-        {"push button", WC_BUTTON, BS_PUSHBUTTON},
-    };
     const std::string text = "ABCDEF";
     constexpr char kGuard = '#';
-    for (const auto& k : kinds) {
+    for (const auto& k : kTextControls) {
         HWND w = make(k.cls, "", WS_VISIBLE | k.style, 10, 2, 20, 1, kEntry);
         ASSERT_NE(w, NULLHANDLE) << k.what;
         ASSERT_TRUE(WinSetWindowText(w, text.c_str())) << k.what;
@@ -324,15 +320,6 @@ TEST_F(EntryTest, TextIntoAShortBufferStaysInsideIt) {
 // (seen by the sanitizers).
 TEST_F(EntryTest, TextGivenWithALengthIsReadNoFurther) {
     const struct {
-        const char* what;
-        PCSZ cls;
-        ULONG style;
-    } kinds[] = {
-        {"entry field", WC_ENTRYFIELD, ES_MARGIN},
-        {"static text", WC_STATIC, SS_TEXT},
-        {"push button", WC_BUTTON, BS_PUSHBUTTON},
-    };
-    const struct {
         std::string buffer;
         USHORT length;
         const char* want;
@@ -342,7 +329,7 @@ TEST_F(EntryTest, TextGivenWithALengthIsReadNoFurther) {
         {"ABC", 0, ""},
         {"A", 1, "A"},
     };
-    for (const auto& k : kinds) {
+    for (const auto& k : kTextControls) {
         HWND w = make(k.cls, "", WS_VISIBLE | k.style, 10, 2, 20, 1, kEntry);
         ASSERT_NE(w, NULLHANDLE) << k.what;
         for (const auto& c : cases) {

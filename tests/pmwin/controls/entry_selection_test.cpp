@@ -13,12 +13,6 @@
 namespace pm::test {
 namespace {
 
-std::string window_text(HWND hwnd) {
-    char buf[128];
-    WinQueryWindowText(hwnd, sizeof buf, buf);
-    return buf;
-}
-
 TEST(EntrySelection, MovesAndEditsTable) {
     const struct {
         const char* start;

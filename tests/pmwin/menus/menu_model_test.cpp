@@ -7,18 +7,10 @@
 
 #include <os2.h>
 
+#include "menu_item.h"
 #include "pmwin/menus/menu_model.h"
 
 namespace {
-
-MENUITEM item(SHORT pos, USHORT style, USHORT id, USHORT attr = 0) {
-    MENUITEM m{};
-    m.iPosition = pos;
-    m.afStyle = style;
-    m.afAttribute = attr;
-    m.id = id;
-    return m;
-}
 
 std::vector<USHORT> ids(const pm::MenuModel& m) {
     std::vector<USHORT> out;
@@ -73,11 +65,11 @@ TEST(MenuModel, LabelAcceleratorAndMnemonic) {
 
 TEST(MenuModel, StepAndMnemonicSkipSeparatorsAndDisabledItems) {
     pm::MenuModel m;
-    m.insert(item(MIT_END, MIS_TEXT, 1, MIA_DISABLED), "~Restore");  // 0
-    m.insert(item(MIT_END, MIS_TEXT, 2), "~Move");                   // 1
-    m.insert(item(MIT_END, MIS_SEPARATOR, 0), "");                   // 2
-    m.insert(item(MIT_END, MIS_TEXT, 3), "~Close");                  // 3
-    m.insert(item(MIT_END, MIS_TEXT, 4), "A~bout...");               // 4
+    m.insert(item(MIT_END, MIS_TEXT, 1, NULLHANDLE, MIA_DISABLED), "~Restore");  // 0
+    m.insert(item(MIT_END, MIS_TEXT, 2), "~Move");                               // 1
+    m.insert(item(MIT_END, MIS_SEPARATOR, 0), "");                               // 2
+    m.insert(item(MIT_END, MIS_TEXT, 3), "~Close");                              // 3
+    m.insert(item(MIT_END, MIS_TEXT, 4), "A~bout...");                           // 4
     struct Step {
         int from;
         int dir;
@@ -97,7 +89,7 @@ TEST(MenuModel, StepAndMnemonicSkipSeparatorsAndDisabledItems) {
 
     pm::MenuModel none;
     none.insert(item(MIT_END, MIS_SEPARATOR, 0), "");
-    none.insert(item(MIT_END, MIS_TEXT, 9, MIA_DISABLED), "~Off");
+    none.insert(item(MIT_END, MIS_TEXT, 9, NULLHANDLE, MIA_DISABLED), "~Off");
     EXPECT_EQ(none.step(-1, +1), -1);
     EXPECT_EQ(pm::MenuModel{}.step(-1, +1), -1);
 }

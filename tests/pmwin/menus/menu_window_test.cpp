@@ -10,6 +10,7 @@
 
 #include <os2.h>
 
+#include "menu_item.h"
 #include "pmwin/menus/menu.h"
 #include "pmwin/wm/window.h"
 #include "support/dialog_builder.h"
@@ -19,16 +20,6 @@
 namespace {
 
 using pm::test::Expect;
-
-MENUITEM item(SHORT pos, USHORT style, USHORT id, HWND sub = NULLHANDLE, USHORT attr = 0) {
-    MENUITEM m{};
-    m.iPosition = pos;
-    m.afStyle = style;
-    m.afAttribute = attr;
-    m.id = id;
-    m.hwndSubMenu = sub;
-    return m;
-}
 
 SHORT send(HWND menu, USHORT msg, MPARAM mp1, MPARAM mp2) {
     return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(menu, msg, mp1, mp2)));

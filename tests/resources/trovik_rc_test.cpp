@@ -1,5 +1,6 @@
-// The compiled templates and icon as the program embeds them: every field of
-// every item, the headers, the sizes and the icon's bits.
+// The program's resources (trovik.rc) as the program embeds them: every
+// field of every item of the two templates, the headers, the sizes, the
+// module table's records and the icon's bits.
 #include <gtest/gtest.h>
 
 #include <os2.h>
@@ -180,20 +181,6 @@ TEST(Templates, ModuleTableHoldsExactlyTheThreeResourcesWithTheirLoadOptions) {
         // Read-only, shared, moveable, discardable, loaded on call (no preload).
         EXPECT_EQ(r.flags, PM_RES_READONLY | PM_RES_SHARED | PM_RES_MOVEABLE | PM_RES_DISCARDABLE);
     }
-}
-
-TEST(Resources, FindsByModuleTypeAndIdAndAddedOnesFirst) {
-    auto& res = pm::svc<pm::Resources>();
-    EXPECT_TRUE(res.find(NULLHANDLE, RT_DIALOG, 2).empty());
-    EXPECT_TRUE(res.find(NULLHANDLE, RT_MENU, IDD_MAIN).empty());
-    EXPECT_TRUE(res.find(7, RT_DIALOG, IDD_MAIN).empty());  // no other module
-    EXPECT_EQ(res.find(NULLHANDLE, RT_POINTER, IDP_MAIN).size(), 1056u);
-
-    const unsigned char mine[] = {1, 2, 3};
-    res.add(NULLHANDLE, RT_DIALOG, IDD_MAIN, mine);
-    EXPECT_EQ(res.find(NULLHANDLE, RT_DIALOG, IDD_MAIN).size(), 3u);
-    pm::Platform::get().reset();
-    EXPECT_EQ(pm::svc<pm::Resources>().find(NULLHANDLE, RT_DIALOG, IDD_MAIN).size(), 321u);
 }
 
 // Icon: header fields as bytes, and the picture as its text source draws it.

@@ -1,5 +1,7 @@
-// Stand-ins for the program's two exported window procedures, so that this
-// test program links the generated module table as the program does. Each
+// Stand-ins for the program's two exported window procedures, so that a
+// test program without the front end links the generated module table as
+// the program does (compiled into each such program, not into the support
+// library). Each
 // answers its own ordinal, so a test can tell which one it reached.
 #include <os2.h>
 
