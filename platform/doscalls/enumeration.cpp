@@ -25,7 +25,7 @@ Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, b
       fd_(std::move(dir)),
       dfd_(fd_.get()),
       dir_st_(dir_st),
-      spec_(spec),
+      spec_(owner.wildcard(spec)),
       filter_(filter),
       dots_(is_root ? 0 : 2) {
     ::clock_gettime(CLOCK_REALTIME, &read_at_);
@@ -52,7 +52,7 @@ Enumeration::Enumeration(Find& owner, std::shared_ptr<const Listing> listing,
       dfd_(listing->fd.valid() ? listing->fd.get() : fd_.get()),
       dir_st_(dir_st),
       cached_(std::move(listing)),
-      spec_(spec),
+      spec_(owner.wildcard(spec)),
       filter_(filter),
       dots_(is_root ? 0 : 2) {
     // The walk's own records answer only the pass right after the one that
@@ -109,9 +109,8 @@ void Enumeration::begin_call() {
         records_young_ =
             now >= cached_->records_at && now - cached_->records_at <= owner_.prepared_record_ms();
     } else {
-        const std::uint64_t now = svc<Clock>().now_ms();
-        records_young_ =
-            now >= cached_->records_at && now - cached_->records_at <= Find::kKeptRecordMs;
+        records_young_ = call_at_ >= cached_->records_at &&
+                         call_at_ - cached_->records_at <= Find::kKeptRecordMs;
     }
 }
 
@@ -294,7 +293,7 @@ bool Enumeration::next(FILEFINDBUF& rec) {
         if (dots_ > 0) {
             const char* name = dots_ == 2 ? "." : "..";
             --dots_;
-            if (!(filter_ & FILE_DIRECTORY) || !spec_.match(name))
+            if (!(filter_ & FILE_DIRECTORY) || !spec_->match(name))
                 continue;
             if (dots_ == 0 && records_young_ && cached_->has_parent) {
                 std::memcpy(&rec, cached_->parent.head, sizeof cached_->parent.head);
@@ -320,7 +319,9 @@ bool Enumeration::next(FILEFINDBUF& rec) {
             break;
         }
         const std::string_view view(name, len);
-        if (!platform_name(view) || !spec_.match(view))
+        // The pattern first: it refuses most names of a file pass at their
+        // first character.
+        if (!spec_->match(view) || !platform_name(view))
             continue;
         if (take(name, view, type, rec))
             return true;

@@ -48,7 +48,7 @@ class Enumeration {
     // Fills rec with the next entry that passes spec and filter; false at the end.
     bool next(FILEFINDBUF& rec);
     // Whether the file pattern holds '*' or '?': an empty answer is then no error.
-    bool has_wildcards() const { return spec_.has_wildcards(); }
+    bool has_wildcards() const { return spec_->has_wildcards(); }
 
     // For the enumeration of a subdirectory while this one is open: the
     // directory's descriptor (-1 when none can be had), its stat and when
@@ -107,7 +107,7 @@ class Enumeration {
     bool keeping_ = false;                // recording_ is the whole directory
     std::optional<RawEntry> pending_;     // read, not yet given (no memory to record it)
     struct timespec read_at_ {};
-    Wildcard spec_;
+    std::shared_ptr<const Wildcard> spec_;
     USHORT filter_;
     int dots_;  // "." and ".." still to offer
     bool done_ = false;

@@ -173,33 +173,41 @@ Enumeration* Find::open_parent(const PlatformPath& path) {
     if (path.dirs.empty())
         return nullptr;
     for (const OpenDir& d : open_dirs_) {
-        if (d.drive == path.drive && d.exact && is_joined(d.rel, path.dirs, path.dirs.size() - 1))
+        if (d.handle != 0 && d.drive == path.drive && d.exact &&
+            is_joined(d.rel, path.dirs, path.dirs.size() - 1))
             return handles_.lookup(d.handle);
     }
     return nullptr;
 }
 
 void Find::note_open(HDIR h, const PlatformPath& path, bool exact) {
+    // A place an ended enumeration left keeps its memory for the next.
+    OpenDir* d = nullptr;
+    for (OpenDir& o : open_dirs_) {
+        if (o.handle == 0) {
+            d = &o;
+            break;
+        }
+    }
     try {
-        OpenDir& d = open_dirs_.emplace_back();
-        d.handle = h;
-        d.drive = path.drive;
-        d.exact = exact;
-        join_into(d.rel, path.dirs, path.dirs.size());
+        if (!d)
+            d = &open_dirs_.emplace_back();
+        join_into(d->rel, path.dirs, path.dirs.size());
     } catch (const std::bad_alloc&) {
         // Unknown as a parent: its subdirectories are found from the drive's.
-        if (!open_dirs_.empty() && open_dirs_.back().handle == h)
-            open_dirs_.pop_back();
+        return;
     }
+    d->handle = h;
+    d->drive = path.drive;
+    d->exact = exact;
 }
 
 void Find::forget_open(HDIR h) {
-    for (std::size_t i = 0; i < open_dirs_.size(); ++i) {
-        if (open_dirs_[i].handle != h)
-            continue;
-        std::swap(open_dirs_[i], open_dirs_.back());
-        open_dirs_.pop_back();
-        return;
+    for (OpenDir& d : open_dirs_) {
+        if (d.handle == h) {
+            d.handle = 0;
+            return;
+        }
     }
 }
 
@@ -333,7 +341,7 @@ USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT a
     if (pfd < 0)
         return kNotStarted;
     const std::string& name = path.dirs.back();
-    std::string spelt;
+    std::string& spelt = spelt_;
     UniqueFd fd(open_child_dir(pfd, name, spelt));
     if (!fd.valid() && (errno == EMFILE || errno == ENFILE) && readahead_->give_way(false)) {
         fd.reset(open_child_dir(pfd, name, spelt));
@@ -360,7 +368,7 @@ USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT a
             return NO_ERROR;
         }
     }
-    std::string rel;
+    std::string& rel = rel_;
     join_into(rel, path.dirs, path.dirs.size() - 1);
     if (!rel.empty())
         rel += '/';
@@ -386,7 +394,15 @@ USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHOR
 
     DriveMap& map = svc<DriveMap>();
     map.ensure_loaded();
-    const PlatformPath path = split_platform_path(spec, map.current());
+    // The path is split into the memory of the call before, given back at
+    // the end (a call made meanwhile splits into memory of its own).
+    struct Reused {
+        PlatformPath& spare;
+        PlatformPath path;
+        ~Reused() { spare = std::move(path); }
+    } reused{spare_path_, std::move(spare_path_)};
+    split_platform_path(spec, map.current(), reused.path);
+    const PlatformPath& path = reused.path;
     if (!path.valid || !map.mapped(path.drive))
         return ERROR_PATH_NOT_FOUND;
     std::unique_ptr<Enumeration> e;

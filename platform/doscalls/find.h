@@ -53,6 +53,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <os2.h>
@@ -67,6 +68,7 @@
 #include "doscalls/local_time.h"
 #include "doscalls/readahead.h"
 #include "doscalls/unique_fd.h"
+#include "doscalls/wildcard.h"
 
 namespace pm {
 
@@ -101,6 +103,7 @@ class Find : public Service {
     UniqueFd reopen(int drive, const std::string& rel, const struct stat& st);
     KernelFs& kernel_fs() { return *kernel_fs_; }
     LocalTimes& times() { return times_; }
+    std::shared_ptr<const Wildcard> wildcard(std::string_view spec) { return wildcards_.get(spec); }
     std::size_t listing_limit() const { return listing_limit_; }
     std::uint64_t prepared_record_ms() const { return prepared_record_ms_; }
     void count_read() { ++reads_; }
@@ -137,7 +140,7 @@ class Find : public Service {
     // The enumerations open, by the path asked for: the parent of a
     // directory asked for next is found among them.
     struct OpenDir {
-        HDIR handle = 0;
+        HDIR handle = 0;  // 0: a free place, its memory kept for the next
         int drive = -1;
         std::string rel;     // the path's components joined by '/'
         bool exact = false;  // the directory is at rel as spelt
@@ -158,6 +161,7 @@ class Find : public Service {
     ListingCache cache_;
     ReadBuffers buffers_;
     LocalTimes times_;
+    WildcardCache wildcards_;
     std::shared_ptr<KernelFs> kernel_fs_;
     std::unique_ptr<ReadAhead> readahead_;
     bool single_step_ = false;
@@ -167,6 +171,8 @@ class Find : public Service {
     unsigned long long reads_ = 0, reuses_ = 0, record_reuses_ = 0;
     unsigned long long prepared_used_ = 0, prepared_stale_ = 0, prepared_record_reuses_ = 0;
     std::uint64_t serial_ = 0;  // of the last enumeration started
+    PlatformPath spare_path_;   // memory for the next DosFindFirst's path
+    std::string spelt_, rel_;   // start_below's, their memory kept
 };
 
 }  // namespace pm

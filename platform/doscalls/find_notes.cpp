@@ -12,6 +12,17 @@ namespace {
 // The shortest file spec a search of a directory asks for.
 constexpr std::size_t kEverySpec = 3;  // "*.*"
 
+// Whether any entry is a plain subdirectory, the only kind whose path
+// can be too long: most answers hold none.
+bool any_subdirectory(const FILEFINDBUF* buf, USHORT count) {
+    for (USHORT i = 0; i < count; ++i) {
+        if (buf[i].attrFile == FILE_DIRECTORY && buf[i].achName[0] != '.' &&
+            buf[i].achName[0] != '\0')
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool FindNotes::in_work() {
@@ -21,7 +32,7 @@ bool FindNotes::in_work() {
     if (serial_ != heart.work_serial()) {
         serial_ = heart.work_serial();
         longest_spec_ = kEverySpec;
-        dir_chars_.clear();
+        dir_chars_.assign(std::size_t{0x10000}, kUnknown);
         last_unreadable_.clear();
     }
     return true;
@@ -33,20 +44,21 @@ void FindNotes::first(std::string_view spec, HDIR h, const FILEFINDBUF* buf, USH
     // The directory is what comes before the last separator (a drive's
     // root: "C:"), the spec what follows it.
     const std::size_t sep = spec.find_last_of("\\/");
-    if (sep == std::string_view::npos)
+    if (sep == std::string_view::npos) {
+        dir_chars_[h] = kUnknown;
         return;
+    }
     longest_spec_ = std::max(longest_spec_, spec.size() - sep - 1);
-    const std::size_t dir_chars = sep;
-    dir_chars_[h] = dir_chars;
-    entries(dir_chars, buf, count);
+    // A path is shorter than CCHMAXPATH: its length fits.
+    dir_chars_[h] = static_cast<std::uint16_t>(std::min<std::size_t>(sep, kUnknown - 1));
+    entries(sep, buf, count);
 }
 
 void FindNotes::next(HDIR h, const FILEFINDBUF* buf, USHORT count) {
-    if (!in_work())
+    if (!any_subdirectory(buf, count) || !in_work())
         return;
-    const auto it = dir_chars_.find(h);
-    if (it != dir_chars_.end())
-        entries(it->second, buf, count);
+    if (dir_chars_[h] != kUnknown)
+        entries(dir_chars_[h], buf, count);
 }
 
 void FindNotes::entries(std::size_t dir_chars, const FILEFINDBUF* buf, USHORT count) {

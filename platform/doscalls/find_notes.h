@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include <os2.h>
 
@@ -37,7 +37,9 @@ class FindNotes : public Service {
 
     std::uint64_t serial_ = 0;
     std::size_t longest_spec_ = 0;
-    std::unordered_map<HDIR, std::size_t> dir_chars_;  // the directory's length, by handle
+    // The directory's length by handle (kUnknown: none noted), made once.
+    static constexpr std::uint16_t kUnknown = 0xFFFF;
+    std::vector<std::uint16_t> dir_chars_;
     std::string last_unreadable_;
 };
 

@@ -16,7 +16,6 @@ namespace pm {
 namespace {
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-constexpr std::string_view kSeparators = "\\/";
 
 // One call for the whole exact path: no link is followed and nothing can
 // leave the drive's directory. Answers -1 with errno (ENOSYS where the host
@@ -70,40 +69,61 @@ int open_child_dir(int dir_fd, const std::string& name, std::string& spelt) {
 
 PlatformPath split_platform_path(std::string_view path, int current_drive) {
     PlatformPath out;
+    split_platform_path(path, current_drive, out);
+    return out;
+}
+
+void split_platform_path(std::string_view path, int current_drive, PlatformPath& out) {
     out.drive = current_drive;
+    out.valid = false;
+    out.last.clear();
+    std::size_t kept = 0;  // the components so far; out.dirs beyond them are spare
+    const auto done = [&] {
+        // Shrinking keeps the list's memory; the names past it go.
+        out.dirs.resize(kept);
+    };
     if (path.size() >= 2 && path[1] == ':') {
         const char c = ascii_lower(path[0]);
         if (c < 'a' || c > 'z')
-            return out;
+            return done();
         out.drive = c - 'a';
         path.remove_prefix(2);
     }
     if (out.drive < 0)
-        return out;
+        return done();
     // The backslash separates, and so does '/', which no host name holds.
-    const std::size_t last = path.find_last_of(kSeparators);
-    out.last = std::string(last == std::string_view::npos ? path : path.substr(last + 1));
-    std::string_view dirs =
-        last == std::string_view::npos ? std::string_view() : path.substr(0, last);
+    const auto is_separator = [](char c) { return c == '\\' || c == '/'; };
+    std::size_t last = path.size();
+    while (last > 0 && !is_separator(path[last - 1]))
+        --last;
+    out.last.assign(path.substr(last));
     out.valid = true;
-    while (!dirs.empty()) {
-        const std::size_t sep = dirs.find_first_of(kSeparators);
-        const std::string_view comp = dirs.substr(0, sep);
-        dirs = sep == std::string_view::npos ? std::string_view() : dirs.substr(sep + 1);
+    // The directory part: everything before the last separator.
+    const std::size_t end = last > 0 ? last - 1 : 0;
+    for (std::size_t at = 0; at < end;) {
+        std::size_t sep = at;
+        while (sep < end && !is_separator(path[sep]))
+            ++sep;
+        const std::string_view comp = path.substr(at, sep - at);
+        at = sep + 1;
         if (comp.empty() || comp == ".")
             continue;
         if (comp == "..") {
-            if (!out.dirs.empty())
-                out.dirs.pop_back();
+            if (kept > 0)
+                --kept;
             continue;
         }
         // A platform name never ends in a blank: such a component names
         // nothing.
         if (comp.back() == ' ')
             out.valid = false;
-        out.dirs.emplace_back(comp);
+        if (kept < out.dirs.size())
+            out.dirs[kept].assign(comp);
+        else
+            out.dirs.emplace_back(comp);
+        ++kept;
     }
-    return out;
+    done();
 }
 
 OpenedDir open_platform_dir(int root_fd, const std::string& root_path,

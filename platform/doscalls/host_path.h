@@ -32,6 +32,9 @@ struct PlatformPath {
 // Splits a path; a path without "X:" is on the current drive. The last
 // component is everything after the last separator.
 PlatformPath split_platform_path(std::string_view path, int current_drive);
+// The same into out, whose memory serves again (its names and their list):
+// what an enumeration per directory uses, so that it allocates nothing.
+void split_platform_path(std::string_view path, int current_drive, PlatformPath& out);
 
 // Result of a lookup: an open directory, or the errno that stopped it
 // (ENOENT: a component is missing, ENOTDIR: a component is no directory).
