@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -68,22 +69,24 @@ void Enumeration::set_parent_stat(const struct stat& st) {
 }
 
 const struct stat* Enumeration::last_directory(std::string_view name, std::uint64_t now_ms) const {
-    if (last_dir_len_ != name.size() || std::memcmp(last_dir_name_, name.data(), name.size()) != 0)
+    if (now_ms < given_at_ || now_ms - given_at_ > Find::kKeptRecordMs)
         return nullptr;
-    if (now_ms < last_dir_at_ || now_ms - last_dir_at_ > Find::kKeptRecordMs)
-        return nullptr;
-    return &last_dir_st_;
+    const std::size_t kept = std::min(given_, kGivenDirs);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const GivenDir& d = given_dirs_[i];
+        if (d.length == name.size() && std::memcmp(d.name, name.data(), name.size()) == 0)
+            return &d.st;
+    }
+    return nullptr;
 }
 
 void Enumeration::note_directory(std::string_view name, const struct stat& st) {
-    if (name.size() >= sizeof last_dir_name_) {
-        last_dir_len_ = ~std::size_t{0};
+    if (name.size() > CCHMAXNAME)
         return;
-    }
-    std::memcpy(last_dir_name_, name.data(), name.size());
-    last_dir_len_ = name.size();
-    last_dir_st_ = st;
-    last_dir_at_ = call_at_;
+    GivenDir& d = given_dirs_[given_++ % kGivenDirs];
+    std::memcpy(d.name, name.data(), name.size());
+    d.length = name.size();
+    d.st = st;
 }
 
 Enumeration::~Enumeration() {
@@ -101,7 +104,8 @@ void Enumeration::describe(int drive, const std::string& rel, bool exact) {
 
 void Enumeration::begin_call() {
     call_at_ = svc<Clock>().now_ms();
-    last_dir_len_ = ~std::size_t{0};
+    given_ = 0;
+    given_at_ = call_at_;
     if (!use_records_)
         return;
     if (cached_->prepared) {

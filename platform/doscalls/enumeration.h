@@ -56,9 +56,11 @@ class Enumeration {
     int directory_fd() { return dir_fd(); }
     const struct stat& directory_stat() const { return dir_st_; }
     std::uint64_t directory_stat_at() const { return dir_st_at_; }
-    // The stat of the entry given last, when that is the plain directory
-    // name and its stat is still young at now_ms; null otherwise.
+    // The stat of the plain directory name, when the last call gave it
+    // (among the last kGivenDirs it gave) and that stat is still young at
+    // now_ms; null otherwise.
     const struct stat* last_directory(std::string_view name, std::uint64_t now_ms) const;
+    static constexpr std::size_t kGivenDirs = 16;
     // The parent directory's stat, young: it answers "..".
     void set_parent_stat(const struct stat& st);
 
@@ -86,12 +88,17 @@ class Enumeration {
     std::uint64_t dir_st_at_ = 0;
     struct stat parent_st_ {};
     bool has_parent_st_ = false;
-    // The plain directory given last, with its stat.
     std::uint64_t call_at_ = 0;  // when the current call began
-    char last_dir_name_[256];
-    std::size_t last_dir_len_ = ~std::size_t{0};
-    struct stat last_dir_st_ {};
-    std::uint64_t last_dir_at_ = 0;
+    // The plain directories the last call gave, with their stats: a caller
+    // that asks for many entries at a time enters each of them after.
+    struct GivenDir {
+        std::size_t length;
+        char name[CCHMAXNAME];
+        struct stat st;
+    };
+    GivenDir given_dirs_[kGivenDirs];
+    std::size_t given_ = 0;       // how many were given (the last kGivenDirs kept)
+    std::uint64_t given_at_ = 0;  // when the call that gave them began
     // While streaming the host directory.
     std::unique_ptr<char[]> buf_;
     std::optional<DirStream> stream_;

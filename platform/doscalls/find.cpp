@@ -172,9 +172,14 @@ USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
 Enumeration* Find::open_parent(const PlatformPath& path) {
     if (path.dirs.empty())
         return nullptr;
+    // The parent's path is this long: the others open are told by that.
+    const std::size_t n = path.dirs.size() - 1;
+    std::size_t length = n > 0 ? n - 1 : 0;
+    for (std::size_t i = 0; i < n; ++i)
+        length += path.dirs[i].size();
     for (const OpenDir& d : open_dirs_) {
-        if (d.handle != 0 && d.drive == path.drive && d.exact &&
-            is_joined(d.rel, path.dirs, path.dirs.size() - 1))
+        if (d.handle != 0 && d.rel.size() == length && d.drive == path.drive && d.exact &&
+            is_joined(d.rel, path.dirs, n))
             return handles_.lookup(d.handle);
     }
     return nullptr;
@@ -472,6 +477,8 @@ USHORT APIENTRY DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFI
     const USHORT rc = svc<Find>().first(pszFSpec, phdir, usAttribute, pfindbuf, cbBuf, pcSearch);
     if (rc == NO_ERROR)
         note_found_first(pszFSpec, *phdir, pfindbuf, *pcSearch);
+    else
+        note_asked_first(pszFSpec);
     return rc;
 }
 

@@ -38,6 +38,14 @@ bool FindNotes::in_work() {
     return true;
 }
 
+void FindNotes::asked(std::string_view spec) {
+    if (!in_work())
+        return;
+    const std::size_t sep = spec.find_last_of("\\/");
+    if (sep != std::string_view::npos)
+        longest_spec_ = std::max(longest_spec_, spec.size() - sep - 1);
+}
+
 void FindNotes::first(std::string_view spec, HDIR h, const FILEFINDBUF* buf, USHORT count) {
     if (!in_work())
         return;
@@ -83,6 +91,11 @@ void FindNotes::unreadable(const std::string& which) {
 void note_found_first(PCSZ spec, HDIR h, const FILEFINDBUF* buf, USHORT count) {
     if (spec && buf)
         svc<FindNotes>().first(std::string_view(spec, std::strlen(spec)), h, buf, count);
+}
+
+void note_asked_first(PCSZ spec) {
+    if (spec)
+        svc<FindNotes>().asked(std::string_view(spec, std::strlen(spec)));
 }
 
 void note_found_next(HDIR h, const FILEFINDBUF* buf, USHORT count) {

@@ -24,6 +24,8 @@ class FindNotes : public Service {
   public:
     // After a DosFindFirst that answered entries under *phdir.
     void first(std::string_view spec, HDIR h, const FILEFINDBUF* buf, USHORT count);
+    // After one that answered none: its spec was asked for all the same.
+    void asked(std::string_view spec);
     // After a DosFindNext that answered entries.
     void next(HDIR h, const FILEFINDBUF* buf, USHORT count);
     // A directory that could not be opened or read; `which` tells it from
@@ -45,6 +47,7 @@ class FindNotes : public Service {
 
 // The platform's entry points call these after a successful answer.
 void note_found_first(PCSZ spec, HDIR h, const FILEFINDBUF* buf, USHORT count);
+void note_asked_first(PCSZ spec);
 void note_found_next(HDIR h, const FILEFINDBUF* buf, USHORT count);
 
 }  // namespace pm
