@@ -91,7 +91,8 @@ void split_platform_path(std::string_view path, int current_drive, PlatformPath&
     }
     if (out.drive < 0)
         return done();
-    // The backslash separates, and so does '/', which no host name holds.
+    // The backslash separates, and so does '/', which no host name holds
+    // (and few paths do: without one, each name is found by a memchr).
     const auto is_separator = [](char c) { return c == '\\' || c == '/'; };
     std::size_t last = path.size();
     while (last > 0 && !is_separator(path[last - 1]))
@@ -100,10 +101,17 @@ void split_platform_path(std::string_view path, int current_drive, PlatformPath&
     out.valid = true;
     // The directory part: everything before the last separator.
     const std::size_t end = last > 0 ? last - 1 : 0;
+    const bool slashes = end > 0 && std::memchr(path.data(), '/', end) != nullptr;
     for (std::size_t at = 0; at < end;) {
         std::size_t sep = at;
-        while (sep < end && !is_separator(path[sep]))
-            ++sep;
+        if (slashes) {
+            while (sep < end && !is_separator(path[sep]))
+                ++sep;
+        } else if (const void* b = std::memchr(path.data() + at, '\\', end - at)) {
+            sep = static_cast<std::size_t>(static_cast<const char*>(b) - path.data());
+        } else {
+            sep = end;
+        }
         const std::string_view comp = path.substr(at, sep - at);
         at = sep + 1;
         if (comp.empty() || comp == ".")
@@ -117,9 +125,12 @@ void split_platform_path(std::string_view path, int current_drive, PlatformPath&
         // nothing.
         if (comp.back() == ' ')
             out.valid = false;
-        if (kept < out.dirs.size())
-            out.dirs[kept].assign(comp);
-        else
+        // The walk asks below the directory it asked for before: most names
+        // are already in place.
+        if (kept < out.dirs.size()) {
+            if (out.dirs[kept] != comp)
+                out.dirs[kept].assign(comp);
+        } else
             out.dirs.emplace_back(comp);
         ++kept;
     }

@@ -692,8 +692,24 @@ TEST_F(FindTest, ALargeDirectoryIsStreamedAndEveryEntryComesOnce) {
 // letters without regard to case, then by bytes; files and directories
 // alike, whether the walk reads the directory or the read-ahead has it.
 TEST_F(FindTest, EachDirectoryGivesItsNamesInNameOrder) {
-    const std::vector<std::string> in_order = {"10", "9", "_x", "A", "a", "Ab",
-                                               "aB", "B", "b",  "Z", "~", "\xc3\xa9t\xc3\xa9"};
+    // Past eight letters too, where names alike so far are told apart.
+    const std::vector<std::string> in_order = {"10",
+                                               "9",
+                                               "_x",
+                                               "A",
+                                               "a",
+                                               "Ab",
+                                               "aB",
+                                               "B",
+                                               "b",
+                                               "longname",
+                                               "Longname_x",
+                                               "longnameA",
+                                               "LONGNAMEb",
+                                               "longnameB",
+                                               "Z",
+                                               "~",
+                                               "\xc3\xa9t\xc3\xa9"};
     t.dir("d");
     for (auto it = in_order.rbegin(); it != in_order.rend(); ++it) {
         if (*it == "B" || *it == "~")
