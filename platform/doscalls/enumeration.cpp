@@ -58,6 +58,8 @@ Enumeration::Enumeration(Find& owner, std::shared_ptr<const Listing> listing,
       dots_(is_root ? 0 : 2) {
     // The walk's own records answer only the pass right after the one that
     // made them; the read-ahead's any pass while they are young.
+    listed_ = cached_.get();
+    listed_cached_ = true;
     use_records_ = cached_->prepared ? !cached_->records.empty() || cached_->has_parent
                                      : cached_->serial + 1 == serial_ && !cached_->records.empty();
     dir_st_at_ = svc<Clock>().now_ms();
@@ -73,7 +75,7 @@ const struct stat* Enumeration::last_directory(std::string_view name, std::uint6
         return nullptr;
     const std::size_t kept = std::min(given_, kGivenDirs);
     for (std::size_t i = 0; i < kept; ++i) {
-        const GivenDir& d = given_dirs_[i];
+        const GivenDirs::Dir& d = given_dirs_->dirs[i];
         if (d.length == name.size() && std::memcmp(d.name, name.data(), name.size()) == 0)
             return &d.st;
     }
@@ -83,7 +85,9 @@ const struct stat* Enumeration::last_directory(std::string_view name, std::uint6
 void Enumeration::note_directory(std::string_view name, const struct stat& st) {
     if (name.size() > CCHMAXNAME)
         return;
-    GivenDir& d = given_dirs_[given_++ % kGivenDirs];
+    if (!given_dirs_ && !(given_dirs_ = owner_.take_given_dirs()))
+        return;  // no room: the directory is looked at when entered
+    GivenDirs::Dir& d = given_dirs_->dirs[given_++ % kGivenDirs];
     std::memcpy(d.name, name.data(), name.size());
     d.length = name.size();
     d.st = st;
@@ -92,6 +96,8 @@ void Enumeration::note_directory(std::string_view name, const struct stat& st) {
 Enumeration::~Enumeration() {
     if (buf_)
         owner_.give_buffer(std::move(buf_));
+    if (given_dirs_)
+        owner_.give_given_dirs(std::move(given_dirs_));
 }
 
 void Enumeration::describe(int drive, const std::string& rel, bool exact) {
@@ -142,8 +148,10 @@ bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& ty
         type = e.type;
         return true;
     }
-    if (recording_ && !filled_)
+    if (recording_ && !filled_) {
         fill_listing();
+        listed_ = recording_.get();
+    }
     if (recording_) {
         if (pos_ < recording_->entries.size()) {
             cur_ = pos_;
@@ -160,6 +168,7 @@ bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& ty
             owner_.listing_complete(std::move(recording_), read_at_);
         }
         recording_.reset();
+        listed_ = nullptr;
     }
     if (!stream_)
         return false;
@@ -318,7 +327,15 @@ bool Enumeration::next(FILEFINDBUF& rec) {
         const char* name;
         std::size_t len;
         std::uint8_t type;
-        if (!next_raw(name, len, type)) {
+        if (listed_ && pos_ < listed_->entries.size()) {
+            // The next entry of the listing being given: the common case.
+            cur_ = pos_;
+            in_listing_ = listed_cached_ || keeping_;
+            const Listing::Entry& e = listed_->entries[pos_++];
+            name = listed_->names.data() + e.offset;
+            len = e.length;
+            type = e.type;
+        } else if (!next_raw(name, len, type)) {
             done_ = true;
             break;
         }

@@ -27,6 +27,17 @@ namespace pm {
 
 class Find;
 
+// Room for the plain directories one answer gave (Enumeration::last_directory).
+struct GivenDirs {
+    static constexpr std::size_t kDirs = 16;
+    struct Dir {
+        std::size_t length;
+        char name[CCHMAXNAME];
+        struct stat st;
+    };
+    Dir dirs[kDirs];
+};
+
 class Enumeration {
   public:
     // Reads the directory dir afresh (dir_st: its stat).
@@ -60,7 +71,7 @@ class Enumeration {
     // (among the last kGivenDirs it gave) and that stat is still young at
     // now_ms; null otherwise.
     const struct stat* last_directory(std::string_view name, std::uint64_t now_ms) const;
-    static constexpr std::size_t kGivenDirs = 16;
+    static constexpr std::size_t kGivenDirs = GivenDirs::kDirs;
     // The parent directory's stat, young: it answers "..".
     void set_parent_stat(const struct stat& st);
 
@@ -90,13 +101,9 @@ class Enumeration {
     bool has_parent_st_ = false;
     std::uint64_t call_at_ = 0;  // when the current call began
     // The plain directories the last call gave, with their stats: a caller
-    // that asks for many entries at a time enters each of them after.
-    struct GivenDir {
-        std::size_t length;
-        char name[CCHMAXNAME];
-        struct stat st;
-    };
-    GivenDir given_dirs_[kGivenDirs];
+    // that asks for many entries at a time enters each of them after. The
+    // room for them is the owner's, taken with the first one.
+    std::unique_ptr<GivenDirs> given_dirs_;
     std::size_t given_ = 0;       // how many were given (the last kGivenDirs kept)
     std::uint64_t given_at_ = 0;  // when the call that gave them began
     // While streaming the host directory.
@@ -106,6 +113,9 @@ class Enumeration {
     std::size_t pos_ = 0;
     std::size_t cur_ = 0;      // the listing's entry last given by next_raw
     bool in_listing_ = false;  // whether it is one
+    // The listing given from: the cached one, or recording_ once filled.
+    const Listing* listed_ = nullptr;
+    bool listed_cached_ = false;
     // Whether the listing's records may answer at all, and in this call.
     bool use_records_ = false;
     bool records_young_ = false;

@@ -102,6 +102,25 @@ void Find::set_readahead_settings(const ReadAheadSettings& s) {
     readahead_->set(t);
 }
 
+std::unique_ptr<GivenDirs> Find::take_given_dirs() {
+    if (given_dirs_.empty())
+        return std::unique_ptr<GivenDirs>(new (std::nothrow) GivenDirs);
+    std::unique_ptr<GivenDirs> g = std::move(given_dirs_.back());
+    given_dirs_.pop_back();
+    return g;
+}
+
+void Find::give_given_dirs(std::unique_ptr<GivenDirs> g) {
+    // As many as are ever in use at once are kept: one per open directory pass.
+    if (given_dirs_.size() < 64) {
+        try {
+            given_dirs_.push_back(std::move(g));
+        } catch (const std::bad_alloc&) {
+            // Not kept: freed.
+        }
+    }
+}
+
 void Find::listing_complete(std::unique_ptr<Listing> l, const struct timespec& read_at) {
     try {
         readahead_->listed(*l);

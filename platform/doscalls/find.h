@@ -96,6 +96,10 @@ class Find : public Service {
     std::unique_ptr<char[]> take_buffer() { return buffers_.take(); }
     void give_buffer(std::unique_ptr<char[]> b) { buffers_.give(std::move(b)); }
     std::unique_ptr<Listing> take_listing() { return cache_.take_listing(); }
+    // Room an enumeration's answers keep their subdirectories in; null
+    // when there is no memory for it.
+    std::unique_ptr<GivenDirs> take_given_dirs();
+    void give_given_dirs(std::unique_ptr<GivenDirs> g);
     // A listing the walk read to its end: kept for the pass after, and its
     // subdirectories read ahead.
     void listing_complete(std::unique_ptr<Listing> l, const struct timespec& read_at);
@@ -162,6 +166,7 @@ class Find : public Service {
     ReadBuffers buffers_;
     LocalTimes times_;
     WildcardCache wildcards_;
+    std::vector<std::unique_ptr<GivenDirs>> given_dirs_;  // room not in use
     std::shared_ptr<KernelFs> kernel_fs_;
     std::unique_ptr<ReadAhead> readahead_;
     bool single_step_ = false;
