@@ -11,14 +11,21 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ascii.h"
+
 namespace pm {
 
 class Wildcard {
   public:
     explicit Wildcard(std::string_view spec);
     bool match(std::string_view name) const {
-        // Every name, the directory pass's "*.*", is asked for most.
-        return kind_ == Kind::All || match_other(name);
+        // Every name, the directory pass's "*.*", is asked for most; then a
+        // pattern's first letter, which most names of a file pass fail.
+        if (kind_ == Kind::All)
+            return true;
+        if (head_ > 0 && (name.empty() || ascii_lower(name[0]) != pat_[0]))
+            return false;
+        return match_other(name);
     }
     bool has_wildcards() const { return wild_; }
 
