@@ -421,12 +421,11 @@ USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHOR
     // The path is split into the memory of the call before, given back at
     // the end (a call made meanwhile splits into memory of its own).
     struct Reused {
-        PlatformPath& spare;
-        PlatformPath path;
-        ~Reused() { spare = std::move(path); }
-    } reused{spare_path_, std::move(spare_path_)};
-    split_platform_path(spec, map.current(), reused.path);
-    const PlatformPath& path = reused.path;
+        PathSplitter& spare;
+        PathSplitter splitter;
+        ~Reused() { spare = std::move(splitter); }
+    } reused{splitter_, std::move(splitter_)};
+    const PlatformPath& path = reused.splitter.split(spec, map.current());
     if (!path.valid || !map.mapped(path.drive))
         return ERROR_PATH_NOT_FOUND;
     std::unique_ptr<Enumeration> e;

@@ -176,7 +176,7 @@ class Find : public Service {
     unsigned long long reads_ = 0, reuses_ = 0, record_reuses_ = 0;
     unsigned long long prepared_used_ = 0, prepared_stale_ = 0, prepared_record_reuses_ = 0;
     std::uint64_t serial_ = 0;  // of the last enumeration started
-    PlatformPath spare_path_;   // memory for the next DosFindFirst's path
+    PathSplitter splitter_;     // the DosFindFirst paths, split into kept memory
     std::string spelt_, rel_;   // start_below's, their memory kept
 };
 

@@ -68,20 +68,24 @@ int open_child_dir(int dir_fd, const std::string& name, std::string& spelt) {
 }
 
 PlatformPath split_platform_path(std::string_view path, int current_drive) {
-    PlatformPath out;
-    split_platform_path(path, current_drive, out);
-    return out;
+    PathSplitter s;
+    s.split(path, current_drive);
+    return std::move(s.path());
 }
 
-void split_platform_path(std::string_view path, int current_drive, PlatformPath& out) {
+const PlatformPath& PathSplitter::split(std::string_view path, int current_drive) {
+    PlatformPath& out = path_;
     out.drive = current_drive;
     out.valid = false;
     out.last.clear();
     std::size_t kept = 0;  // the components so far; out.dirs beyond them are spare
-    const auto done = [&] {
+    const auto done = [&]() -> const PlatformPath& {
         // Shrinking keeps the list's memory; the names past it go.
         out.dirs.resize(kept);
+        return out;
     };
+    const int drive_before = drive_;
+    drive_ = -1;  // until this split has read its names
     if (path.size() >= 2 && path[1] == ':') {
         const char c = ascii_lower(path[0]);
         if (c < 'a' || c > 'z')
@@ -101,40 +105,72 @@ void split_platform_path(std::string_view path, int current_drive, PlatformPath&
     out.valid = true;
     // The directory part: everything before the last separator.
     const std::size_t end = last > 0 ? last - 1 : 0;
-    const bool slashes = end > 0 && std::memchr(path.data(), '/', end) != nullptr;
-    for (std::size_t at = 0; at < end;) {
+    const std::string_view dirs = path.substr(0, end);
+
+    // The first names the last split read, where this part is written the
+    // same up to a separator after them, are in place: reading goes on
+    // from there.
+    std::size_t at = 0;
+    std::size_t shared = 0;
+    if (drive_before >= 0 && out.drive == drive_before) {
+        for (std::size_t from = 0; shared < ends_.size(); ++shared) {
+            const std::size_t e = ends_[shared];
+            if (e > dirs.size() || (e < dirs.size() && !is_separator(dirs[e])) ||
+                std::memcmp(text_.data() + from, dirs.data() + from, e - from) != 0)
+                break;
+            from = e;
+            at = e;
+        }
+    }
+    kept = shared;
+    ends_.resize(shared);
+    text_.resize(at);
+    text_.append(dirs.substr(at));
+    drive_ = out.drive;
+    bool recording = true;  // whether ends_ still follows the names
+
+    const bool slashes = end > at && std::memchr(dirs.data() + at, '/', end - at) != nullptr;
+    while (at < end) {
         std::size_t sep = at;
         if (slashes) {
-            while (sep < end && !is_separator(path[sep]))
+            while (sep < end && !is_separator(dirs[sep]))
                 ++sep;
-        } else if (const void* b = std::memchr(path.data() + at, '\\', end - at)) {
-            sep = static_cast<std::size_t>(static_cast<const char*>(b) - path.data());
+        } else if (const void* b = std::memchr(dirs.data() + at, '\\', end - at)) {
+            sep = static_cast<std::size_t>(static_cast<const char*>(b) - dirs.data());
         } else {
             sep = end;
         }
-        const std::string_view comp = path.substr(at, sep - at);
+        const std::string_view comp = dirs.substr(at, sep - at);
         at = sep + 1;
         if (comp.empty() || comp == ".")
             continue;
         if (comp == "..") {
             if (kept > 0)
                 --kept;
+            // The names from here on may be written over: none is known.
+            ends_.resize(std::min(ends_.size(), kept));
+            recording = false;
             continue;
         }
         // A platform name never ends in a blank: such a component names
         // nothing.
-        if (comp.back() == ' ')
+        if (comp.back() == ' ') {
             out.valid = false;
+            recording = false;
+        }
         // The walk asks below the directory it asked for before: most names
         // are already in place.
         if (kept < out.dirs.size()) {
             if (out.dirs[kept] != comp)
                 out.dirs[kept].assign(comp);
-        } else
+        } else {
             out.dirs.emplace_back(comp);
+        }
         ++kept;
+        if (recording)
+            ends_.push_back(sep);
     }
-    done();
+    return done();
 }
 
 OpenedDir open_platform_dir(int root_fd, const std::string& root_path,
