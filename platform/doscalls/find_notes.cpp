@@ -23,6 +23,15 @@ bool any_subdirectory(const FILEFINDBUF* buf, USHORT count) {
     return false;
 }
 
+// Where the last separator is, npos for none.
+std::size_t last_separator(std::string_view spec) {
+    for (std::size_t i = spec.size(); i > 0; --i) {
+        if (spec[i - 1] == '\\' || spec[i - 1] == '/')
+            return i - 1;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 bool FindNotes::in_work() {
@@ -41,7 +50,7 @@ bool FindNotes::in_work() {
 void FindNotes::asked(std::string_view spec) {
     if (!in_work())
         return;
-    const std::size_t sep = spec.find_last_of("\\/");
+    const std::size_t sep = last_separator(spec);
     if (sep != std::string_view::npos)
         longest_spec_ = std::max(longest_spec_, spec.size() - sep - 1);
 }
@@ -51,7 +60,7 @@ void FindNotes::first(std::string_view spec, HDIR h, const FILEFINDBUF* buf, USH
         return;
     // The directory is what comes before the last separator (a drive's
     // root: "C:"), the spec what follows it.
-    const std::size_t sep = spec.find_last_of("\\/");
+    const std::size_t sep = last_separator(spec);
     if (sep == std::string_view::npos) {
         dir_chars_[h] = kUnknown;
         return;

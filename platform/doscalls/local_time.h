@@ -46,9 +46,10 @@ class LocalTimes {
 
   private:
     static FTIME time_of(std::uint32_t secs) {
-        const std::uint32_t minutes = secs / 60;
-        return static_cast<FTIME>(((minutes / 60) << 11) | ((minutes % 60) << 5) |
-                                  ((secs % 60) / 2));
+        const std::uint32_t hours = secs / 3600;
+        const std::uint32_t rest = secs - hours * 3600;
+        const std::uint32_t minutes = rest / 60;
+        return static_cast<FTIME>((hours << 11) | (minutes << 5) | ((rest - minutes * 60) / 2));
     }
     PackedTime pack_anew(std::time_t t);
 
