@@ -10,6 +10,9 @@
 /* Pattern and root path as the Search command holds them. */
 #define CCHPATTERN 64
 #define CCHROOTPATH 64
+/* Entries asked for per call: most directories are read in one or two, and
+ * the subdirectories of a batch are entered after it. */
+#define CFINDBATCH 16
 
 static void SearchError(HWND hwndOwner, PCSZ pszText) {
     WinMessageBox(HWND_DESKTOP, hwndOwner, pszText, SZTROVIKTITLE, 0, MB_OK | MB_ICONHAND);
@@ -100,9 +103,11 @@ USHORT SearchDirectory(PCSZ pszSearchPath, USHORT usAttr, HWND hwndList) {
     CHAR szDirectory[CCHMAXPATH];
     CHAR szFileSpec[CCHMAXPATH];
     CHAR szWork[CCHMAXLINE];
-    FILEFINDBUF findbuf;
+    FILEFINDBUF afindbuf[CFINDBATCH];
+    PFILEFINDBUF pfindbuf;
     HDIR hdir;
     USHORT cSearch;
+    USHORT iEntry;
     USHORT usRc;
     USHORT fHeader;
     USHORT fContinue;
@@ -129,24 +134,27 @@ USHORT SearchDirectory(PCSZ pszSearchPath, USHORT usAttr, HWND hwndList) {
 
     /* File pass: every entry the enumeration returns under the filter. */
     hdir = HDIR_CREATE;
-    cSearch = 1;
-    usRc = DosFindFirst(pszSearchPath, &hdir, usAttr, &findbuf, sizeof(findbuf), &cSearch, 0L);
+    cSearch = CFINDBATCH;
+    usRc = DosFindFirst(pszSearchPath, &hdir, usAttr, afindbuf, sizeof(afindbuf), &cSearch, 0L);
     while (usRc == NO_ERROR && fContinue) {
-        findbuf.achName[CCHMAXNAME] = '\0';
-        if (!fHeader) {
-            fHeader = 1;
-            if (!InsertResultLine(hwndList, szDirectory))
-                fContinue = 0;
+        for (iEntry = 0; iEntry < cSearch && fContinue; ++iEntry) {
+            pfindbuf = &afindbuf[iEntry];
+            pfindbuf->achName[CCHMAXNAME] = '\0';
+            if (!fHeader) {
+                fHeader = 1;
+                if (!InsertResultLine(hwndList, szDirectory))
+                    fContinue = 0;
+            }
+            if (fContinue) {
+                FormatFileLine(pfindbuf->achName, pfindbuf->cbFile, pfindbuf->fdateLastWrite,
+                               pfindbuf->ftimeLastWrite, szWork);
+                if (!InsertResultLine(hwndList, szWork))
+                    fContinue = 0;
+            }
         }
         if (fContinue) {
-            FormatFileLine(findbuf.achName, findbuf.cbFile, findbuf.fdateLastWrite,
-                           findbuf.ftimeLastWrite, szWork);
-            if (!InsertResultLine(hwndList, szWork))
-                fContinue = 0;
-        }
-        if (fContinue) {
-            cSearch = 1;
-            usRc = DosFindNext(hdir, &findbuf, sizeof(findbuf), &cSearch);
+            cSearch = CFINDBATCH;
+            usRc = DosFindNext(hdir, afindbuf, sizeof(afindbuf), &cSearch);
         }
     }
     if (!fContinue) {
@@ -163,28 +171,31 @@ USHORT SearchDirectory(PCSZ pszSearchPath, USHORT usAttr, HWND hwndList) {
     memcpy(szWork, szDirectory, cchDirectory);
     memcpy(szWork + cchDirectory, "\\*.*", 5);
     hdir = HDIR_CREATE;
-    cSearch = 1;
-    usRc = DosFindFirst(szWork, &hdir, FILE_DIRECTORY, &findbuf, sizeof(findbuf), &cSearch, 0L);
+    cSearch = CFINDBATCH;
+    usRc = DosFindFirst(szWork, &hdir, FILE_DIRECTORY, afindbuf, sizeof(afindbuf), &cSearch, 0L);
     while (usRc == NO_ERROR && fContinue) {
-        findbuf.achName[CCHMAXNAME] = '\0';
-        if (findbuf.attrFile == FILE_DIRECTORY && findbuf.achName[0] != '.' &&
-            findbuf.achName[0] != '\0') {
+        for (iEntry = 0; iEntry < cSearch && fContinue; ++iEntry) {
+            pfindbuf = &afindbuf[iEntry];
+            pfindbuf->achName[CCHMAXNAME] = '\0';
+            if (pfindbuf->attrFile != FILE_DIRECTORY || pfindbuf->achName[0] == '.' ||
+                pfindbuf->achName[0] == '\0')
+                continue;
             /* Entered only when both its own search path and the search text
              * of its directory pass fit. */
-            cchName = strlen(findbuf.achName);
+            cchName = strlen(pfindbuf->achName);
             cchWork = cchDirectory + 1 + cchName + 1 + cchSpec;
             if (cchWork < CCHMAXPATH && cchDirectory + 1 + cchName + 4 < CCHMAXPATH) {
                 memcpy(szWork, szDirectory, cchDirectory);
                 szWork[cchDirectory] = '\\';
-                memcpy(szWork + cchDirectory + 1, findbuf.achName, cchName);
+                memcpy(szWork + cchDirectory + 1, pfindbuf->achName, cchName);
                 szWork[cchDirectory + 1 + cchName] = '\\';
                 memcpy(szWork + cchDirectory + 2 + cchName, szFileSpec, cchSpec + 1);
                 fContinue = SearchDirectory(szWork, usAttr, hwndList);
             }
         }
         if (fContinue) {
-            cSearch = 1;
-            usRc = DosFindNext(hdir, &findbuf, sizeof(findbuf), &cSearch);
+            cSearch = CFINDBATCH;
+            usRc = DosFindNext(hdir, afindbuf, sizeof(afindbuf), &cSearch);
         }
     }
     if (!fContinue && usRc == NO_ERROR)

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -25,7 +26,7 @@ Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, b
       fd_(std::move(dir)),
       dfd_(fd_.get()),
       dir_st_(dir_st),
-      spec_(spec),
+      spec_(owner.wildcard(spec)),
       filter_(filter),
       dots_(is_root ? 0 : 2) {
     ::clock_gettime(CLOCK_REALTIME, &read_at_);
@@ -52,11 +53,13 @@ Enumeration::Enumeration(Find& owner, std::shared_ptr<const Listing> listing,
       dfd_(listing->fd.valid() ? listing->fd.get() : fd_.get()),
       dir_st_(dir_st),
       cached_(std::move(listing)),
-      spec_(spec),
+      spec_(owner.wildcard(spec)),
       filter_(filter),
       dots_(is_root ? 0 : 2) {
     // The walk's own records answer only the pass right after the one that
     // made them; the read-ahead's any pass while they are young.
+    listed_ = cached_.get();
+    listed_cached_ = true;
     use_records_ = cached_->prepared ? !cached_->records.empty() || cached_->has_parent
                                      : cached_->serial + 1 == serial_ && !cached_->records.empty();
     dir_st_at_ = svc<Clock>().now_ms();
@@ -68,27 +71,33 @@ void Enumeration::set_parent_stat(const struct stat& st) {
 }
 
 const struct stat* Enumeration::last_directory(std::string_view name, std::uint64_t now_ms) const {
-    if (last_dir_len_ != name.size() || std::memcmp(last_dir_name_, name.data(), name.size()) != 0)
+    if (now_ms < given_at_ || now_ms - given_at_ > Find::kKeptRecordMs)
         return nullptr;
-    if (now_ms < last_dir_at_ || now_ms - last_dir_at_ > Find::kKeptRecordMs)
-        return nullptr;
-    return &last_dir_st_;
+    const std::size_t kept = std::min(given_, kGivenDirs);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const GivenDirs::Dir& d = given_dirs_->dirs[i];
+        if (d.length == name.size() && std::memcmp(d.name, name.data(), name.size()) == 0)
+            return &d.st;
+    }
+    return nullptr;
 }
 
 void Enumeration::note_directory(std::string_view name, const struct stat& st) {
-    if (name.size() >= sizeof last_dir_name_) {
-        last_dir_len_ = ~std::size_t{0};
+    if (name.size() > CCHMAXNAME)
         return;
-    }
-    std::memcpy(last_dir_name_, name.data(), name.size());
-    last_dir_len_ = name.size();
-    last_dir_st_ = st;
-    last_dir_at_ = call_at_;
+    if (!given_dirs_ && !(given_dirs_ = owner_.take_given_dirs()))
+        return;  // no room: the directory is looked at when entered
+    GivenDirs::Dir& d = given_dirs_->dirs[given_++ % kGivenDirs];
+    std::memcpy(d.name, name.data(), name.size());
+    d.length = name.size();
+    d.st = st;
 }
 
 Enumeration::~Enumeration() {
     if (buf_)
         owner_.give_buffer(std::move(buf_));
+    if (given_dirs_)
+        owner_.give_given_dirs(std::move(given_dirs_));
 }
 
 void Enumeration::describe(int drive, const std::string& rel, bool exact) {
@@ -101,7 +110,8 @@ void Enumeration::describe(int drive, const std::string& rel, bool exact) {
 
 void Enumeration::begin_call() {
     call_at_ = svc<Clock>().now_ms();
-    last_dir_len_ = ~std::size_t{0};
+    given_ = 0;
+    given_at_ = call_at_;
     if (!use_records_)
         return;
     if (cached_->prepared) {
@@ -109,9 +119,8 @@ void Enumeration::begin_call() {
         records_young_ =
             now >= cached_->records_at && now - cached_->records_at <= owner_.prepared_record_ms();
     } else {
-        const std::uint64_t now = svc<Clock>().now_ms();
-        records_young_ =
-            now >= cached_->records_at && now - cached_->records_at <= Find::kKeptRecordMs;
+        records_young_ = call_at_ >= cached_->records_at &&
+                         call_at_ - cached_->records_at <= Find::kKeptRecordMs;
     }
 }
 
@@ -139,8 +148,10 @@ bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& ty
         type = e.type;
         return true;
     }
-    if (recording_ && !filled_)
+    if (recording_ && !filled_) {
         fill_listing();
+        listed_ = recording_.get();
+    }
     if (recording_) {
         if (pos_ < recording_->entries.size()) {
             cur_ = pos_;
@@ -157,6 +168,7 @@ bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& ty
             owner_.listing_complete(std::move(recording_), read_at_);
         }
         recording_.reset();
+        listed_ = nullptr;
     }
     if (!stream_)
         return false;
@@ -294,7 +306,7 @@ bool Enumeration::next(FILEFINDBUF& rec) {
         if (dots_ > 0) {
             const char* name = dots_ == 2 ? "." : "..";
             --dots_;
-            if (!(filter_ & FILE_DIRECTORY) || !spec_.match(name))
+            if (!(filter_ & FILE_DIRECTORY) || !spec_->match(name))
                 continue;
             if (dots_ == 0 && records_young_ && cached_->has_parent) {
                 std::memcpy(&rec, cached_->parent.head, sizeof cached_->parent.head);
@@ -315,12 +327,22 @@ bool Enumeration::next(FILEFINDBUF& rec) {
         const char* name;
         std::size_t len;
         std::uint8_t type;
-        if (!next_raw(name, len, type)) {
+        if (listed_ && pos_ < listed_->entries.size()) {
+            // The next entry of the listing being given: the common case.
+            cur_ = pos_;
+            in_listing_ = listed_cached_ || keeping_;
+            const Listing::Entry& e = listed_->entries[pos_++];
+            name = listed_->names.data() + e.offset;
+            len = e.length;
+            type = e.type;
+        } else if (!next_raw(name, len, type)) {
             done_ = true;
             break;
         }
         const std::string_view view(name, len);
-        if (!platform_name(view) || !spec_.match(view))
+        // The pattern first: it refuses most names of a file pass at their
+        // first character.
+        if (!spec_->match(view) || !platform_name(view))
             continue;
         if (take(name, view, type, rec))
             return true;

@@ -27,6 +27,17 @@ namespace pm {
 
 class Find;
 
+// Room for the plain directories one answer gave (Enumeration::last_directory).
+struct GivenDirs {
+    static constexpr std::size_t kDirs = 16;
+    struct Dir {
+        std::size_t length;
+        char name[CCHMAXNAME];
+        struct stat st;
+    };
+    Dir dirs[kDirs];
+};
+
 class Enumeration {
   public:
     // Reads the directory dir afresh (dir_st: its stat).
@@ -48,7 +59,7 @@ class Enumeration {
     // Fills rec with the next entry that passes spec and filter; false at the end.
     bool next(FILEFINDBUF& rec);
     // Whether the file pattern holds '*' or '?': an empty answer is then no error.
-    bool has_wildcards() const { return spec_.has_wildcards(); }
+    bool has_wildcards() const { return spec_->has_wildcards(); }
 
     // For the enumeration of a subdirectory while this one is open: the
     // directory's descriptor (-1 when none can be had), its stat and when
@@ -56,9 +67,11 @@ class Enumeration {
     int directory_fd() { return dir_fd(); }
     const struct stat& directory_stat() const { return dir_st_; }
     std::uint64_t directory_stat_at() const { return dir_st_at_; }
-    // The stat of the entry given last, when that is the plain directory
-    // name and its stat is still young at now_ms; null otherwise.
+    // The stat of the plain directory name, when the last call gave it
+    // (among the last kGivenDirs it gave) and that stat is still young at
+    // now_ms; null otherwise.
     const struct stat* last_directory(std::string_view name, std::uint64_t now_ms) const;
+    static constexpr std::size_t kGivenDirs = GivenDirs::kDirs;
     // The parent directory's stat, young: it answers "..".
     void set_parent_stat(const struct stat& st);
 
@@ -86,12 +99,13 @@ class Enumeration {
     std::uint64_t dir_st_at_ = 0;
     struct stat parent_st_ {};
     bool has_parent_st_ = false;
-    // The plain directory given last, with its stat.
     std::uint64_t call_at_ = 0;  // when the current call began
-    char last_dir_name_[256];
-    std::size_t last_dir_len_ = ~std::size_t{0};
-    struct stat last_dir_st_ {};
-    std::uint64_t last_dir_at_ = 0;
+    // The plain directories the last call gave, with their stats: a caller
+    // that asks for many entries at a time enters each of them after. The
+    // room for them is the owner's, taken with the first one.
+    std::unique_ptr<GivenDirs> given_dirs_;
+    std::size_t given_ = 0;       // how many were given (the last kGivenDirs kept)
+    std::uint64_t given_at_ = 0;  // when the call that gave them began
     // While streaming the host directory.
     std::unique_ptr<char[]> buf_;
     std::optional<DirStream> stream_;
@@ -99,6 +113,9 @@ class Enumeration {
     std::size_t pos_ = 0;
     std::size_t cur_ = 0;      // the listing's entry last given by next_raw
     bool in_listing_ = false;  // whether it is one
+    // The listing given from: the cached one, or recording_ once filled.
+    const Listing* listed_ = nullptr;
+    bool listed_cached_ = false;
     // Whether the listing's records may answer at all, and in this call.
     bool use_records_ = false;
     bool records_young_ = false;
@@ -107,7 +124,7 @@ class Enumeration {
     bool keeping_ = false;                // recording_ is the whole directory
     std::optional<RawEntry> pending_;     // read, not yet given (no memory to record it)
     struct timespec read_at_ {};
-    Wildcard spec_;
+    std::shared_ptr<const Wildcard> spec_;
     USHORT filter_;
     int dots_;  // "." and ".." still to offer
     bool done_ = false;

@@ -102,6 +102,25 @@ void Find::set_readahead_settings(const ReadAheadSettings& s) {
     readahead_->set(t);
 }
 
+std::unique_ptr<GivenDirs> Find::take_given_dirs() {
+    if (given_dirs_.empty())
+        return std::unique_ptr<GivenDirs>(new (std::nothrow) GivenDirs);
+    std::unique_ptr<GivenDirs> g = std::move(given_dirs_.back());
+    given_dirs_.pop_back();
+    return g;
+}
+
+void Find::give_given_dirs(std::unique_ptr<GivenDirs> g) {
+    // As many as are ever in use at once are kept: one per open directory pass.
+    if (given_dirs_.size() < 64) {
+        try {
+            given_dirs_.push_back(std::move(g));
+        } catch (const std::bad_alloc&) {
+            // Not kept: freed.
+        }
+    }
+}
+
 void Find::listing_complete(std::unique_ptr<Listing> l, const struct timespec& read_at) {
     try {
         readahead_->listed(*l);
@@ -172,34 +191,47 @@ USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
 Enumeration* Find::open_parent(const PlatformPath& path) {
     if (path.dirs.empty())
         return nullptr;
+    // The parent's path is this long: the others open are told by that.
+    const std::size_t n = path.dirs.size() - 1;
+    std::size_t length = n > 0 ? n - 1 : 0;
+    for (std::size_t i = 0; i < n; ++i)
+        length += path.dirs[i].size();
     for (const OpenDir& d : open_dirs_) {
-        if (d.drive == path.drive && d.exact && is_joined(d.rel, path.dirs, path.dirs.size() - 1))
+        if (d.handle != 0 && d.rel.size() == length && d.drive == path.drive && d.exact &&
+            is_joined(d.rel, path.dirs, n))
             return handles_.lookup(d.handle);
     }
     return nullptr;
 }
 
 void Find::note_open(HDIR h, const PlatformPath& path, bool exact) {
+    // A place an ended enumeration left keeps its memory for the next.
+    OpenDir* d = nullptr;
+    for (OpenDir& o : open_dirs_) {
+        if (o.handle == 0) {
+            d = &o;
+            break;
+        }
+    }
     try {
-        OpenDir& d = open_dirs_.emplace_back();
-        d.handle = h;
-        d.drive = path.drive;
-        d.exact = exact;
-        join_into(d.rel, path.dirs, path.dirs.size());
+        if (!d)
+            d = &open_dirs_.emplace_back();
+        join_into(d->rel, path.dirs, path.dirs.size());
     } catch (const std::bad_alloc&) {
         // Unknown as a parent: its subdirectories are found from the drive's.
-        if (!open_dirs_.empty() && open_dirs_.back().handle == h)
-            open_dirs_.pop_back();
+        return;
     }
+    d->handle = h;
+    d->drive = path.drive;
+    d->exact = exact;
 }
 
 void Find::forget_open(HDIR h) {
-    for (std::size_t i = 0; i < open_dirs_.size(); ++i) {
-        if (open_dirs_[i].handle != h)
-            continue;
-        std::swap(open_dirs_[i], open_dirs_.back());
-        open_dirs_.pop_back();
-        return;
+    for (OpenDir& d : open_dirs_) {
+        if (d.handle == h) {
+            d.handle = 0;
+            return;
+        }
     }
 }
 
@@ -333,7 +365,7 @@ USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT a
     if (pfd < 0)
         return kNotStarted;
     const std::string& name = path.dirs.back();
-    std::string spelt;
+    std::string& spelt = spelt_;
     UniqueFd fd(open_child_dir(pfd, name, spelt));
     if (!fd.valid() && (errno == EMFILE || errno == ENFILE) && readahead_->give_way(false)) {
         fd.reset(open_child_dir(pfd, name, spelt));
@@ -360,7 +392,7 @@ USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT a
             return NO_ERROR;
         }
     }
-    std::string rel;
+    std::string& rel = rel_;
     join_into(rel, path.dirs, path.dirs.size() - 1);
     if (!rel.empty())
         rel += '/';
@@ -386,7 +418,14 @@ USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHOR
 
     DriveMap& map = svc<DriveMap>();
     map.ensure_loaded();
-    const PlatformPath path = split_platform_path(spec, map.current());
+    // The path is split into the memory of the call before, given back at
+    // the end (a call made meanwhile splits into memory of its own).
+    struct Reused {
+        PathSplitter& spare;
+        PathSplitter splitter;
+        ~Reused() { spare = std::move(splitter); }
+    } reused{splitter_, std::move(splitter_)};
+    const PlatformPath& path = reused.splitter.split(spec, map.current());
     if (!path.valid || !map.mapped(path.drive))
         return ERROR_PATH_NOT_FOUND;
     std::unique_ptr<Enumeration> e;
@@ -456,6 +495,8 @@ USHORT APIENTRY DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFI
     const USHORT rc = svc<Find>().first(pszFSpec, phdir, usAttribute, pfindbuf, cbBuf, pcSearch);
     if (rc == NO_ERROR)
         note_found_first(pszFSpec, *phdir, pfindbuf, *pcSearch);
+    else
+        note_asked_first(pszFSpec);
     return rc;
 }
 

@@ -53,6 +53,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <os2.h>
@@ -67,6 +68,7 @@
 #include "doscalls/local_time.h"
 #include "doscalls/readahead.h"
 #include "doscalls/unique_fd.h"
+#include "doscalls/wildcard.h"
 
 namespace pm {
 
@@ -94,6 +96,10 @@ class Find : public Service {
     std::unique_ptr<char[]> take_buffer() { return buffers_.take(); }
     void give_buffer(std::unique_ptr<char[]> b) { buffers_.give(std::move(b)); }
     std::unique_ptr<Listing> take_listing() { return cache_.take_listing(); }
+    // Room an enumeration's answers keep their subdirectories in; null
+    // when there is no memory for it.
+    std::unique_ptr<GivenDirs> take_given_dirs();
+    void give_given_dirs(std::unique_ptr<GivenDirs> g);
     // A listing the walk read to its end: kept for the pass after, and its
     // subdirectories read ahead.
     void listing_complete(std::unique_ptr<Listing> l, const struct timespec& read_at);
@@ -101,6 +107,7 @@ class Find : public Service {
     UniqueFd reopen(int drive, const std::string& rel, const struct stat& st);
     KernelFs& kernel_fs() { return *kernel_fs_; }
     LocalTimes& times() { return times_; }
+    std::shared_ptr<const Wildcard> wildcard(std::string_view spec) { return wildcards_.get(spec); }
     std::size_t listing_limit() const { return listing_limit_; }
     std::uint64_t prepared_record_ms() const { return prepared_record_ms_; }
     void count_read() { ++reads_; }
@@ -137,7 +144,7 @@ class Find : public Service {
     // The enumerations open, by the path asked for: the parent of a
     // directory asked for next is found among them.
     struct OpenDir {
-        HDIR handle = 0;
+        HDIR handle = 0;  // 0: a free place, its memory kept for the next
         int drive = -1;
         std::string rel;     // the path's components joined by '/'
         bool exact = false;  // the directory is at rel as spelt
@@ -158,6 +165,8 @@ class Find : public Service {
     ListingCache cache_;
     ReadBuffers buffers_;
     LocalTimes times_;
+    WildcardCache wildcards_;
+    std::vector<std::unique_ptr<GivenDirs>> given_dirs_;  // room not in use
     std::shared_ptr<KernelFs> kernel_fs_;
     std::unique_ptr<ReadAhead> readahead_;
     bool single_step_ = false;
@@ -167,6 +176,8 @@ class Find : public Service {
     unsigned long long reads_ = 0, reuses_ = 0, record_reuses_ = 0;
     unsigned long long prepared_used_ = 0, prepared_stale_ = 0, prepared_record_reuses_ = 0;
     std::uint64_t serial_ = 0;  // of the last enumeration started
+    PathSplitter splitter_;     // the DosFindFirst paths, split into kept memory
+    std::string spelt_, rel_;   // start_below's, their memory kept
 };
 
 }  // namespace pm

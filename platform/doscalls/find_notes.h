@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include <os2.h>
 
@@ -24,6 +24,8 @@ class FindNotes : public Service {
   public:
     // After a DosFindFirst that answered entries under *phdir.
     void first(std::string_view spec, HDIR h, const FILEFINDBUF* buf, USHORT count);
+    // After one that answered none: its spec was asked for all the same.
+    void asked(std::string_view spec);
     // After a DosFindNext that answered entries.
     void next(HDIR h, const FILEFINDBUF* buf, USHORT count);
     // A directory that could not be opened or read; `which` tells it from
@@ -37,12 +39,15 @@ class FindNotes : public Service {
 
     std::uint64_t serial_ = 0;
     std::size_t longest_spec_ = 0;
-    std::unordered_map<HDIR, std::size_t> dir_chars_;  // the directory's length, by handle
+    // The directory's length by handle (kUnknown: none noted), made once.
+    static constexpr std::uint16_t kUnknown = 0xFFFF;
+    std::vector<std::uint16_t> dir_chars_;
     std::string last_unreadable_;
 };
 
 // The platform's entry points call these after a successful answer.
 void note_found_first(PCSZ spec, HDIR h, const FILEFINDBUF* buf, USHORT count);
+void note_asked_first(PCSZ spec);
 void note_found_next(HDIR h, const FILEFINDBUF* buf, USHORT count);
 
 }  // namespace pm

@@ -21,9 +21,12 @@ USHORT nothing_left(PUSHORT count) {
 }  // namespace
 
 std::string_view search_directory(std::string_view path) {
-    const std::size_t slash = path.find_last_of("\\/");
-    if (slash == std::string_view::npos)
+    std::size_t slash = path.size();
+    while (slash > 0 && path[slash - 1] != '\\' && path[slash - 1] != '/')
+        --slash;
+    if (slash == 0)
         return path;
+    --slash;
     // A drive's root keeps its backslash.
     if (slash > 0 && path[slash - 1] == ':')
         return path.substr(0, slash + 1);

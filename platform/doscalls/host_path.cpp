@@ -16,7 +16,6 @@ namespace pm {
 namespace {
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-constexpr std::string_view kSeparators = "\\/";
 
 // One call for the whole exact path: no link is followed and nothing can
 // leave the drive's directory. Answers -1 with errno (ENOSYS where the host
@@ -69,41 +68,109 @@ int open_child_dir(int dir_fd, const std::string& name, std::string& spelt) {
 }
 
 PlatformPath split_platform_path(std::string_view path, int current_drive) {
-    PlatformPath out;
+    PathSplitter s;
+    s.split(path, current_drive);
+    return std::move(s.path());
+}
+
+const PlatformPath& PathSplitter::split(std::string_view path, int current_drive) {
+    PlatformPath& out = path_;
     out.drive = current_drive;
+    out.valid = false;
+    out.last.clear();
+    std::size_t kept = 0;  // the components so far; out.dirs beyond them are spare
+    const auto done = [&]() -> const PlatformPath& {
+        // Shrinking keeps the list's memory; the names past it go.
+        out.dirs.resize(kept);
+        return out;
+    };
+    const int drive_before = drive_;
+    drive_ = -1;  // until this split has read its names
     if (path.size() >= 2 && path[1] == ':') {
         const char c = ascii_lower(path[0]);
         if (c < 'a' || c > 'z')
-            return out;
+            return done();
         out.drive = c - 'a';
         path.remove_prefix(2);
     }
     if (out.drive < 0)
-        return out;
-    // The backslash separates, and so does '/', which no host name holds.
-    const std::size_t last = path.find_last_of(kSeparators);
-    out.last = std::string(last == std::string_view::npos ? path : path.substr(last + 1));
-    std::string_view dirs =
-        last == std::string_view::npos ? std::string_view() : path.substr(0, last);
+        return done();
+    // The backslash separates, and so does '/', which no host name holds
+    // (and few paths do: without one, each name is found by a memchr).
+    const auto is_separator = [](char c) { return c == '\\' || c == '/'; };
+    std::size_t last = path.size();
+    while (last > 0 && !is_separator(path[last - 1]))
+        --last;
+    out.last.assign(path.substr(last));
     out.valid = true;
-    while (!dirs.empty()) {
-        const std::size_t sep = dirs.find_first_of(kSeparators);
-        const std::string_view comp = dirs.substr(0, sep);
-        dirs = sep == std::string_view::npos ? std::string_view() : dirs.substr(sep + 1);
+    // The directory part: everything before the last separator.
+    const std::size_t end = last > 0 ? last - 1 : 0;
+    const std::string_view dirs = path.substr(0, end);
+
+    // The first names the last split read, where this part is written the
+    // same up to a separator after them, are in place: reading goes on
+    // from there.
+    std::size_t at = 0;
+    std::size_t shared = 0;
+    if (drive_before >= 0 && out.drive == drive_before) {
+        for (std::size_t from = 0; shared < ends_.size(); ++shared) {
+            const std::size_t e = ends_[shared];
+            if (e > dirs.size() || (e < dirs.size() && !is_separator(dirs[e])) ||
+                std::memcmp(text_.data() + from, dirs.data() + from, e - from) != 0)
+                break;
+            from = e;
+            at = e;
+        }
+    }
+    kept = shared;
+    ends_.resize(shared);
+    text_.resize(at);
+    text_.append(dirs.substr(at));
+    drive_ = out.drive;
+    bool recording = true;  // whether ends_ still follows the names
+
+    const bool slashes = end > at && std::memchr(dirs.data() + at, '/', end - at) != nullptr;
+    while (at < end) {
+        std::size_t sep = at;
+        if (slashes) {
+            while (sep < end && !is_separator(dirs[sep]))
+                ++sep;
+        } else if (const void* b = std::memchr(dirs.data() + at, '\\', end - at)) {
+            sep = static_cast<std::size_t>(static_cast<const char*>(b) - dirs.data());
+        } else {
+            sep = end;
+        }
+        const std::string_view comp = dirs.substr(at, sep - at);
+        at = sep + 1;
         if (comp.empty() || comp == ".")
             continue;
         if (comp == "..") {
-            if (!out.dirs.empty())
-                out.dirs.pop_back();
+            if (kept > 0)
+                --kept;
+            // The names from here on may be written over: none is known.
+            ends_.resize(std::min(ends_.size(), kept));
+            recording = false;
             continue;
         }
         // A platform name never ends in a blank: such a component names
         // nothing.
-        if (comp.back() == ' ')
+        if (comp.back() == ' ') {
             out.valid = false;
-        out.dirs.emplace_back(comp);
+            recording = false;
+        }
+        // The walk asks below the directory it asked for before: most names
+        // are already in place.
+        if (kept < out.dirs.size()) {
+            if (out.dirs[kept] != comp)
+                out.dirs[kept].assign(comp);
+        } else {
+            out.dirs.emplace_back(comp);
+        }
+        ++kept;
+        if (recording)
+            ends_.push_back(sep);
     }
-    return out;
+    return done();
 }
 
 OpenedDir open_platform_dir(int root_fd, const std::string& root_path,

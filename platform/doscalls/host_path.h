@@ -32,6 +32,25 @@ struct PlatformPath {
 // Splits a path; a path without "X:" is on the current drive. The last
 // component is everything after the last separator.
 PlatformPath split_platform_path(std::string_view path, int current_drive);
+// Splits path after path into the same memory, as split_platform_path
+// does: what an enumeration per directory uses, so that it allocates
+// nothing. The names a path shares with the one before, written the same
+// up to a separator, are not read again: a walk asks below the directory
+// it asked for last, or beside it.
+class PathSplitter {
+  public:
+    const PlatformPath& split(std::string_view path, int current_drive);
+    PlatformPath& path() { return path_; }
+
+  private:
+    PlatformPath path_;
+    // What the last split read: the drive, the directory part as written,
+    // and where in it each of the first names of path_.dirs ends (only so
+    // far as no ".." or name that is no platform name came before).
+    int drive_ = -1;
+    std::string text_;
+    std::vector<std::size_t> ends_;
+};
 
 // Result of a lookup: an open directory, or the errno that stopped it
 // (ENOENT: a component is missing, ENOTDIR: a component is no directory).

@@ -31,6 +31,34 @@ bool is_joined(const std::string& rel, const std::vector<std::string>& dirs) {
     return at == rel.size();
 }
 
+// The first eight bytes of a name, ASCII letters in lower case, as one
+// number that orders as they do; a shorter name padded with NULs.
+std::uint64_t folded_head(const char* name, std::size_t length) {
+    const auto byte = [name](std::size_t i) {
+        return std::uint64_t{static_cast<unsigned char>(name[i])};
+    };
+    std::uint64_t x = 0;  // the first byte lowest
+    if (length >= 8) {
+        // One load where the host's order allows.
+        x = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24 | byte(4) << 32 | byte(5) << 40 |
+            byte(6) << 48 | byte(7) << 56;
+    } else {
+        for (std::size_t i = 0; i < length; ++i)
+            x |= byte(i) << (8 * i);
+    }
+    // Each byte from 'A' to 'Z' gains 0x20, all eight at once: a byte's top
+    // bit tells whether its low seven are at least 'A', and past 'Z'.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kTops = 0x8080808080808080ull;
+    const std::uint64_t low = x & ~kTops;
+    const std::uint64_t from_a = low + (0x80 - 'A') * kOnes;
+    const std::uint64_t past_z = low + (0x80 - 'Z' - 1) * kOnes;
+    const std::uint64_t upper = from_a & ~past_z & ~x & kTops;
+    x |= upper >> 2;
+    // The first byte most significant.
+    return __builtin_bswap64(x);
+}
+
 }  // namespace
 
 bool unchanged_since(const Listing& l, const struct stat& st) {
@@ -71,8 +99,25 @@ bool names_in_order(std::string_view a, std::string_view b) {
 }
 
 void Listing::sort_by_name() {
-    std::sort(entries.begin(), entries.end(),
-              [this](const Entry& a, const Entry& b) { return names_in_order(name(a), name(b)); });
+    // Most names differ in their first eight letters: those, folded, make
+    // one number per entry (kept in the record fields, which hold nothing
+    // yet), and only names equal so far are compared whole. A shorter name
+    // is padded with NULs, which no name holds: it comes first, as in
+    // names_in_order.
+    for (Entry& e : entries) {
+        const std::uint64_t key = folded_head(names.data() + e.offset, e.length);
+        e.record = static_cast<std::uint32_t>(key >> 32);
+        e.dir_stat = static_cast<std::uint32_t>(key);
+    }
+    std::sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
+        if (a.record != b.record)
+            return a.record < b.record;
+        if (a.dir_stat != b.dir_stat)
+            return a.dir_stat < b.dir_stat;
+        return names_in_order(name(a), name(b));
+    });
+    for (Entry& e : entries)
+        e.record = e.dir_stat = kNoRecord;
 }
 
 void ListingPool::give(std::shared_ptr<Listing>& l) {

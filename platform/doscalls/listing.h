@@ -79,7 +79,7 @@ struct Listing {
         return e.dir_stat == kNoRecord ? nullptr : &dir_stats[e.dir_stat];
     }
     // Puts the entries in name order (names_in_order), as the platform's
-    // file system keeps them.
+    // file system keeps them. For a listing as read: no records yet.
     void sort_by_name();
 };
 

@@ -136,14 +136,16 @@ PackedTime LocalTimes::pack_anew(std::time_t t) {
         // Before 1980 or after 2107 there: clamped to the nearer end.
         return day < kDay1980 ? pack_fields(1979, 1, 1, 0, 0, 0) : pack_fields(2108, 1, 1, 0, 0, 0);
     }
-    // Remember the local day, as far as this offset holds in it.
+    // Remember the local day, as far as this offset holds in it, before the
+    // one remembered last.
     const std::int64_t midnight = static_cast<std::int64_t>(day * 86400) - offset;
     from = std::max(from, midnight);
     to = std::min(to, midnight + 86400);
-    day_from_ = static_cast<std::uint64_t>(from);
-    day_length_ = static_cast<std::uint64_t>(to - from);
-    day_into_ = static_cast<std::uint32_t>(from - midnight);
-    day_date_ = date;
+    days_[1] = days_[0];
+    days_[0].from = static_cast<std::uint64_t>(from);
+    days_[0].length = static_cast<std::uint64_t>(to - from);
+    days_[0].into = static_cast<std::uint32_t>(from - midnight);
+    days_[0].date = date;
     return {date, time_of(secs)};
 }
 

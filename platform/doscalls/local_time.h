@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include <os2.h>
@@ -28,19 +29,27 @@ PackedTime pack_local_time(std::time_t t);
 class LocalTimes {
   public:
     PackedTime pack(std::time_t t) {
-        // Most times fall on the local day of the one before (a record's two
-        // times, the files of one directory): that day is remembered.
-        const std::uint64_t into = static_cast<std::uint64_t>(t) - day_from_;
-        if (into < day_length_)
-            return {day_date_, time_of(static_cast<std::uint32_t>(into + day_into_))};
+        // Most times fall on a local day of the two before: the files of one
+        // directory, and a record's access time, which is mostly the same
+        // day for every record. The two days are remembered, the one used
+        // last first.
+        if (const std::uint64_t into = static_cast<std::uint64_t>(t) - days_[0].from;
+            into < days_[0].length)
+            return days_[0].at(into);
+        if (const std::uint64_t into = static_cast<std::uint64_t>(t) - days_[1].from;
+            into < days_[1].length) {
+            std::swap(days_[0], days_[1]);
+            return days_[0].at(into);
+        }
         return pack_anew(t);
     }
 
   private:
     static FTIME time_of(std::uint32_t secs) {
-        const std::uint32_t minutes = secs / 60;
-        return static_cast<FTIME>(((minutes / 60) << 11) | ((minutes % 60) << 5) |
-                                  ((secs % 60) / 2));
+        const std::uint32_t hours = secs / 3600;
+        const std::uint32_t rest = secs - hours * 3600;
+        const std::uint32_t minutes = rest / 60;
+        return static_cast<FTIME>((hours << 11) | (minutes << 5) | ((rest - minutes * 60) / 2));
     }
     PackedTime pack_anew(std::time_t t);
 
@@ -64,13 +73,19 @@ class LocalTimes {
     bool build(Span& span, std::int64_t from);
     std::array<Span, kSpans> spans_{};
     bool usable_ = true;  // false once the zone counts leap seconds
-    // The remembered day: from day_from_ (UTC) for day_length_ seconds the
-    // date is day_date_, and the time of day day_into_ seconds more than the
-    // seconds since day_from_ (the part of a local day under one offset).
-    std::uint64_t day_from_ = 0;
-    std::uint64_t day_length_ = 0;
-    std::uint32_t day_into_ = 0;
-    FDATE day_date_ = 0;
+    // A remembered day: from `from` (UTC) for `length` seconds the date is
+    // `date`, and the time of day `into` seconds more than the seconds
+    // since `from` (the part of a local day under one offset).
+    struct Day {
+        std::uint64_t from = 0;
+        std::uint64_t length = 0;
+        std::uint32_t into = 0;
+        FDATE date = 0;
+        PackedTime at(std::uint64_t since) const {
+            return {date, time_of(static_cast<std::uint32_t>(since + into))};
+        }
+    };
+    std::array<Day, 2> days_{};
 };
 
 }  // namespace pm

@@ -82,7 +82,7 @@ Wildcard::Wildcard(std::string_view spec) {
     }
 }
 
-bool Wildcard::match(std::string_view name) const {
+bool Wildcard::match_other(std::string_view name) const {
     switch (kind_) {
         case Kind::Nothing:
             return false;
@@ -157,6 +157,19 @@ bool Wildcard::general(std::string_view name) const {
     if (dotless_end_ == std::string::npos || name.find('.') != std::string_view::npos)
         return false;
     return (cur[dotless_end_ / kBits] >> (dotless_end_ % kBits)) & 1;
+}
+
+std::shared_ptr<const Wildcard> WildcardCache::get(std::string_view spec) {
+    for (const Kept& k : kept_) {
+        if (k.pattern && k.spec == spec)
+            return k.pattern;
+    }
+    auto made = std::make_shared<const Wildcard>(spec);
+    Kept& k = kept_[next_];
+    next_ = (next_ + 1) % kKept;
+    k.spec.assign(spec);
+    k.pattern = made;
+    return made;
 }
 
 }  // namespace pm

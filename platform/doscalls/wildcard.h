@@ -6,22 +6,34 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/ascii.h"
 
 namespace pm {
 
 class Wildcard {
   public:
     explicit Wildcard(std::string_view spec);
-    bool match(std::string_view name) const;
+    bool match(std::string_view name) const {
+        // Every name, the directory pass's "*.*", is asked for most; then a
+        // pattern's first letter, which most names of a file pass fail.
+        if (kind_ == Kind::All)
+            return true;
+        if (head_ > 0 && (name.empty() || ascii_lower(name[0]) != pat_[0]))
+            return false;
+        return match_other(name);
+    }
     bool has_wildcards() const { return wild_; }
 
   private:
     enum class Kind { Nothing, All, Suffix, Exact, General };
     using Word = std::uint64_t;
     static constexpr std::size_t kBits = 64;
+    bool match_other(std::string_view name) const;
     bool general(std::string_view name) const;
     void close(Word* set, bool optional_q) const;
     Kind kind_ = Kind::Nothing;
@@ -56,6 +68,22 @@ class Wildcard {
     // and end with them, which most names fail at once.
     std::size_t head_ = 0;
     std::size_t tail_ = 0;
+};
+
+// The patterns asked for lately, each made once: a walk asks for the same
+// two in every directory.
+class WildcardCache {
+  public:
+    std::shared_ptr<const Wildcard> get(std::string_view spec);
+
+  private:
+    static constexpr std::size_t kKept = 4;
+    struct Kept {
+        std::string spec;
+        std::shared_ptr<const Wildcard> pattern;
+    };
+    std::array<Kept, kKept> kept_;
+    std::size_t next_ = 0;  // the place the next new one takes
 };
 
 }  // namespace pm

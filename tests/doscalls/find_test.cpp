@@ -216,6 +216,54 @@ TEST(PlatformPathTest, SplitsAtBackslashesAndSlashesAndResolvesDotsByName) {
     EXPECT_FALSE(pm::split_platform_path("\\A\\*", -1).valid) << "no drive at all";
 }
 
+// Splitting one path after another into the same memory gives each what
+// it gives alone, whatever it shares with the one before: the walk's way
+// down and beside, and names written otherwise, undone by "..", ending in
+// a blank or on another drive.
+TEST(PlatformPathTest, EachPathSplitAfterAnotherIsSplitAsAlone) {
+    const char* const paths[] = {
+        "C:\\A\\B\\*.EXE",
+        "C:\\A\\B\\*.*",
+        "C:\\A\\B\\C\\*.EXE",
+        "C:\\A\\B\\C\\*.*",
+        "C:\\A\\B\\D\\*.EXE",
+        "C:\\A\\BX\\*",
+        "C:\\A\\B",
+        "C:\\A\\B\\",
+        "C:\\A\\B\\..\\E\\*",
+        "C:\\A\\B\\F\\*",
+        "C:\\A\\.\\B\\G\\*",
+        "C:\\A/B\\G\\*",
+        "C:\\A\\B \\H\\*",
+        "C:\\A\\B\\H\\*",
+        "D:\\A\\B\\H\\*",
+        "C:\\A\\B\\H\\*",
+        "\\A\\B\\*",
+        "A\\B\\*",
+        "C:A\\B\\*",
+        "C:\\A\\B\\..\\..\\X\\*",
+        "C:\\A\\B\\*",
+        "C:\\\\A\\B\\*",
+        "1:\\A\\B\\*",
+        "C:\\A\\B\\*",
+        "C:\\AB\\*",
+        "C:\\A\\*",
+        "C:\\*",
+        "C:\\A\\B\\C\\D\\E\\*",
+    };
+    pm::PathSplitter splitter;
+    for (int round = 0; round < 2; ++round) {
+        for (const char* path : paths) {
+            const pm::PlatformPath alone = pm::split_platform_path(path, 4);
+            const pm::PlatformPath& p = splitter.split(path, 4);
+            EXPECT_EQ(p.valid, alone.valid) << path;
+            EXPECT_EQ(p.drive, alone.drive) << path;
+            EXPECT_EQ(p.dirs, alone.dirs) << path;
+            EXPECT_EQ(p.last, alone.last) << path;
+        }
+    }
+}
+
 TEST_F(FindTest, PathsAreLookedUpIgnoringCaseAndNeverLeaveTheDrive) {
     t.make({
         {"drive/Sub/Inner/found.txt"},
@@ -692,8 +740,24 @@ TEST_F(FindTest, ALargeDirectoryIsStreamedAndEveryEntryComesOnce) {
 // letters without regard to case, then by bytes; files and directories
 // alike, whether the walk reads the directory or the read-ahead has it.
 TEST_F(FindTest, EachDirectoryGivesItsNamesInNameOrder) {
-    const std::vector<std::string> in_order = {"10", "9", "_x", "A", "a", "Ab",
-                                               "aB", "B", "b",  "Z", "~", "\xc3\xa9t\xc3\xa9"};
+    // Past eight letters too, where names alike so far are told apart.
+    const std::vector<std::string> in_order = {"10",
+                                               "9",
+                                               "_x",
+                                               "A",
+                                               "a",
+                                               "Ab",
+                                               "aB",
+                                               "B",
+                                               "b",
+                                               "longname",
+                                               "Longname_x",
+                                               "longnameA",
+                                               "LONGNAMEb",
+                                               "longnameB",
+                                               "Z",
+                                               "~",
+                                               "\xc3\xa9t\xc3\xa9"};
     t.dir("d");
     for (auto it = in_order.rbegin(); it != in_order.rend(); ++it) {
         if (*it == "B" || *it == "~")
