@@ -22,6 +22,7 @@ class Clock : public Service {
         now_ = t;
     }
     void advance(std::uint64_t ms) { now_ += ms; }
+    bool manual() const { return manual_; }
 
   private:
     bool manual_ = false;
