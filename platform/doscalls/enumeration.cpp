@@ -94,8 +94,8 @@ Enumeration::~Enumeration() {
 void Enumeration::describe(int drive, const std::string& rel, bool exact) {
     if (!recording_)
         return;
-    recording_->drive = drive;
-    recording_->rel = rel;
+    recording_->id.drive = drive;
+    recording_->id.rel = rel;
     recording_->exact = exact;
 }
 
@@ -121,7 +121,7 @@ int Enumeration::dir_fd() {
         // of the directory at its drive and path): the directory is opened
         // once, if it is still the one listed.
         reopened_ = true;
-        fd_ = owner_.reopen(cached_->drive, cached_->rel, dir_st_);
+        fd_ = owner_.reopen(cached_->id, dir_st_);
         dfd_ = fd_.get();
     }
     return dfd_;
@@ -187,32 +187,30 @@ void Enumeration::note_read_error() {
 
 void Enumeration::fill_listing() {
     filled_ = true;
-    RawEntry e;
-    while (recording_->entries.size() < owner_.listing_limit()) {
-        if (!stream_->next(e)) {
-            // The whole directory: its entries in name order. One whose read
-            // failed (removed meanwhile, say) gives what was read, and is
-            // not kept.
+    RawEntry pending;
+    switch (recording_->fill(*stream_, owner_.listing_limit(), &pending)) {
+        case Listing::Fill::whole:
+        case Listing::Fill::failed:
+            // The whole directory, in name order; one whose read failed
+            // (removed meanwhile, say) gives what was read, and is not kept.
             keeping_ = stream_->complete();
             note_read_error();
-            recording_->sort_by_name();
             stream_.reset();
             owner_.give_buffer(std::move(buf_));
             return;
-        }
-        try {
-            recording_->add(e.name, e.length, e.type);
-        } catch (const std::bad_alloc&) {
+        case Listing::Fill::no_memory:
             // No memory to hold it: what was read comes as read, then the
             // rest as it streams (the entry just read among them).
-            pending_ = e;
+            pending_ = pending;
             keeping_ = false;
             return;
-        }
+        case Listing::Fill::too_big:
+        case Listing::Fill::cancelled:
+            // Too big to hold: what was read comes in the host's order, then
+            // the rest as it streams, and nothing is kept.
+            keeping_ = false;
+            return;
     }
-    // Too big to hold: what was read comes in the host's order, then the
-    // rest as it streams, and nothing is kept.
-    keeping_ = false;
 }
 
 void Enumeration::keep(const FILEFINDBUF& rec, const struct stat* dir) {

@@ -102,7 +102,7 @@ class Enumeration {
     // Whether the listing's records may answer at all, and in this call.
     bool use_records_ = false;
     bool records_young_ = false;
-    std::unique_ptr<Listing> recording_;  // what this pass read, to keep
+    std::shared_ptr<Listing> recording_;  // what this pass read, to keep
     bool filled_ = false;                 // recording_ holds what it will
     bool keeping_ = false;                // recording_ is the whole directory
     std::optional<RawEntry> pending_;     // read, not yet given (no memory to record it)

@@ -93,12 +93,12 @@ class Find : public Service {
     std::uint64_t next_serial() { return ++serial_; }
     std::unique_ptr<char[]> take_buffer() { return buffers_.take(); }
     void give_buffer(std::unique_ptr<char[]> b) { buffers_.give(std::move(b)); }
-    std::unique_ptr<Listing> take_listing() { return cache_.take_listing(); }
+    std::shared_ptr<Listing> take_listing() { return listings_.take(); }
     // A listing the walk read to its end: kept for the pass after, and its
     // subdirectories read ahead.
-    void listing_complete(std::unique_ptr<Listing> l, const struct timespec& read_at);
-    // The directory rel of drive opened again, if it is still the one of st.
-    UniqueFd reopen(int drive, const std::string& rel, const struct stat& st);
+    void listing_complete(std::shared_ptr<Listing> l, const struct timespec& read_at);
+    // The directory id opened again, if it is still the one of st.
+    UniqueFd reopen(const DirId& id, const struct stat& st);
     KernelFs& kernel_fs() { return *kernel_fs_; }
     LocalTimes& times() { return times_; }
     std::size_t listing_limit() const { return listing_limit_; }
@@ -138,9 +138,8 @@ class Find : public Service {
     // directory asked for next is found among them.
     struct OpenDir {
         HDIR handle = 0;
-        int drive = -1;
-        std::string rel;     // the path's components joined by '/'
-        bool exact = false;  // the directory is at rel as spelt
+        DirId id;            // as asked for
+        bool exact = false;  // the directory is at id as spelt
     };
     Enumeration* open_parent(const PlatformPath& path);
     void note_open(HDIR h, const PlatformPath& path, bool exact);
@@ -155,7 +154,8 @@ class Find : public Service {
     FindHandles handles_;
     std::vector<OpenDir> open_dirs_;
     bool started_exact_ = false;  // of the enumeration start() made
-    ListingCache cache_;
+    ListingPool listings_;        // before those that give back to it
+    ListingCache cache_{listings_};
     ReadBuffers buffers_;
     LocalTimes times_;
     std::shared_ptr<KernelFs> kernel_fs_;

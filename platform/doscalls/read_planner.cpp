@@ -1,0 +1,386 @@
+#include "doscalls/read_planner.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <os2.h>
+
+#include "doscalls/host_path.h"
+
+namespace pm {
+
+namespace {
+
+USHORT attributes_of(const Listing::Record& r) {
+    USHORT a;
+    std::memcpy(&a, r.head + offsetof(FILEFINDBUF, attrFile), sizeof a);
+    return a;
+}
+
+}  // namespace
+
+WalkPlace child_place(const WalkPlace& parent, std::size_t index) {
+    WalkPlace p = parent;
+    p += static_cast<char>((index >> 8) & 0xFF);
+    p += static_cast<char>(index & 0xFF);
+    return p;
+}
+
+WalkPlace root_place(unsigned number) {
+    return child_place(WalkPlace(), number & 0xFFFF);
+}
+
+bool is_within(const WalkPlace& place, const WalkPlace& ancestor) {
+    return place.size() >= ancestor.size() && place.compare(0, ancestor.size(), ancestor) == 0;
+}
+
+ReadPlanner::ReadPlanner(ReadPool& pool, ListingPool& spare, const PlannerSettings& s)
+    : pool_(pool), spare_(spare), s_(s) {}
+
+void ReadPlanner::set_drive(int drive, std::shared_ptr<UniqueFd> fd) {
+    if (drive >= 0 && drive < 26)
+        drives_[static_cast<std::size_t>(drive)] = std::move(fd);
+}
+
+bool ReadPlanner::has_drive(int drive) const {
+    return drive >= 0 && drive < 26 && drives_[static_cast<std::size_t>(drive)];
+}
+
+bool ReadPlanner::holds_drives() const {
+    return std::any_of(drives_.begin(), drives_.end(), [](const auto& d) { return bool(d); });
+}
+
+void ReadPlanner::drop_drives() {
+    drives_ = {};
+}
+
+ReadPlanner::Answer ReadPlanner::reach(const DirId& id, std::uint64_t now) {
+    collect(std::max<std::size_t>(1, s_.depth / 2));
+    const auto at = index_.find(id);
+    if (at == index_.end()) {
+        // Not in the plan: the walk reads it, and its subdirectories are
+        // planned as a new part of the walk, nearest of all. (Within a
+        // directory too big to plan, say: what is planned after it is kept.)
+        if (next_root_ == 0)
+            end();
+        planned_ = true;
+        const WalkPlace p = root_place(next_root_--);
+        Dir& d = dirs_[p];
+        d.id = id;
+        d.state = State::taken;
+        index_.emplace(id, p);
+        move_to(p);
+        hand_out();
+        return {Step::read, nullptr};
+    }
+    const WalkPlace place = at->second;
+    move_to(place);
+    Dir& d = dirs_.find(place)->second;
+    switch (d.state) {
+        case State::queued:
+            if (s_.patient) {
+                hand_out(true);
+                return {Step::wait, nullptr};
+            }
+            // The walk got here first: it reads the directory itself, and the
+            // read-ahead goes on past it.
+            queued_.erase(place);
+            d.state = State::taken;
+            ++stats_.overtaken;
+            hand_out();
+            return {Step::read, nullptr};
+        case State::reading:
+            collect();
+            if (d.state == State::reading)
+                return {Step::wait, nullptr};
+            return reach(id, now);
+        case State::ready: {
+            std::shared_ptr<Listing> l = std::move(d.listing);
+            take_ready(d, place);
+            if (now > l->records_at + s_.listing_life_ms) {
+                ++stats_.stale;  // held too long: read afresh
+                spare_.give(l);
+                hand_out();
+                return {Step::read, nullptr};
+            }
+            ++stats_.taken;
+            hand_out();
+            return {Step::take, std::move(l)};
+        }
+        case State::left:
+        case State::taken:  // taken before: the walk's second pass, say
+            d.state = State::taken;
+            break;
+    }
+    hand_out();
+    return {Step::read, nullptr};
+}
+
+void ReadPlanner::take_ready(Dir& d, const WalkPlace& place) {
+    ready_.erase(place);
+    ready_bytes_ -= std::min(ready_bytes_, d.bytes);
+    d.bytes = 0;
+    d.state = State::taken;
+}
+
+void ReadPlanner::listed(const Listing& l) {
+    const auto at = index_.find(l.id);
+    if (at == index_.end())
+        return;
+    const WalkPlace place = at->second;
+    add_children(place, l, true);
+    hand_out();
+}
+
+void ReadPlanner::add_children(const WalkPlace& place, const Listing& l, bool from_walk) {
+    for (std::size_t i = 0; i < l.entries.size() && i < 0x10000; ++i) {
+        // The subdirectories the walk will enter: listed with the directory
+        // attribute alone. From the walk's own read an entry not stat'ed
+        // counts by its type (the reader checks it when it opens it); from a
+        // reader's, its record decides.
+        const Listing::Entry& e = l.entries[i];
+        const std::string_view name = l.name(e);
+        if (name[0] == '.' || !platform_name(name))
+            continue;
+        if (e.record != Listing::kNoRecord) {
+            if (attributes_of(l.records[e.record]) != FILE_DIRECTORY)
+                continue;
+        } else if (!from_walk || (e.type != DT_DIR && e.type != DT_UNKNOWN)) {
+            continue;
+        }
+        WalkPlace p = child_place(place, i);
+        if (p < position_ || dirs_.count(p))
+            continue;
+        DirId id = l.id.child(name);
+        if (index_.count(id))
+            continue;
+        const auto [it, made] = dirs_.try_emplace(p);
+        Dir& d = it->second;
+        d.id = id;
+        d.parent_dev = l.dev;
+        try {
+            index_.emplace(std::move(id), p);
+            queued_.insert(p);
+        } catch (...) {
+            index_.erase(d.id);
+            dirs_.erase(it);
+            throw;
+        }
+        if (queued_.size() > s_.queue_limit)
+            drop_furthest_queued();
+    }
+}
+
+void ReadPlanner::drop_furthest_queued() {
+    const auto last = std::prev(queued_.end());
+    const auto it = dirs_.find(*last);
+    if (it != dirs_.end())
+        forget(it);
+}
+
+bool ReadPlanner::room(std::size_t more) const {
+    const std::size_t reading = in_flight_ + more;
+    return ready_.size() + reading < s_.window_dirs &&
+           ready_bytes_ + reading * mean_bytes_ < s_.window_bytes;
+}
+
+bool ReadPlanner::walk_near(const WalkPlace& place) const {
+    if (s_.patient)
+        return false;
+    std::size_t ahead = 0;
+    for (auto it = dirs_.upper_bound(position_);
+         it != dirs_.end() && it->first < place && ahead < s_.lead; ++it) {
+        ahead += it->second.state == State::ready || it->second.state == State::reading;
+    }
+    return ahead < s_.lead;
+}
+
+bool ReadPlanner::evict_after(const WalkPlace& place) {
+    if (ready_.empty() || !(place < *ready_.rbegin()))
+        return false;
+    const WalkPlace out = *ready_.rbegin();
+    Dir& d = dirs_.find(out)->second;
+    spare_.give(d.listing);
+    d.listing.reset();
+    ready_.erase(out);
+    ready_bytes_ -= std::min(ready_bytes_, d.bytes);
+    d.bytes = 0;
+    d.state = State::queued;
+    queued_.insert(out);
+    ++stats_.evicted;
+    if (queued_.size() > s_.queue_limit)
+        drop_furthest_queued();
+    return true;
+}
+
+void ReadPlanner::hand_out(bool urgent) {
+    // A few at a time: one hand-over, one lock, one wake-up serve many.
+    if (!urgent && in_flight_ * 2 > s_.depth)
+        return;
+    batch_.clear();
+    batch_places_.clear();
+    bool passed_nearest = false;
+    for (auto q = queued_.begin(); q != queued_.end(); ++q) {
+        const bool first = urgent && batch_.empty();  // what the walk waits for
+        if (in_flight_ + batch_.size() >= s_.depth && !first)
+            break;
+        const WalkPlace& place = *q;
+        if (!passed_nearest) {
+            passed_nearest = true;
+            if (walk_near(place))
+                continue;  // the walk reads it itself
+        }
+        if (!room(batch_.size()) && !evict_after(place) && !first)
+            break;
+        const Dir& d = dirs_.find(place)->second;
+        if (!has_drive(d.id.drive))
+            continue;
+        ReadRequest& r = batch_.emplace_back();
+        r.ticket = next_ticket_ + batch_.size();
+        r.id = d.id;
+        r.at = drives_[static_cast<std::size_t>(d.id.drive)];
+        r.path = d.id.rel;
+        r.parent_dev = d.parent_dev;
+        r.into = spare_.take();
+        batch_places_.push_back(place);
+    }
+    if (batch_.empty())
+        return;
+    const std::size_t offered = batch_.size();
+    pool_.submit(batch_);
+    // Those the pool took are being read; any it left stay queued.
+    const std::size_t taken = offered - batch_.size();
+    for (std::size_t i = 0; i < taken; ++i) {
+        const WalkPlace& place = batch_places_[i];
+        const auto it = dirs_.find(place);
+        if (it == dirs_.end())
+            continue;  // dropped meanwhile (a full queue): its answer is let go
+        Dir& d = it->second;
+        d.state = State::reading;
+        d.ticket = next_ticket_ + i + 1;
+        queued_.erase(place);
+        tickets_.emplace(d.ticket, place);
+    }
+    next_ticket_ += offered;
+    in_flight_ += taken;
+    stats_.peak_dirs = std::max(stats_.peak_dirs, ready_.size() + in_flight_);
+    for (ReadRequest& r : batch_)
+        spare_.give(r.into);
+    batch_.clear();
+}
+
+void ReadPlanner::collect(std::size_t least) {
+    if (in_flight_ == 0)
+        return;
+    pool_.collect(responses_, least);
+    for (PreparedDir& r : responses_) {
+        if (in_flight_ > 0)
+            --in_flight_;
+        const auto t = tickets_.find(r.ticket);
+        if (t == tickets_.end()) {
+            spare_.give(r.listing);  // the walk went past it
+            continue;
+        }
+        const WalkPlace place = std::move(t->second);
+        tickets_.erase(t);
+        const auto it = dirs_.find(place);
+        if (it == dirs_.end() || it->second.state != State::reading) {
+            spare_.give(r.listing);
+            continue;
+        }
+        if (r.read)
+            add_children(place, *r.listing, false);
+        Dir& d = it->second;
+        if (r.read && r.usable) {
+            ++stats_.prepared;
+            d.state = State::ready;
+            d.bytes = footprint(*r.listing);
+            d.listing = std::move(r.listing);
+            ready_.insert(place);
+            ready_bytes_ += d.bytes;
+            mean_bytes_ = (7 * mean_bytes_ + d.bytes) / 8;
+            stats_.peak_bytes = std::max(stats_.peak_bytes, ready_bytes_);
+        } else {
+            d.state = State::left;
+            spare_.give(r.listing);
+        }
+    }
+    responses_.clear();
+    hand_out();
+}
+
+void ReadPlanner::move_to(const WalkPlace& place) {
+    position_ = place;
+    // Of what lies before it, only the directories the walk is inside stay.
+    for (auto it = dirs_.begin(); it != dirs_.end() && it->first < place;) {
+        if (it->second.state == State::taken && is_within(place, it->first))
+            ++it;
+        else
+            it = forget(it);
+    }
+}
+
+ReadPlanner::Dirs::iterator ReadPlanner::forget(Dirs::iterator it) {
+    Dir& d = it->second;
+    switch (d.state) {
+        case State::queued:
+            queued_.erase(it->first);
+            break;
+        case State::reading:
+            tickets_.erase(d.ticket);  // its answer is dropped when it comes
+            break;
+        case State::ready:
+            ready_.erase(it->first);
+            ready_bytes_ -= std::min(ready_bytes_, d.bytes);
+            spare_.give(d.listing);
+            break;
+        case State::left:
+        case State::taken:
+            break;
+    }
+    index_.erase(d.id);
+    return dirs_.erase(it);
+}
+
+void ReadPlanner::requeue() {
+    pool_.cancel();
+    in_flight_ = 0;
+    tickets_.clear();
+    for (auto& [place, d] : dirs_) {
+        if (d.state != State::reading)
+            continue;
+        d.state = State::queued;
+        d.ticket = 0;
+        queued_.insert(place);
+    }
+}
+
+void ReadPlanner::end() {
+    pool_.cancel();
+    for (auto& [place, d] : dirs_)
+        spare_.give(d.listing);
+    dirs_.clear();
+    index_.clear();
+    queued_.clear();
+    ready_.clear();
+    tickets_.clear();
+    in_flight_ = 0;
+    ready_bytes_ = 0;
+    position_.clear();
+    next_root_ = 0xFFFF;
+    drop_drives();
+    if (planned_)
+        ++stats_.sessions;
+    planned_ = false;
+}
+
+std::optional<ReadPlanner::State> ReadPlanner::state_of(const DirId& id) const {
+    const auto at = index_.find(id);
+    if (at == index_.end())
+        return std::nullopt;
+    return dirs_.find(at->second)->second.state;
+}
+
+}  // namespace pm
