@@ -57,7 +57,7 @@ Enumeration::Enumeration(Find& owner, std::shared_ptr<const Listing> listing,
       dots_(is_root ? 0 : 2) {
     // The walk's own records answer only the pass right after the one that
     // made them; the read-ahead's any pass while they are young.
-    use_records_ = cached_->prepared ? !cached_->records.empty() || cached_->has_parent
+    use_records_ = cached_->prepared ? !cached_->records.empty() || cached_->has_dots
                                      : cached_->serial + 1 == serial_ && !cached_->records.empty();
     dir_st_at_ = svc<Clock>().now_ms();
 }
@@ -294,8 +294,10 @@ bool Enumeration::next(FILEFINDBUF& rec) {
             --dots_;
             if (!(filter_ & FILE_DIRECTORY) || !spec_.match(name))
                 continue;
-            if (dots_ == 0 && records_young_ && cached_->has_parent) {
-                std::memcpy(&rec, cached_->parent.head, sizeof cached_->parent.head);
+            if (records_young_ && cached_->has_dots) {
+                // The reader's, of the directory as found unchanged now.
+                const Listing::Record& r = dots_ == 0 ? cached_->parent : cached_->self;
+                std::memcpy(&rec, r.head, sizeof r.head);
                 fill_find_name(rec, name);
                 return true;
             }

@@ -54,6 +54,8 @@ class Enumeration {
     // directory's descriptor (-1 when none can be had), its stat and when
     // that was taken (the platform's clock, ms).
     int directory_fd() { return dir_fd(); }
+    // The same when it is open now (none is opened for it), else -1.
+    int open_directory_fd() const { return dfd_; }
     const struct stat& directory_stat() const { return dir_st_; }
     std::uint64_t directory_stat_at() const { return dir_st_at_; }
     // The stat of the entry given last, when that is the plain directory

@@ -41,7 +41,7 @@ void Listing::reset() {
     records.clear();
     dir_stats.clear();
     prepared = false;
-    has_parent = false;
+    has_dots = false;
 }
 
 Listing::Fill Listing::fill(DirStream& stream, std::size_t limit, RawEntry* pending,

@@ -61,7 +61,9 @@ struct Listing {
     bool prepared = false;
     std::uint64_t serial = 0;
     std::uint64_t records_at = 0;  // ms, before the first stat
-    bool has_parent = false;       // the read-ahead's record of ".."
+    // The read-ahead's records of "." (the directory as read) and "..".
+    bool has_dots = false;
+    Record self{};
     Record parent{};
 
     std::string_view name(const Entry& e) const { return {names.data() + e.offset, e.length}; }

@@ -50,14 +50,14 @@ std::uint64_t steady_ms() {
            static_cast<std::uint64_t>(t.tv_nsec) / 1'000'000;
 }
 
-PreparedDir prepare_directory(const ReadRequest& request, const PrepareLimits& limits,
+PreparedDir prepare_directory(ReadRequest& request, const PrepareLimits& limits,
                               KernelFs& kernel_fs, LocalTimes& times, char* buffer) {
     PreparedDir out;
     out.ticket = request.ticket;
     out.listing = request.into ? request.into : std::make_shared<Listing>();
-    if (!request.at || !request.at->valid() || request.path.empty())
+    if (!request.at || !request.at->valid() || request.id.rel.empty())
         return out;
-    UniqueFd fd(open_below(request.at->get(), request.path));
+    UniqueFd fd(open_below(request.at->get(), request.id.rel));
     struct stat st;
     if (!fd.valid()) {
         out.error = errno;
@@ -105,10 +105,14 @@ PreparedDir prepare_directory(const ReadRequest& request, const PrepareLimits& l
     if (::fstatat(fd.get(), "..", &parent, 0) == 0) {
         fill_find_record(rec, "", dot_attributes(parent), parent, times);
         std::memcpy(l->parent.head, &rec, sizeof l->parent.head);
-        l->has_parent = true;
+        fill_find_record(rec, "", dot_attributes(st), st, times);
+        std::memcpy(l->self.head, &rec, sizeof l->self.head);
+        l->has_dots = true;
     }
 
-    l->id = request.id;
+    // Moved, not copied: its memory goes back with the listing to the
+    // thread that made it.
+    l->id = std::move(request.id);
     l->exact = true;
     l->dev = st.st_dev;
     l->ino = st.st_ino;

@@ -22,13 +22,12 @@
 
 namespace pm {
 
-// A directory to read, and how to open it: the path below the directory
-// at (kept open for the read).
+// A directory to read, and how to open it: its path below at, the drive's
+// directory (kept open for the read).
 struct ReadRequest {
     std::uint64_t ticket = 0;  // the asker's, answered with the response
     DirId id;
     std::shared_ptr<UniqueFd> at;
-    std::string path;
     dev_t parent_dev = 0;           // of the directory it was found in
     std::shared_ptr<Listing> into;  // memory to fill, or null
 };
@@ -57,9 +56,9 @@ struct PrepareLimits {
 };
 
 // Reads the directory of the request into its listing (memory done with,
-// that serves again) or a new one. buffer holds DirStream::kBufferSize
-// bytes.
-PreparedDir prepare_directory(const ReadRequest& request, const PrepareLimits& limits,
+// that serves again) or a new one, which takes the request's id. buffer
+// holds DirStream::kBufferSize bytes.
+PreparedDir prepare_directory(ReadRequest& request, const PrepareLimits& limits,
                               KernelFs& kernel_fs, LocalTimes& times, char* buffer);
 
 // The steady clock in milliseconds: the time of the read-ahead's records.

@@ -241,7 +241,6 @@ void ReadPlanner::hand_out(bool urgent) {
         r.ticket = next_ticket_ + batch_.size();
         r.id = d.id;
         r.at = drives_[static_cast<std::size_t>(d.id.drive)];
-        r.path = d.id.rel;
         r.parent_dev = d.parent_dev;
         r.into = spare_.take();
         batch_places_.push_back(place);

@@ -38,7 +38,9 @@ PlannerSettings ReadAhead::planner_settings() const {
     p.window_dirs = std::max<std::size_t>(s_.window_dirs, 2 * workers_ + 2);
     p.window_bytes = s_.window_bytes;
     p.queue_limit = s_.queue_limit;
-    p.depth = 2 * workers_ + 2;
+    // Enough handed out at a time that the workers seldom run dry between
+    // two hand-overs (each a lock and, for an idle worker, a wake-up).
+    p.depth = std::max(8u, 4 * workers_);
     p.patient = s_.seams.patient;
     p.listing_life_ms = s_.listing_life_ms;
     return p;

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <deque>
 #include <iterator>
 #include <mutex>
 #include <new>
@@ -68,7 +67,11 @@ struct ReaderPool::Shared {
     bool paused = false;
     SteadyClock::time_point short_until{};
 
-    std::deque<ReadRequest> queue;
+    // The requests in order, from head on; its memory stays (the asker's,
+    // never freed by a worker).
+    std::vector<ReadRequest> queue;
+    std::size_t head = 0;
+    bool queued() const { return head < queue.size(); }
     std::vector<PreparedDir> responses;  // room kept for every request taken
     // Bumped when the asker takes its requests back: a read begun before
     // is not answered.
@@ -150,13 +153,12 @@ struct ReaderPool::Shared {
     // Whatever fails in it (no memory, say) is answered as given up:
     // nothing escapes a worker.
     void read_one(std::unique_lock<std::mutex>& lock, LocalTimes& times, char* buffer) {
-        ReadRequest request = std::move(queue.front());
-        queue.pop_front();
+        ReadRequest request = std::move(queue[head++]);
         const std::uint64_t begun_in = generation;
         const PrepareLimits limits{settings.listing_limit, settings.settle_ns, &cancel};
         const auto delay = std::chrono::milliseconds(settings.read_delay_ms);
         ++reading;
-        if (idle > 0 && may_read() && !queue.empty())
+        if (idle > 0 && may_read() && queued())
             work.notify_one();  // more to do: the next worker
         const bool timed = cpu_slots != ~0u && reads_begun++ % kTimedEvery == 0;
         lock.unlock();
@@ -212,7 +214,7 @@ struct ReaderPool::Shared {
         }
         std::unique_lock<std::mutex> lock(mutex);
         while (!stop) {
-            if (quiet_task && queue.empty() && SteadyClock::now() >= quiet_at) {
+            if (quiet_task && !queued() && SteadyClock::now() >= quiet_at) {
                 std::function<void()> task = std::move(quiet_task);
                 quiet_task = nullptr;
                 lock.unlock();
@@ -225,11 +227,11 @@ struct ReaderPool::Shared {
                 lock.lock();
                 continue;
             }
-            if (!queue.empty() && may_read()) {
+            if (queued() && may_read()) {
                 read_one(lock, *times, buffer.get());
                 continue;
             }
-            if (spin && !queue.empty()) {
+            if (spin && queued()) {
                 const std::uint64_t seen = epoch.load(std::memory_order_acquire);
                 lock.unlock();
                 watch(seen, kWorkerWatchUs);
@@ -265,6 +267,7 @@ ReaderPool::~ReaderPool() {
         shared_->stop = true;
         shared_->cancel.store(true, std::memory_order_relaxed);
         shared_->queue.clear();
+        shared_->head = 0;
         shared_->quiet_task = nullptr;
         shared_->work.notify_all();
         shared_->done.notify_all();
@@ -308,6 +311,10 @@ void ReaderPool::submit(std::vector<ReadRequest>& requests) {
     std::size_t taken = 0;
     try {
         // Room for every response beforehand: a worker cannot fail to answer.
+        // Those the workers took make room at the front (moved out, they
+        // hold no memory).
+        s.queue.erase(s.queue.begin(), s.queue.begin() + static_cast<std::ptrdiff_t>(s.head));
+        s.head = 0;
         s.responses.reserve(s.responses.size() + s.queue.size() + s.reading + requests.size());
         for (; taken < requests.size(); ++taken)
             s.queue.push_back(std::move(requests[taken]));
@@ -350,11 +357,12 @@ bool ReaderPool::wait(std::chrono::milliseconds slice) {
 
 void ReaderPool::cancel() {
     Shared& s = *shared_;
-    std::deque<ReadRequest> dropped;
+    std::vector<ReadRequest> dropped;
     std::vector<PreparedDir> answers;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         dropped.swap(s.queue);
+        s.head = 0;
         answers.swap(s.responses);
         s.ready.store(0, std::memory_order_relaxed);
         ++s.generation;
@@ -374,7 +382,7 @@ void ReaderPool::resume() {
         return;
     s.paused = false;
     s.changed();
-    if (s.idle > 0 && !s.queue.empty())
+    if (s.idle > 0 && s.queued())
         s.work.notify_one();
 }
 
@@ -394,7 +402,7 @@ void ReaderPool::short_of_descriptors() {
 
 bool ReaderPool::idle() const {
     std::lock_guard<std::mutex> lock(shared_->mutex);
-    return shared_->queue.empty() && shared_->reading == 0 && shared_->responses.empty();
+    return !shared_->queued() && shared_->reading == 0 && shared_->responses.empty();
 }
 
 void ReaderPool::when_quiet(std::chrono::milliseconds delay, std::function<void()> task) {
