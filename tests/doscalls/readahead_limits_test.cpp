@@ -165,6 +165,7 @@ TEST_F(ReadAheadLimitsTest, ShortOfDescriptorsTheAnswersAreThoseOfTheWalkAlone) 
 #endif
 }
 
+#if !defined(TROVIK_ASAN) && !defined(TROVIK_TSAN)
 // The address space this process uses now, in bytes.
 rlim_t address_space_now() {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
@@ -176,6 +177,7 @@ rlim_t address_space_now() {
     }
     return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
 TEST_F(ReadAheadLimitsTest, ShortOfMemoryTheAnswersAreThoseOfTheWalkAlone) {
 #if defined(TROVIK_ASAN) || defined(TROVIK_TSAN)
