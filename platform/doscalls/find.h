@@ -1,25 +1,27 @@
 // Directory enumeration: the state behind DosFindFirst / DosFindNext /
 // DosFindClose. Every directory answers in name order (names_in_order in
-// listing.h; one over the listing limit in the host's order). A
-// DosFindFirst finds its directory's listing along a pipeline, first place
-// that has it:
+// listing.h; one over the listing limit in the host's order), and is known
+// by its DirId (drive and path). A DosFindFirst finds its directory's
+// listing in the first place that has it:
 //
 //   1. the listing the walk read last (ListingCache), when it is the same
 //      directory, unchanged: the second pass of a two-pass walk;
-//   2. the read-ahead (ReadAhead): worker threads that read the
-//      directories the walk will enter next, checked on use against the
-//      directory as it is now;
+//   2. the read-ahead (ReadAhead): a planner on the walk's thread that
+//      knows which directories the walk enters next, and a pool of readers
+//      on threads of their own that prepares them; checked on use against
+//      the directory as it is now;
 //   3. the directory itself, read into a listing and put in name order (or,
 //      past the listing limit, streamed a buffer at a time, so that memory
 //      stays bounded whatever its size); a listing read to its end goes to
-//      1, and its subdirectories to 2.
+//      1, and its subdirectories are planned for 2.
 //
 // The walk's way down is cheap: when the parent's enumeration is open (the
 // walk's directory pass) and has just given the subdirectory, the parent's
-// stat of it stands for the directory's own, the directory is opened by
-// its one name from the parent's descriptor, and ".." is the parent as
-// found. Short of descriptors or memory, the read-ahead gives way and the
-// walk tries once more.
+// stat of it stands for the directory's own (and, in the pass right after,
+// for the check of the listing kept), the directory is opened by its one
+// name from the parent's descriptor, and ".." is the parent as found. Short
+// of descriptors or memory, the read-ahead gives way and the walk tries
+// once more.
 //
 // The Enumeration answers from it, stating only the entries it returns
 // whose records are missing or no longer young (Find::kKeptRecordMs for the
