@@ -72,11 +72,13 @@ ReadPlanner::Answer ReadPlanner::reach(const DirId& id, std::uint64_t now) {
         d.state = State::taken;
         index_.emplace(id, p);
         move_to(p);
+        keep_lead();
         hand_out();
         return {Step::read, nullptr};
     }
     const WalkPlace place = at->second;
     move_to(place);
+    keep_lead();
     Dir& d = dirs_.find(place)->second;
     switch (d.state) {
         case State::queued:
@@ -93,9 +95,19 @@ ReadPlanner::Answer ReadPlanner::reach(const DirId& id, std::uint64_t now) {
             return {Step::read, nullptr};
         case State::reading:
             collect();
-            if (d.state == State::reading)
-                return {Step::wait, nullptr};
-            return reach(id, now);
+            if (d.state != State::reading)
+                return reach(id, now);
+            if (!s_.patient && pool_.withdraw(d.ticket)) {
+                // Handed out, but no reader has begun it: the walk reads it
+                // itself rather than wait for one.
+                tickets_.erase(d.ticket);
+                --in_flight_;
+                d.state = State::taken;
+                ++stats_.overtaken;
+                hand_out();
+                return {Step::read, nullptr};
+            }
+            return {Step::wait, nullptr};
         case State::ready: {
             std::shared_ptr<Listing> l = std::move(d.listing);
             take_ready(d, place);
@@ -189,12 +201,28 @@ bool ReadPlanner::room(std::size_t more) const {
 bool ReadPlanner::walk_near(const WalkPlace& place) const {
     if (s_.patient)
         return false;
-    std::size_t ahead = 0;
+    std::size_t between = 0;
     for (auto it = dirs_.upper_bound(position_);
-         it != dirs_.end() && it->first < place && ahead < s_.lead; ++it) {
-        ahead += it->second.state == State::ready || it->second.state == State::reading;
+         it != dirs_.end() && it->first < place && between < s_.lead; ++it) {
+        ++between;
     }
-    return ahead < s_.lead;
+    return between < s_.lead;
+}
+
+void ReadPlanner::keep_lead() {
+    if (s_.patient || in_flight_ == 0)
+        return;
+    // The next few directories the walk reaches before a reader would begin
+    // them: those handed out and not begun are taken back, for the walk.
+    std::size_t n = 0;
+    for (auto it = dirs_.upper_bound(position_); it != dirs_.end() && n < s_.lead; ++it, ++n) {
+        Dir& d = it->second;
+        if (d.state != State::reading || !pool_.withdraw(d.ticket))
+            continue;
+        tickets_.erase(d.ticket);
+        --in_flight_;
+        d.state = State::left;
+    }
 }
 
 bool ReadPlanner::evict_after(const WalkPlace& place) {
@@ -221,17 +249,14 @@ void ReadPlanner::hand_out(bool urgent) {
         return;
     batch_.clear();
     batch_places_.clear();
-    bool passed_nearest = false;
+    bool near = true;  // until one is found that is not
     for (auto q = queued_.begin(); q != queued_.end(); ++q) {
         const bool first = urgent && batch_.empty();  // what the walk waits for
         if (in_flight_ + batch_.size() >= s_.depth && !first)
             break;
         const WalkPlace& place = *q;
-        if (!passed_nearest) {
-            passed_nearest = true;
-            if (walk_near(place))
-                continue;  // the walk reads it itself
-        }
+        if (near && (near = walk_near(place)))
+            continue;  // the walk reads it itself
         if (!room(batch_.size()) && !evict_after(place) && !first)
             break;
         const Dir& d = dirs_.find(place)->second;
@@ -328,7 +353,11 @@ ReadPlanner::Dirs::iterator ReadPlanner::forget(Dirs::iterator it) {
             queued_.erase(it->first);
             break;
         case State::reading:
-            tickets_.erase(d.ticket);  // its answer is dropped when it comes
+            // Not begun, it is not read at all; else its answer is dropped
+            // when it comes.
+            tickets_.erase(d.ticket);
+            if (pool_.withdraw(d.ticket))
+                --in_flight_;
             break;
         case State::ready:
             ready_.erase(it->first);

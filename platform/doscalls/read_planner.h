@@ -10,13 +10,16 @@
 // pool could not prepare it: the walk reads it) or taken (the walk is at it
 // or inside it). When the walk reaches a directory it is told to take the
 // listing, to wait for the read under way, or to read the directory itself;
-// whatever lies before the walk's place is dropped. The planner hands the
+// whatever lies before the walk's place is dropped. (A directory handed
+// out that no reader has begun is taken back for the walk to read.) The planner hands the
 // pool the nearest queued directories, a few at a time, while the window
 // (the directories being read or held ready, and their bytes) has room; a
 // nearer directory may push out the furthest held, and over the queue's
-// limit the furthest queued is dropped. The nearest directory the walk is
-// about to reach is left to it, unless the walk is patient (a test seam):
-// a worker would not read it sooner.
+// limit the furthest queued is dropped. The few directories the walk is
+// about to reach are left to it (none is handed out, and any handed out
+// that no reader has begun is taken back), unless the walk is patient (a
+// test seam): a reader would not have them sooner, and the walk would wait
+// for it where it could read.
 //
 // It takes no lock and starts no thread: the pool is given to it, and a
 // synchronous stand-in serves for its tests.
@@ -54,12 +57,12 @@ WalkPlace root_place(unsigned number);
 bool is_within(const WalkPlace& place, const WalkPlace& ancestor);
 
 struct PlannerSettings {
-    std::size_t window_dirs = 1024;       // being read or held ready
-    std::size_t window_bytes = 4u << 20;  // held ready
-    std::size_t queue_limit = 16384;      // queued
-    std::size_t depth = 4;                // handed to the pool at a time, at most
-    std::size_t lead = 4;  // fewer ready before it: the walk reads the nearest itself
-    bool patient = false;  // the walk waits for every planned directory
+    std::size_t window_dirs = 1024;          // being read or held ready
+    std::size_t window_bytes = 4u << 20;     // held ready
+    std::size_t queue_limit = 16384;         // queued
+    std::size_t depth = 4;                   // handed to the pool at a time, at most
+    std::size_t lead = 4;                    // the walk reads itself what it reaches within so many
+    bool patient = false;                    // the walk waits for every planned directory
     std::uint64_t listing_life_ms = 10'000;  // a listing held longer is read again
 };
 
@@ -136,8 +139,10 @@ class ReadPlanner {
     bool room(std::size_t more) const;
     // Pushes the furthest ready directory after place out of the window.
     bool evict_after(const WalkPlace& place);
-    // Whether the walk will be at place before a worker could read it.
+    // Whether the walk will be at place before a worker could read it:
+    // fewer than lead planned directories lie between.
     bool walk_near(const WalkPlace& place) const;
+    void keep_lead();
     void take_ready(Dir& d, const WalkPlace& place);
     // Drops the record at it, with everything it holds.
     Dirs::iterator forget(Dirs::iterator it);

@@ -355,6 +355,19 @@ bool ReaderPool::wait(std::chrono::milliseconds slice) {
     return !s.responses.empty();
 }
 
+bool ReaderPool::withdraw(std::uint64_t ticket) {
+    Shared& s = *shared_;
+    std::unique_lock<std::mutex> lock(s.mutex, std::defer_lock);
+    s.acquire(lock, kAskerLockUs);
+    for (std::size_t i = s.head; i < s.queue.size(); ++i) {
+        if (s.queue[i].ticket == ticket) {
+            s.queue.erase(s.queue.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
 void ReaderPool::cancel() {
     Shared& s = *shared_;
     std::vector<ReadRequest> dropped;

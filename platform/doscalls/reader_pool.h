@@ -38,6 +38,9 @@ class ReadPool {
     virtual void collect(std::vector<PreparedDir>& out, std::size_t least = 1) = 0;
     // Waits up to slice for a response to come in; whether one is there.
     virtual bool wait(std::chrono::milliseconds slice) = 0;
+    // Drops the request with this ticket if no reader has begun it
+    // (whether it did: it is then never answered).
+    virtual bool withdraw(std::uint64_t ticket) = 0;
     // Drops every request: those no reader has begun, and the answers of
     // the reads under way, when they end.
     virtual void cancel() = 0;
@@ -75,6 +78,7 @@ class ReaderPool : public ReadPool {
     void submit(std::vector<ReadRequest>& requests) override;
     void collect(std::vector<PreparedDir>& out, std::size_t least = 1) override;
     bool wait(std::chrono::milliseconds slice) override;
+    bool withdraw(std::uint64_t ticket) override;
     void cancel() override;
 
     // While paused no read begins. wait_reads_end waits up to slice for

@@ -71,6 +71,14 @@ class FakePool : public pm::ReadPool {
         answers.clear();
     }
     bool wait(std::chrono::milliseconds) override { return !answers.empty(); }
+    bool withdraw(std::uint64_t ticket) override {
+        const auto it = std::find_if(pending.begin(), pending.end(),
+                                     [&](const pm::ReadRequest& r) { return r.ticket == ticket; });
+        if (begun || it == pending.end())
+            return false;
+        pending.erase(it);
+        return true;
+    }
     void cancel() override {
         pending.clear();
         answers.clear();
@@ -103,6 +111,7 @@ class FakePool : public pm::ReadPool {
     std::vector<pm::ReadRequest> pending;
     std::vector<pm::PreparedDir> answers;
     std::size_t room = ~std::size_t{0};
+    bool begun = true;  // whether a reader began every request handed over
     int cancels = 0;
 };
 
@@ -132,6 +141,7 @@ struct Case {
     std::vector<Act> acts;
     // At the end.
     unsigned long long taken = 0, overtaken = 0, evicted = 0, stale = 0;
+    bool begun = true;  // the readers begin what they are handed at once
 };
 
 pm::PlannerSettings settings(std::size_t depth, std::size_t lead, bool patient = false,
@@ -226,21 +236,40 @@ const Case kCases[] = {
      },
      1,
      1},
-    {"the directory the walk is about to reach is left to it",
+    {"what was handed out but not begun is read by the walk itself",
+     settings(4, 0),
+     {
+         {Act::reach, "", {}, {}, Step::read},
+         {Act::list, "", kSix, kSix, {}, "a b c d"},
+         {Act::reach, "b", {}, {}, Step::read, "c d e f", "a:none b:taken c:reading"},
+     },
+     0,
+     1,
+     0,
+     0,
+     false},
+    {"the directories the walk is about to reach are left to it",
      settings(4, 2),
      {
          {Act::reach, "", {}, {}, Step::read},
-         {Act::list,
-          "",
-          {"a", "b", "c", "d", "e"},
-          {"a", "b", "c", "d", "e"},
-          {},
-          "b c d e",
-          "a:queued"},
-         {Act::reach, "a", {}, {}, Step::read, "b c d e", "a:taken"},
+         {Act::list, "", kSix, kSix, {}, "c d e f", "a:queued b:queued"},
+         {Act::reach, "a", {}, {}, Step::read, "c d e f", "a:taken b:queued"},
      },
      0,
      1},
+    {"those handed out but not begun are taken back as the walk comes near",
+     settings(4, 2),
+     {
+         {Act::reach, "", {}, {}, Step::read},
+         {Act::list, "", kSix, kSix, {}, "c d e f"},
+         {Act::reach, "a", {}, {}, Step::read, "d e f", "b:queued c:left d:reading"},
+         {Act::reach, "c", {}, {}, Step::read, "f", "c:taken d:left e:left f:reading"},
+     },
+     0,
+     1,
+     0,
+     0,
+     false},
     {"a patient walk waits for a directory still queued",
      settings(1, 4, true),
      {
@@ -294,6 +323,7 @@ TEST(ReadPlannerTest, DecidesWhatToReadWhatToDropAndWhatTheWalkDoes) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         FakePool pool;
+        pool.begun = c.begun;
         pm::ListingPool spare;
         ReadPlanner planner(pool, spare, c.settings);
         planner.set_drive(kDrive, std::make_shared<pm::UniqueFd>());
