@@ -97,7 +97,7 @@ ReadPlanner::Answer ReadPlanner::reach(const DirId& id, std::uint64_t now) {
             collect();
             if (d.state != State::reading)
                 return reach(id, now);
-            if (!s_.patient && pool_.withdraw(d.ticket)) {
+            if (!s_.patient && d.ticket > pool_.begun_through() && pool_.withdraw(d.ticket)) {
                 // Handed out, but no reader has begun it: the walk reads it
                 // itself rather than wait for one.
                 tickets_.erase(d.ticket);
@@ -214,10 +214,12 @@ void ReadPlanner::keep_lead() {
         return;
     // The next few directories the walk reaches before a reader would begin
     // them: those handed out and not begun are taken back, for the walk.
+    // (What a reader has begun is known without asking the pool.)
+    const std::uint64_t begun = pool_.begun_through();
     std::size_t n = 0;
     for (auto it = dirs_.upper_bound(position_); it != dirs_.end() && n < s_.lead; ++it, ++n) {
         Dir& d = it->second;
-        if (d.state != State::reading || !pool_.withdraw(d.ticket))
+        if (d.state != State::reading || d.ticket <= begun || !pool_.withdraw(d.ticket))
             continue;
         tickets_.erase(d.ticket);
         --in_flight_;
@@ -245,8 +247,15 @@ bool ReadPlanner::evict_after(const WalkPlace& place) {
 
 void ReadPlanner::hand_out(bool urgent) {
     // A few at a time: one hand-over, one lock, one wake-up serve many.
-    if (!urgent && in_flight_ * 2 > s_.depth)
-        return;
+    // So too once the window was full: more only when a quarter is free.
+    if (!urgent) {
+        const std::size_t unanswered = in_flight_ - std::min(in_flight_, pool_.answered());
+        if (unanswered * 2 > s_.depth)
+            return;
+        if (window_full_ && !room(std::max<std::size_t>(1, s_.window_dirs / 4)))
+            return;
+    }
+    window_full_ = false;
     batch_.clear();
     batch_places_.clear();
     bool near = true;  // until one is found that is not
@@ -257,8 +266,10 @@ void ReadPlanner::hand_out(bool urgent) {
         const WalkPlace& place = *q;
         if (near && (near = walk_near(place)))
             continue;  // the walk reads it itself
-        if (!room(batch_.size()) && !evict_after(place) && !first)
+        if (!room(batch_.size()) && !evict_after(place) && !first) {
+            window_full_ = true;
             break;
+        }
         const Dir& d = dirs_.find(place)->second;
         if (!has_drive(d.id.drive))
             continue;
@@ -356,7 +367,7 @@ ReadPlanner::Dirs::iterator ReadPlanner::forget(Dirs::iterator it) {
             // Not begun, it is not read at all; else its answer is dropped
             // when it comes.
             tickets_.erase(d.ticket);
-            if (pool_.withdraw(d.ticket))
+            if (d.ticket > pool_.begun_through() && pool_.withdraw(d.ticket))
                 --in_flight_;
             break;
         case State::ready:
@@ -396,6 +407,7 @@ void ReadPlanner::end() {
     tickets_.clear();
     in_flight_ = 0;
     ready_bytes_ = 0;
+    window_full_ = false;
     position_.clear();
     next_root_ = 0xFFFF;
     drop_drives();

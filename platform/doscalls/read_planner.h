@@ -135,7 +135,8 @@ class ReadPlanner {
     void add_children(const WalkPlace& place, const Listing& l, bool from_walk);
     // Hands the pool more, when half its share is done (or now, when urgent).
     void hand_out(bool urgent = false);
-    // Whether the window has room for more to be read beside those handed out.
+    // Whether the window has room for more to be read beside those handed
+    // out (and more again, in bytes as much as they would take).
     bool room(std::size_t more) const;
     // Pushes the furthest ready directory after place out of the window.
     bool evict_after(const WalkPlace& place);
@@ -160,6 +161,7 @@ class ReadPlanner {
     std::size_t in_flight_ = 0;                             // handed to the pool, not yet answered
     std::size_t ready_bytes_ = 0;
     std::size_t mean_bytes_ = 1024;  // of a listing, lately
+    bool window_full_ = false;       // when last handed out
     std::uint64_t next_ticket_ = 0;
     unsigned next_root_ = 0xFFFF;  // new parts of the walk come first
     WalkPlace position_;

@@ -83,8 +83,10 @@ struct ReaderPool::Shared {
     SteadyClock::time_point quiet_at{};
     ReaderStats stats;
 
-    // How many responses wait to be collected, read without the lock.
+    // How many responses wait to be collected, and the ticket of the
+    // request begun last: read without the lock.
     alignas(64) std::atomic<std::size_t> ready{0};
+    std::atomic<std::uint64_t> begun{0};
     // Counts every change a waiter may be waiting for. Where CPUs are to
     // spare, a waiter first watches it for a moment instead of sleeping:
     // most waits here are shorter than a sleep and a wake-up.
@@ -154,6 +156,7 @@ struct ReaderPool::Shared {
     // nothing escapes a worker.
     void read_one(std::unique_lock<std::mutex>& lock, LocalTimes& times, char* buffer) {
         ReadRequest request = std::move(queue[head++]);
+        begun.store(request.ticket, std::memory_order_release);
         const std::uint64_t begun_in = generation;
         const PrepareLimits limits{settings.listing_limit, settings.settle_ns, &cancel};
         const auto delay = std::chrono::milliseconds(settings.read_delay_ms);
@@ -366,6 +369,14 @@ bool ReaderPool::withdraw(std::uint64_t ticket) {
         }
     }
     return false;
+}
+
+std::size_t ReaderPool::answered() const {
+    return shared_->ready.load(std::memory_order_acquire);
+}
+
+std::uint64_t ReaderPool::begun_through() const {
+    return shared_->begun.load(std::memory_order_acquire);
 }
 
 void ReaderPool::cancel() {

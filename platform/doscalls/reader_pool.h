@@ -41,6 +41,12 @@ class ReadPool {
     // Drops the request with this ticket if no reader has begun it
     // (whether it did: it is then never answered).
     virtual bool withdraw(std::uint64_t ticket) = 0;
+    // The ticket of the request a reader began last: requests are begun in
+    // the order given, so those handed over before it are begun too. Read
+    // without a lock (tickets are assumed to grow with each request).
+    virtual std::uint64_t begun_through() const = 0;
+    // How many responses wait to be collected (read without a lock).
+    virtual std::size_t answered() const = 0;
     // Drops every request: those no reader has begun, and the answers of
     // the reads under way, when they end.
     virtual void cancel() = 0;
@@ -79,6 +85,8 @@ class ReaderPool : public ReadPool {
     void collect(std::vector<PreparedDir>& out, std::size_t least = 1) override;
     bool wait(std::chrono::milliseconds slice) override;
     bool withdraw(std::uint64_t ticket) override;
+    std::uint64_t begun_through() const override;
+    std::size_t answered() const override;
     void cancel() override;
 
     // While paused no read begins. wait_reads_end waits up to slice for

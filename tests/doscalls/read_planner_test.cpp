@@ -71,6 +71,15 @@ class FakePool : public pm::ReadPool {
         answers.clear();
     }
     bool wait(std::chrono::milliseconds) override { return !answers.empty(); }
+    std::size_t answered() const override { return answers.size(); }
+    std::uint64_t begun_through() const override {
+        if (!begun)
+            return 0;
+        std::uint64_t last = 0;
+        for (const pm::ReadRequest& r : pending)
+            last = std::max(last, r.ticket);
+        return last;
+    }
     bool withdraw(std::uint64_t ticket) override {
         const auto it = std::find_if(pending.begin(), pending.end(),
                                      [&](const pm::ReadRequest& r) { return r.ticket == ticket; });
