@@ -58,7 +58,7 @@ void ReadPlanner::drop_drives() {
 
 ReadPlanner::Answer ReadPlanner::reach(const DirId& id, std::uint64_t now) {
     collect(std::max<std::size_t>(1, s_.depth / 2));
-    const auto at = index_.find(id);
+    const auto at = index_.find(key_of(id));
     if (at == index_.end()) {
         // Not in the plan: the walk reads it, and its subdirectories are
         // planned as a new part of the walk, nearest of all. (Within a
@@ -66,20 +66,24 @@ ReadPlanner::Answer ReadPlanner::reach(const DirId& id, std::uint64_t now) {
         if (next_root_ == 0)
             end();
         planned_ = true;
-        const WalkPlace p = root_place(next_root_--);
-        Dir& d = dirs_[p];
-        d.id = id;
-        d.state = State::taken;
-        index_.emplace(id, p);
-        move_to(p);
+        const auto [it, made] = dirs_.try_emplace(root_place(next_root_--));
+        it->second.id = id;
+        it->second.state = State::taken;
+        try {
+            index_.emplace(key_of(it->second.id), it);
+        } catch (...) {
+            dirs_.erase(it);
+            throw;
+        }
+        move_to(it->first);
         keep_lead();
         hand_out();
         return {Step::read, nullptr};
     }
-    const WalkPlace place = at->second;
-    move_to(place);
+    const DirIt it = at->second;
+    move_to(it->first);
     keep_lead();
-    Dir& d = dirs_.find(place)->second;
+    Dir& d = it->second;
     switch (d.state) {
         case State::queued:
             if (s_.patient) {
@@ -88,7 +92,7 @@ ReadPlanner::Answer ReadPlanner::reach(const DirId& id, std::uint64_t now) {
             }
             // The walk got here first: it reads the directory itself, and the
             // read-ahead goes on past it.
-            queued_.erase(place);
+            queued_.erase(it);
             d.state = State::taken;
             ++stats_.overtaken;
             hand_out();
@@ -110,7 +114,7 @@ ReadPlanner::Answer ReadPlanner::reach(const DirId& id, std::uint64_t now) {
             return {Step::wait, nullptr};
         case State::ready: {
             std::shared_ptr<Listing> l = std::move(d.listing);
-            take_ready(d, place);
+            take_ready(it);
             if (now > l->records_at + s_.listing_life_ms) {
                 ++stats_.stale;  // held too long: read afresh
                 spare_.give(l);
@@ -130,23 +134,23 @@ ReadPlanner::Answer ReadPlanner::reach(const DirId& id, std::uint64_t now) {
     return {Step::read, nullptr};
 }
 
-void ReadPlanner::take_ready(Dir& d, const WalkPlace& place) {
-    ready_.erase(place);
+void ReadPlanner::take_ready(DirIt it) {
+    Dir& d = it->second;
+    ready_.erase(it);
     ready_bytes_ -= std::min(ready_bytes_, d.bytes);
     d.bytes = 0;
     d.state = State::taken;
 }
 
 void ReadPlanner::listed(const Listing& l) {
-    const auto at = index_.find(l.id);
+    const auto at = index_.find(key_of(l.id));
     if (at == index_.end())
         return;
-    const WalkPlace place = at->second;
-    add_children(place, l, true);
+    add_children(at->second, l, true);
     hand_out();
 }
 
-void ReadPlanner::add_children(const WalkPlace& place, const Listing& l, bool from_walk) {
+void ReadPlanner::add_children(DirIt parent, const Listing& l, bool from_walk) {
     for (std::size_t i = 0; i < l.entries.size() && i < 0x10000; ++i) {
         // The subdirectories the walk will enter: listed with the directory
         // attribute alone. From the walk's own read an entry not stat'ed
@@ -154,7 +158,7 @@ void ReadPlanner::add_children(const WalkPlace& place, const Listing& l, bool fr
         // reader's, its record decides.
         const Listing::Entry& e = l.entries[i];
         const std::string_view name = l.name(e);
-        if (name[0] == '.' || !platform_name(name))
+        if (name[0] == '.')
             continue;
         if (e.record != Listing::kNoRecord) {
             if (attributes_of(l.records[e.record]) != FILE_DIRECTORY)
@@ -162,21 +166,30 @@ void ReadPlanner::add_children(const WalkPlace& place, const Listing& l, bool fr
         } else if (!from_walk || (e.type != DT_DIR && e.type != DT_UNKNOWN)) {
             continue;
         }
-        WalkPlace p = child_place(place, i);
-        if (p < position_ || dirs_.count(p))
+        if (!platform_name(name))
             continue;
-        DirId id = l.id.child(name);
-        if (index_.count(id))
+        WalkPlace p = child_place(parent->first, i);
+        if (p < position_)
             continue;
-        const auto [it, made] = dirs_.try_emplace(p);
+        const auto [it, made] = dirs_.try_emplace(std::move(p));
+        if (!made)
+            continue;
         Dir& d = it->second;
-        d.id = id;
-        d.parent_dev = l.dev;
         try {
-            index_.emplace(std::move(id), p);
-            queued_.insert(p);
+            d.id = l.id.child(name);
+            d.parent_dev = l.dev;
+            if (!index_.emplace(key_of(d.id), it).second) {
+                dirs_.erase(it);  // planned already, elsewhere
+                continue;
+            }
         } catch (...) {
-            index_.erase(d.id);
+            dirs_.erase(it);
+            throw;
+        }
+        try {
+            queued_.insert(it);
+        } catch (...) {
+            index_.erase(key_of(d.id));
             dirs_.erase(it);
             throw;
         }
@@ -186,10 +199,7 @@ void ReadPlanner::add_children(const WalkPlace& place, const Listing& l, bool fr
 }
 
 void ReadPlanner::drop_furthest_queued() {
-    const auto last = std::prev(queued_.end());
-    const auto it = dirs_.find(*last);
-    if (it != dirs_.end())
-        forget(it);
+    forget(*std::prev(queued_.end()));
 }
 
 bool ReadPlanner::room(std::size_t more) const {
@@ -227,11 +237,11 @@ void ReadPlanner::keep_lead() {
     }
 }
 
-bool ReadPlanner::evict_after(const WalkPlace& place) {
-    if (ready_.empty() || !(place < *ready_.rbegin()))
+bool ReadPlanner::evict_after(DirIt place) {
+    if (ready_.empty() || !(place->first < (*ready_.rbegin())->first))
         return false;
-    const WalkPlace out = *ready_.rbegin();
-    Dir& d = dirs_.find(out)->second;
+    const DirIt out = *ready_.rbegin();
+    Dir& d = out->second;
     spare_.give(d.listing);
     d.listing.reset();
     ready_.erase(out);
@@ -240,6 +250,8 @@ bool ReadPlanner::evict_after(const WalkPlace& place) {
     d.state = State::queued;
     queued_.insert(out);
     ++stats_.evicted;
+    // (The furthest queued now lies after place and what is handed out
+    // with it: dropping it leaves those.)
     if (queued_.size() > s_.queue_limit)
         drop_furthest_queued();
     return true;
@@ -263,14 +275,14 @@ void ReadPlanner::hand_out(bool urgent) {
         const bool first = urgent && batch_.empty();  // what the walk waits for
         if (in_flight_ + batch_.size() >= s_.depth && !first)
             break;
-        const WalkPlace& place = *q;
-        if (near && (near = walk_near(place)))
+        const DirIt it = *q;
+        if (near && (near = walk_near(it->first)))
             continue;  // the walk reads it itself
-        if (!room(batch_.size()) && !evict_after(place) && !first) {
+        if (!room(batch_.size()) && !evict_after(it) && !first) {
             window_full_ = true;
             break;
         }
-        const Dir& d = dirs_.find(place)->second;
+        const Dir& d = it->second;
         if (!has_drive(d.id.drive))
             continue;
         ReadRequest& r = batch_.emplace_back();
@@ -279,7 +291,7 @@ void ReadPlanner::hand_out(bool urgent) {
         r.at = drives_[static_cast<std::size_t>(d.id.drive)];
         r.parent_dev = d.parent_dev;
         r.into = spare_.take();
-        batch_places_.push_back(place);
+        batch_places_.push_back(it);
     }
     if (batch_.empty())
         return;
@@ -288,15 +300,12 @@ void ReadPlanner::hand_out(bool urgent) {
     // Those the pool took are being read; any it left stay queued.
     const std::size_t taken = offered - batch_.size();
     for (std::size_t i = 0; i < taken; ++i) {
-        const WalkPlace& place = batch_places_[i];
-        const auto it = dirs_.find(place);
-        if (it == dirs_.end())
-            continue;  // dropped meanwhile (a full queue): its answer is let go
+        const DirIt it = batch_places_[i];
         Dir& d = it->second;
         d.state = State::reading;
         d.ticket = next_ticket_ + i + 1;
-        queued_.erase(place);
-        tickets_.emplace(d.ticket, place);
+        queued_.erase(it);
+        tickets_.emplace(d.ticket, it);
     }
     next_ticket_ += offered;
     in_flight_ += taken;
@@ -318,22 +327,17 @@ void ReadPlanner::collect(std::size_t least) {
             spare_.give(r.listing);  // the walk went past it
             continue;
         }
-        const WalkPlace place = std::move(t->second);
+        const DirIt it = t->second;
         tickets_.erase(t);
-        const auto it = dirs_.find(place);
-        if (it == dirs_.end() || it->second.state != State::reading) {
-            spare_.give(r.listing);
-            continue;
-        }
         if (r.read)
-            add_children(place, *r.listing, false);
+            add_children(it, *r.listing, false);
         Dir& d = it->second;
         if (r.read && r.usable) {
             ++stats_.prepared;
             d.state = State::ready;
             d.bytes = footprint(*r.listing);
             d.listing = std::move(r.listing);
-            ready_.insert(place);
+            ready_.insert(it);
             ready_bytes_ += d.bytes;
             mean_bytes_ = (7 * mean_bytes_ + d.bytes) / 8;
             stats_.peak_bytes = std::max(stats_.peak_bytes, ready_bytes_);
@@ -347,21 +351,22 @@ void ReadPlanner::collect(std::size_t least) {
 }
 
 void ReadPlanner::move_to(const WalkPlace& place) {
+    // (place may be a record's own key, which forget leaves.)
     position_ = place;
     // Of what lies before it, only the directories the walk is inside stay.
-    for (auto it = dirs_.begin(); it != dirs_.end() && it->first < place;) {
-        if (it->second.state == State::taken && is_within(place, it->first))
+    for (auto it = dirs_.begin(); it != dirs_.end() && it->first < position_;) {
+        if (it->second.state == State::taken && is_within(position_, it->first))
             ++it;
         else
             it = forget(it);
     }
 }
 
-ReadPlanner::Dirs::iterator ReadPlanner::forget(Dirs::iterator it) {
+ReadPlanner::DirIt ReadPlanner::forget(DirIt it) {
     Dir& d = it->second;
     switch (d.state) {
         case State::queued:
-            queued_.erase(it->first);
+            queued_.erase(it);
             break;
         case State::reading:
             // Not begun, it is not read at all; else its answer is dropped
@@ -371,7 +376,7 @@ ReadPlanner::Dirs::iterator ReadPlanner::forget(Dirs::iterator it) {
                 --in_flight_;
             break;
         case State::ready:
-            ready_.erase(it->first);
+            ready_.erase(it);
             ready_bytes_ -= std::min(ready_bytes_, d.bytes);
             spare_.give(d.listing);
             break;
@@ -379,7 +384,7 @@ ReadPlanner::Dirs::iterator ReadPlanner::forget(Dirs::iterator it) {
         case State::taken:
             break;
     }
-    index_.erase(d.id);
+    index_.erase(key_of(d.id));
     return dirs_.erase(it);
 }
 
@@ -387,12 +392,12 @@ void ReadPlanner::requeue() {
     pool_.cancel();
     in_flight_ = 0;
     tickets_.clear();
-    for (auto& [place, d] : dirs_) {
-        if (d.state != State::reading)
+    for (auto it = dirs_.begin(); it != dirs_.end(); ++it) {
+        if (it->second.state != State::reading)
             continue;
-        d.state = State::queued;
-        d.ticket = 0;
-        queued_.insert(place);
+        it->second.state = State::queued;
+        it->second.ticket = 0;
+        queued_.insert(it);
     }
 }
 
@@ -400,11 +405,11 @@ void ReadPlanner::end() {
     pool_.cancel();
     for (auto& [place, d] : dirs_)
         spare_.give(d.listing);
-    dirs_.clear();
     index_.clear();
     queued_.clear();
     ready_.clear();
     tickets_.clear();
+    dirs_.clear();
     in_flight_ = 0;
     ready_bytes_ = 0;
     window_full_ = false;
@@ -417,10 +422,10 @@ void ReadPlanner::end() {
 }
 
 std::optional<ReadPlanner::State> ReadPlanner::state_of(const DirId& id) const {
-    const auto at = index_.find(id);
+    const auto at = index_.find(key_of(id));
     if (at == index_.end())
         return std::nullopt;
-    return dirs_.find(at->second)->second.state;
+    return at->second->second.state;
 }
 
 }  // namespace pm

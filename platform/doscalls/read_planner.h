@@ -35,6 +35,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -130,23 +131,40 @@ class ReadPlanner {
         std::size_t bytes = 0;
     };
     using Dirs = std::map<WalkPlace, Dir>;
+    using DirIt = Dirs::iterator;
+    // The records' own ids and places serve as keys (a map's nodes stay put).
+    struct Key {
+        int drive;
+        std::string_view rel;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const noexcept {
+            return std::hash<std::string_view>()(k.rel) ^
+                   static_cast<std::size_t>(k.drive) * 0x9E3779B9u;
+        }
+    };
+    struct ByPlace {
+        bool operator()(DirIt a, DirIt b) const { return a->first < b->first; }
+    };
+    static Key key_of(const DirId& id) { return {id.drive, id.rel}; }
 
     void move_to(const WalkPlace& place);
-    void add_children(const WalkPlace& place, const Listing& l, bool from_walk);
+    void add_children(DirIt parent, const Listing& l, bool from_walk);
     // Hands the pool more, when half its share is done (or now, when urgent).
     void hand_out(bool urgent = false);
     // Whether the window has room for more to be read beside those handed
     // out (and more again, in bytes as much as they would take).
     bool room(std::size_t more) const;
     // Pushes the furthest ready directory after place out of the window.
-    bool evict_after(const WalkPlace& place);
+    bool evict_after(DirIt place);
     // Whether the walk will be at place before a worker could read it:
     // fewer than lead planned directories lie between.
     bool walk_near(const WalkPlace& place) const;
     void keep_lead();
-    void take_ready(Dir& d, const WalkPlace& place);
+    void take_ready(DirIt it);
     // Drops the record at it, with everything it holds.
-    Dirs::iterator forget(Dirs::iterator it);
+    DirIt forget(DirIt it);
     void drop_furthest_queued();
 
     ReadPool& pool_;
@@ -154,11 +172,11 @@ class ReadPlanner {
     PlannerSettings s_;
     std::array<std::shared_ptr<UniqueFd>, 26> drives_{};
     Dirs dirs_;
-    std::unordered_map<DirId, WalkPlace, DirIdHash> index_;
-    std::set<WalkPlace> queued_;
-    std::set<WalkPlace> ready_;
-    std::unordered_map<std::uint64_t, WalkPlace> tickets_;  // of the records being read
-    std::size_t in_flight_ = 0;                             // handed to the pool, not yet answered
+    std::unordered_map<Key, DirIt, KeyHash> index_;
+    std::set<DirIt, ByPlace> queued_;
+    std::set<DirIt, ByPlace> ready_;
+    std::unordered_map<std::uint64_t, DirIt> tickets_;  // of the records being read
+    std::size_t in_flight_ = 0;                         // handed to the pool, not yet answered
     std::size_t ready_bytes_ = 0;
     std::size_t mean_bytes_ = 1024;  // of a listing, lately
     bool window_full_ = false;       // when last handed out
@@ -167,7 +185,7 @@ class ReadPlanner {
     WalkPlace position_;
     bool planned_ = false;  // since the last end
     std::vector<ReadRequest> batch_;
-    std::vector<WalkPlace> batch_places_;
+    std::vector<DirIt> batch_places_;
     std::vector<PreparedDir> responses_;
     PlannerStats stats_;
 };
