@@ -36,9 +36,10 @@ USHORT error_of_lookup(int err) {
 }  // namespace
 
 Find::Find()
-    : kernel_fs_(std::make_shared<KernelFs>()),
+    : zone_(std::make_shared<LocalZone>()),
+      kernel_fs_(std::make_shared<KernelFs>()),
       readahead_(std::make_unique<ReadAhead>(readahead_workers_from_environment(), kernel_fs_,
-                                             listings_)) {}
+                                             listings_, ReadAheadSettings{}, zone_)) {}
 
 Find::~Find() {
     // Enumerations give their buffers back: they go before the pool does.
@@ -63,7 +64,7 @@ void Find::set_listing_limit(std::size_t entries) {
 void Find::set_readahead(unsigned workers) {
     const ReadAheadSettings s = readahead_->settings();
     readahead_.reset();
-    readahead_ = std::make_unique<ReadAhead>(workers, kernel_fs_, listings_, s);
+    readahead_ = std::make_unique<ReadAhead>(workers, kernel_fs_, listings_, s, zone_);
 }
 
 void Find::set_readahead_settings(const ReadAheadSettings& s) {

@@ -166,7 +166,8 @@ class Find : public Service {
     ListingPool listings_;        // before those that give back to it
     ListingCache cache_{listings_};
     ReadBuffers buffers_;
-    LocalTimes times_;
+    std::shared_ptr<LocalZone> zone_;  // shared with the read-ahead's readers
+    LocalTimes times_{zone_};
     WildcardCache wildcards_;
     std::vector<std::unique_ptr<GivenDirs>> given_dirs_;  // room not in use
     std::shared_ptr<KernelFs> kernel_fs_;

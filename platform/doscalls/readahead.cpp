@@ -20,9 +20,10 @@ constexpr std::chrono::milliseconds kWalkBeat{20};
 }  // namespace
 
 ReadAhead::ReadAhead(unsigned workers, std::shared_ptr<KernelFs> kernel_fs, ListingPool& spare,
-                     ReadAheadSettings s)
+                     ReadAheadSettings s, std::shared_ptr<LocalZone> zone)
     : workers_(std::min(workers, kMaxReadAheadWorkers)), s_(s), spare_(spare) {
-    pool_ = std::make_unique<ReaderPool>(workers_, std::move(kernel_fs), reader_settings());
+    pool_ = std::make_unique<ReaderPool>(workers_, std::move(kernel_fs), reader_settings(),
+                                         std::move(zone));
     planner_ = std::make_unique<ReadPlanner>(*pool_, spare_, planner_settings());
 }
 

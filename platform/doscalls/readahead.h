@@ -28,6 +28,7 @@
 #include "doscalls/dir_id.h"
 #include "doscalls/kernel_fs.h"
 #include "doscalls/listing.h"
+#include "doscalls/local_zone.h"
 #include "doscalls/read_planner.h"
 #include "doscalls/reader_pool.h"
 #include "doscalls/readahead_settings.h"
@@ -53,8 +54,9 @@ class ReadAhead {
   public:
     // spare: the listings done with, whose memory serves again (the
     // walk's, which outlives this).
+    // zone: the walk's time zone, which the readers share (null: their own).
     ReadAhead(unsigned workers, std::shared_ptr<KernelFs> kernel_fs, ListingPool& spare,
-              ReadAheadSettings s = {});
+              ReadAheadSettings s = {}, std::shared_ptr<LocalZone> zone = nullptr);
     // Drops all work, tells the workers to stop and joins them: a worker
     // in a read gives it up at its next entry, once the system call it is
     // in has returned.

@@ -50,8 +50,10 @@ inline void relax() {
 }  // namespace
 
 struct ReaderPool::Shared {
-    Shared(const ReaderSettings& s, std::shared_ptr<KernelFs> k)
-        : settings(s), kernel_fs(std::move(k)) {}
+    Shared(const ReaderSettings& s, std::shared_ptr<KernelFs> k, std::shared_ptr<LocalZone> z)
+        : settings(s),
+          kernel_fs(std::move(k)),
+          zone(z ? std::move(z) : std::make_shared<LocalZone>()) {}
 
     // Each of the hot shared words on a cache line of its own, so that one
     // thread writing one does not slow the others reading another.
@@ -60,6 +62,7 @@ struct ReaderPool::Shared {
     std::condition_variable done;  // the asker: a read ended
     ReaderSettings settings;
     std::shared_ptr<KernelFs> kernel_fs;
+    std::shared_ptr<LocalZone> zone;  // the asker's: each span learnt once between them
     bool stop = false;
     // Set with stop, read by a worker in a read without the lock: it gives
     // the read up at its next entry.
@@ -210,7 +213,7 @@ struct ReaderPool::Shared {
         std::unique_ptr<LocalTimes> times;
         std::unique_ptr<char[]> buffer;
         try {
-            times = std::make_unique<LocalTimes>();
+            times = std::make_unique<LocalTimes>(zone);
             buffer = std::make_unique<char[]>(DirStream::kBufferSize);
         } catch (...) {
             return;  // no memory for a worker: the others, or the asker, read
@@ -253,8 +256,8 @@ struct ReaderPool::Shared {
 };
 
 ReaderPool::ReaderPool(unsigned workers, std::shared_ptr<KernelFs> kernel_fs,
-                       const ReaderSettings& s)
-    : shared_(std::make_shared<Shared>(s, std::move(kernel_fs))),
+                       const ReaderSettings& s, std::shared_ptr<LocalZone> zone)
+    : shared_(std::make_shared<Shared>(s, std::move(kernel_fs), std::move(zone))),
       workers_(std::min(workers, kMaxReadAheadWorkers)) {
     // Waiters watch before they sleep only where that takes no CPU from the
     // asker or a worker.

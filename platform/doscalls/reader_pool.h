@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "doscalls/kernel_fs.h"
+#include "doscalls/local_zone.h"
 #include "doscalls/prepare_dir.h"
 #include "doscalls/worker_thread.h"
 
@@ -68,7 +69,10 @@ struct ReaderStats {
 
 class ReaderPool : public ReadPool {
   public:
-    ReaderPool(unsigned workers, std::shared_ptr<KernelFs> kernel_fs, const ReaderSettings& s);
+    // zone: the time zone the readers pack times with, shared with the
+    // asker's (null: one of their own).
+    ReaderPool(unsigned workers, std::shared_ptr<KernelFs> kernel_fs, const ReaderSettings& s,
+               std::shared_ptr<LocalZone> zone = nullptr);
     // Drops what is queued, gives up the reads under way and joins the
     // workers.
     ~ReaderPool() override;

@@ -146,7 +146,6 @@ TEST_F(ReadAheadLimitsTest, ShortOfDescriptorsTheAnswersAreThoseOfTheWalkAlone) 
     EXPECT_EQ(failed, "");
 }
 
-#if !defined(TROVIK_ASAN) && !defined(TROVIK_TSAN)
 // The address space this process uses now, in bytes.
 rlim_t address_space_now() {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
@@ -158,7 +157,6 @@ rlim_t address_space_now() {
     }
     return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
 }
-#endif
 
 TEST_F(ReadAheadLimitsTest, ShortOfMemoryTheAnswersAreThoseOfTheWalkAlone) {
     if (pm::test::kAddressSanitizer || pm::test::kThreadSanitizer)
