@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -77,12 +78,27 @@ bool drop_caches() {
 }
 
 // The number of workers the platform takes when the setting is unset.
-int default_workers() {
+// The CPUs this process may run on (taskset narrows them).
+long usable_cpus() {
     cpu_set_t set;
     long n = ::sysconf(_SC_NPROCESSORS_ONLN);
     if (::sched_getaffinity(0, sizeof set, &set) == 0)
         n = std::min<long>(n, CPU_COUNT(&set));
-    return static_cast<int>(std::clamp<long>(n, 1, 8));
+    return std::max<long>(n, 1);
+}
+
+int default_workers() {
+    return static_cast<int>(std::min<long>(usable_cpus(), 8));
+}
+
+// The targets of the default settings for the CPUs at hand, as ratios to
+// find: {warm, cold}.
+std::pair<double, double> default_targets(long cpus) {
+    if (cpus >= 8)
+        return {0.35, 0.25};
+    if (cpus >= 4)
+        return {0.45, 0.35};
+    return {0.7, 0.6};
 }
 
 double median(std::vector<double> v) {
@@ -239,8 +255,8 @@ int run_peers(const PeersOptions& o) {
         peers.push_back({"before", {}, true, ""});
     for (const std::string& s : o.settings)
         peers.push_back({setting_name(s, workers), {}, true, s});
-    std::printf("default read-ahead: %d workers; %ld online CPUs\n", workers,
-                ::sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("default read-ahead: %d workers; %ld CPUs usable of %ld online\n", workers,
+                usable_cpus(), ::sysconf(_SC_NPROCESSORS_ONLN));
 
     if (o.local) {
         bool cold = o.cold;
@@ -253,9 +269,12 @@ int run_peers(const PeersOptions& o) {
         time_table(peers, o, o.tree, fd, false, o.warm_reps);
         if (cold)
             time_table(peers, o, o.tree, fd, true, o.cold_reps);
+        const auto [warm, cold_target] = default_targets(usable_cpus());
         std::printf(
-            "\ntargets with at least 4 CPUs: warm <= 0.6 x find, cold <= 0.4 x find for every "
-            "pattern; off no slower than before; peak < 16 MB\n");
+            "\ntargets on %ld CPUs, every pattern: default warm <= %.2f x find, cold "
+            "<= %.2f x find; read-ahead off warm <= 1.0 x find, cold no slower than "
+            "before; peak < 16 MB\n",
+            usable_cpus(), warm, cold_target);
     }
     if (o.network)
         network_case(o, fd, workers);

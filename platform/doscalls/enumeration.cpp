@@ -60,7 +60,7 @@ Enumeration::Enumeration(Find& owner, std::shared_ptr<const Listing> listing,
     // made them; the read-ahead's any pass while they are young.
     listed_ = cached_.get();
     listed_cached_ = true;
-    use_records_ = cached_->prepared ? !cached_->records.empty() || cached_->has_parent
+    use_records_ = cached_->prepared ? !cached_->records.empty() || cached_->has_dots
                                      : cached_->serial + 1 == serial_ && !cached_->records.empty();
     dir_st_at_ = svc<Clock>().now_ms();
 }
@@ -103,8 +103,8 @@ Enumeration::~Enumeration() {
 void Enumeration::describe(int drive, const std::string& rel, bool exact) {
     if (!recording_)
         return;
-    recording_->drive = drive;
-    recording_->rel = rel;
+    recording_->id.drive = drive;
+    recording_->id.rel = rel;
     recording_->exact = exact;
 }
 
@@ -130,7 +130,7 @@ int Enumeration::dir_fd() {
         // of the directory at its drive and path): the directory is opened
         // once, if it is still the one listed.
         reopened_ = true;
-        fd_ = owner_.reopen(cached_->drive, cached_->rel, dir_st_);
+        fd_ = owner_.reopen(cached_->id, dir_st_);
         dfd_ = fd_.get();
     }
     return dfd_;
@@ -199,32 +199,30 @@ void Enumeration::note_read_error() {
 
 void Enumeration::fill_listing() {
     filled_ = true;
-    RawEntry e;
-    while (recording_->entries.size() < owner_.listing_limit()) {
-        if (!stream_->next(e)) {
-            // The whole directory: its entries in name order. One whose read
-            // failed (removed meanwhile, say) gives what was read, and is
-            // not kept.
+    RawEntry pending;
+    switch (recording_->fill(*stream_, owner_.listing_limit(), &pending)) {
+        case Listing::Fill::whole:
+        case Listing::Fill::failed:
+            // The whole directory, in name order; one whose read failed
+            // (removed meanwhile, say) gives what was read, and is not kept.
             keeping_ = stream_->complete();
             note_read_error();
-            recording_->sort_by_name();
             stream_.reset();
             owner_.give_buffer(std::move(buf_));
             return;
-        }
-        try {
-            recording_->add(e.name, e.length, e.type);
-        } catch (const std::bad_alloc&) {
+        case Listing::Fill::no_memory:
             // No memory to hold it: what was read comes as read, then the
             // rest as it streams (the entry just read among them).
-            pending_ = e;
+            pending_ = pending;
             keeping_ = false;
             return;
-        }
+        case Listing::Fill::too_big:
+        case Listing::Fill::cancelled:
+            // Too big to hold: what was read comes in the host's order, then
+            // the rest as it streams, and nothing is kept.
+            keeping_ = false;
+            return;
     }
-    // Too big to hold: what was read comes in the host's order, then the
-    // rest as it streams, and nothing is kept.
-    keeping_ = false;
 }
 
 void Enumeration::keep(const FILEFINDBUF& rec, const struct stat* dir) {
@@ -308,8 +306,10 @@ bool Enumeration::next(FILEFINDBUF& rec) {
             --dots_;
             if (!(filter_ & FILE_DIRECTORY) || !spec_->match(name))
                 continue;
-            if (dots_ == 0 && records_young_ && cached_->has_parent) {
-                std::memcpy(&rec, cached_->parent.head, sizeof cached_->parent.head);
+            if (records_young_ && cached_->has_dots) {
+                // The reader's, of the directory as found unchanged now.
+                const Listing::Record& r = dots_ == 0 ? cached_->parent : cached_->self;
+                std::memcpy(&rec, r.head, sizeof r.head);
                 fill_find_name(rec, name);
                 return true;
             }

@@ -65,6 +65,8 @@ class Enumeration {
     // directory's descriptor (-1 when none can be had), its stat and when
     // that was taken (the platform's clock, ms).
     int directory_fd() { return dir_fd(); }
+    // The same when it is open now (none is opened for it), else -1.
+    int open_directory_fd() const { return dfd_; }
     const struct stat& directory_stat() const { return dir_st_; }
     std::uint64_t directory_stat_at() const { return dir_st_at_; }
     // The stat of the plain directory name, when the last call gave it
@@ -119,7 +121,7 @@ class Enumeration {
     // Whether the listing's records may answer at all, and in this call.
     bool use_records_ = false;
     bool records_young_ = false;
-    std::unique_ptr<Listing> recording_;  // what this pass read, to keep
+    std::shared_ptr<Listing> recording_;  // what this pass read, to keep
     bool filled_ = false;                 // recording_ holds what it will
     bool keeping_ = false;                // recording_ is the whole directory
     std::optional<RawEntry> pending_;     // read, not yet given (no memory to record it)

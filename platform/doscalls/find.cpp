@@ -33,41 +33,13 @@ USHORT error_of_lookup(int err) {
     }
 }
 
-// The first n of the path's components as one host path below the drive's
-// directory, into out (its memory kept).
-void join_into(std::string& out, const std::vector<std::string>& dirs, std::size_t n) {
-    out.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0)
-            out += '/';
-        out += dirs[i];
-    }
-}
-
-std::string joined(const std::vector<std::string>& dirs) {
-    std::string rel;
-    join_into(rel, dirs, dirs.size());
-    return rel;
-}
-
-// Whether rel is the first n of the components joined by '/'.
-bool is_joined(const std::string& rel, const std::vector<std::string>& dirs, std::size_t n) {
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && (at >= rel.size() || rel[at++] != '/'))
-            return false;
-        if (rel.compare(at, dirs[i].size(), dirs[i]) != 0)
-            return false;
-        at += dirs[i].size();
-    }
-    return at == rel.size();
-}
-
 }  // namespace
 
 Find::Find()
-    : kernel_fs_(std::make_shared<KernelFs>()),
-      readahead_(std::make_unique<ReadAhead>(readahead_workers_from_environment(), kernel_fs_)) {}
+    : zone_(std::make_shared<LocalZone>()),
+      kernel_fs_(std::make_shared<KernelFs>()),
+      readahead_(std::make_unique<ReadAhead>(readahead_workers_from_environment(), kernel_fs_,
+                                             listings_, ReadAheadSettings{}, zone_)) {}
 
 Find::~Find() {
     // Enumerations give their buffers back: they go before the pool does.
@@ -92,7 +64,7 @@ void Find::set_listing_limit(std::size_t entries) {
 void Find::set_readahead(unsigned workers) {
     const ReadAheadSettings s = readahead_->settings();
     readahead_.reset();
-    readahead_ = std::make_unique<ReadAhead>(workers, kernel_fs_, s);
+    readahead_ = std::make_unique<ReadAhead>(workers, kernel_fs_, listings_, s, zone_);
 }
 
 void Find::set_readahead_settings(const ReadAheadSettings& s) {
@@ -121,28 +93,28 @@ void Find::give_given_dirs(std::unique_ptr<GivenDirs> g) {
     }
 }
 
-void Find::listing_complete(std::unique_ptr<Listing> l, const struct timespec& read_at) {
+void Find::listing_complete(std::shared_ptr<Listing> l, const struct timespec& read_at) {
     try {
         readahead_->listed(*l);
     } catch (...) {
         // No memory to plan its subdirectories: the walk reads them itself.
     }
-    if (std::shared_ptr<Listing> done = cache_.offer(std::move(l), read_at, settle_ns_))
-        readahead_->give_back(std::move(done));
+    cache_.offer(std::move(l), read_at, settle_ns_, svc<Clock>().now_ms());
 }
 
-UniqueFd Find::reopen(int drive, const std::string& rel, const struct stat& st) {
+UniqueFd Find::reopen(const DirId& id, const struct stat& st) {
     DriveMap& map = svc<DriveMap>();
-    const int root = map.root_fd(drive);
+    const int root = map.root_fd(id.drive);
     if (root < 0)
         return UniqueFd();
     PlatformPath path;
+    const std::string& rel = id.rel;
     for (std::size_t at = 0; at < rel.size();) {
         const std::size_t slash = std::min(rel.find('/', at), rel.size());
         path.dirs.emplace_back(rel.substr(at, slash - at));
         at = slash + 1;
     }
-    OpenedDir dir = open_dir(root, map.root(drive), path.dirs);
+    OpenedDir dir = open_dir(root, map.root(id.drive), path.dirs);
     struct stat now;
     if (!dir.fd.valid() || ::fstat(dir.fd.get(), &now) != 0 || now.st_dev != st.st_dev ||
         now.st_ino != st.st_ino) {
@@ -197,8 +169,8 @@ Enumeration* Find::open_parent(const PlatformPath& path) {
     for (std::size_t i = 0; i < n; ++i)
         length += path.dirs[i].size();
     for (const OpenDir& d : open_dirs_) {
-        if (d.handle != 0 && d.rel.size() == length && d.drive == path.drive && d.exact &&
-            is_joined(d.rel, path.dirs, n))
+        if (d.handle != 0 && d.id.rel.size() == length && d.exact &&
+            d.id.is(path.drive, path.dirs, n))
             return handles_.lookup(d.handle);
     }
     return nullptr;
@@ -216,13 +188,12 @@ void Find::note_open(HDIR h, const PlatformPath& path, bool exact) {
     try {
         if (!d)
             d = &open_dirs_.emplace_back();
-        join_into(d->rel, path.dirs, path.dirs.size());
+        d->id.assign(path.drive, path.dirs, path.dirs.size());
     } catch (const std::bad_alloc&) {
         // Unknown as a parent: its subdirectories are found from the drive's.
         return;
     }
     d->handle = h;
-    d->drive = path.drive;
     d->exact = exact;
 }
 
@@ -261,13 +232,15 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
 
     // Where the parent is open, the directory is looked at from it: one
     // name to look up, not the whole path from the drive's directory.
-    const int parent_fd = parent ? parent->directory_fd() : -1;
+    // (A parent answered from a prepared listing holds no descriptor: one
+    // is opened for it only when the directory is read afresh from it.)
+    const int parent_fd = parent ? parent->open_directory_fd() : -1;
     const char* name = is_root ? "" : path.dirs.back().c_str();
 
     // 1. The directory read last, found again where it was and unchanged
     // since: its listing serves this pass too.
-    if (std::shared_ptr<const Listing> last =
-            cache_.find(path.drive, path.dirs, root, parent_fd, name, st)) {
+    if (std::shared_ptr<const Listing> last = cache_.find(path.drive, path.dirs, root, parent_fd,
+                                                          name, known, now, kKeptRecordMs, st)) {
         ++reuses_;
         e = std::make_unique<Enumeration>(*this, std::move(last), st, is_root, path.last, attrs);
         with_parent();
@@ -277,11 +250,9 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
     // 2. The read-ahead's listing, if the directory is still the one it read
     // and unchanged since.
     std::shared_ptr<const Listing> ready;
-    std::string rel;
     if (readahead_->workers() > 0) {
         try {
-            rel = joined(path.dirs);
-            ready = readahead_->claim(path.drive, rel, root);
+            ready = readahead_->claim(DirId::of(path.drive, path.dirs), root);
         } catch (...) {
             ready = nullptr;  // no memory for the plan: the walk reads it itself
         }
@@ -293,11 +264,10 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
         else if (parent_fd >= 0)
             r = ::fstatat(parent_fd, name, &st, AT_SYMLINK_NOFOLLOW);
         else
-            r = ::fstatat(root, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+            r = ::fstatat(root, ready->id.rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
         if (r == 0 && unchanged_since(*ready, st)) {
             ++prepared_used_;
-            if (std::shared_ptr<Listing> done = cache_.keep(ready))
-                readahead_->give_back(std::move(done));
+            cache_.keep(ready, now);
             e = std::make_unique<Enumeration>(*this, std::move(ready), st, is_root, path.last,
                                               attrs);
             with_parent();
@@ -330,7 +300,8 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
             // There but not to be opened (no permission, no descriptor):
             // long work tells the user it was not searched.
             if (dir.error != ENOTDIR)
-                svc<FindNotes>().unreadable(std::to_string(path.drive) + ":" + joined(path.dirs));
+                svc<FindNotes>().unreadable(std::to_string(path.drive) + ":" +
+                                            DirId::of(path.drive, path.dirs).rel);
             return error_of_lookup(dir.error);
         }
         if (::fstat(dir.fd.get(), &st) != 0)
@@ -393,7 +364,7 @@ USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT a
         }
     }
     std::string& rel = rel_;
-    join_into(rel, path.dirs, path.dirs.size() - 1);
+    DirId::join(rel, path.dirs, path.dirs.size() - 1);
     if (!rel.empty())
         rel += '/';
     rel += spelt;

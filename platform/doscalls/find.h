@@ -1,25 +1,27 @@
 // Directory enumeration: the state behind DosFindFirst / DosFindNext /
 // DosFindClose. Every directory answers in name order (names_in_order in
-// listing.h; one over the listing limit in the host's order). A
-// DosFindFirst finds its directory's listing along a pipeline, first place
-// that has it:
+// listing.h; one over the listing limit in the host's order), and is known
+// by its DirId (drive and path). A DosFindFirst finds its directory's
+// listing in the first place that has it:
 //
 //   1. the listing the walk read last (ListingCache), when it is the same
 //      directory, unchanged: the second pass of a two-pass walk;
-//   2. the read-ahead (ReadAhead): worker threads that read the
-//      directories the walk will enter next, checked on use against the
-//      directory as it is now;
+//   2. the read-ahead (ReadAhead): a planner on the walk's thread that
+//      knows which directories the walk enters next, and a pool of readers
+//      on threads of their own that prepares them; checked on use against
+//      the directory as it is now;
 //   3. the directory itself, read into a listing and put in name order (or,
 //      past the listing limit, streamed a buffer at a time, so that memory
 //      stays bounded whatever its size); a listing read to its end goes to
-//      1, and its subdirectories to 2.
+//      1, and its subdirectories are planned for 2.
 //
 // The walk's way down is cheap: when the parent's enumeration is open (the
 // walk's directory pass) and has just given the subdirectory, the parent's
-// stat of it stands for the directory's own, the directory is opened by
-// its one name from the parent's descriptor, and ".." is the parent as
-// found. Short of descriptors or memory, the read-ahead gives way and the
-// walk tries once more.
+// stat of it stands for the directory's own (and, in the pass right after,
+// for the check of the listing kept), the directory is opened by its one
+// name from the parent's descriptor, and ".." is the parent as found. Short
+// of descriptors or memory, the read-ahead gives way and the walk tries
+// once more.
 //
 // The Enumeration answers from it, stating only the entries it returns
 // whose records are missing or no longer young (Find::kKeptRecordMs for the
@@ -95,16 +97,16 @@ class Find : public Service {
     std::uint64_t next_serial() { return ++serial_; }
     std::unique_ptr<char[]> take_buffer() { return buffers_.take(); }
     void give_buffer(std::unique_ptr<char[]> b) { buffers_.give(std::move(b)); }
-    std::unique_ptr<Listing> take_listing() { return cache_.take_listing(); }
+    std::shared_ptr<Listing> take_listing() { return listings_.take(); }
     // Room an enumeration's answers keep their subdirectories in; null
     // when there is no memory for it.
     std::unique_ptr<GivenDirs> take_given_dirs();
     void give_given_dirs(std::unique_ptr<GivenDirs> g);
     // A listing the walk read to its end: kept for the pass after, and its
     // subdirectories read ahead.
-    void listing_complete(std::unique_ptr<Listing> l, const struct timespec& read_at);
-    // The directory rel of drive opened again, if it is still the one of st.
-    UniqueFd reopen(int drive, const std::string& rel, const struct stat& st);
+    void listing_complete(std::shared_ptr<Listing> l, const struct timespec& read_at);
+    // The directory id opened again, if it is still the one of st.
+    UniqueFd reopen(const DirId& id, const struct stat& st);
     KernelFs& kernel_fs() { return *kernel_fs_; }
     LocalTimes& times() { return times_; }
     std::shared_ptr<const Wildcard> wildcard(std::string_view spec) { return wildcards_.get(spec); }
@@ -144,10 +146,9 @@ class Find : public Service {
     // The enumerations open, by the path asked for: the parent of a
     // directory asked for next is found among them.
     struct OpenDir {
-        HDIR handle = 0;  // 0: a free place, its memory kept for the next
-        int drive = -1;
-        std::string rel;     // the path's components joined by '/'
-        bool exact = false;  // the directory is at rel as spelt
+        HDIR handle = 0;     // 0: a free place, its memory kept for the next
+        DirId id;            // as asked for
+        bool exact = false;  // the directory is at id as spelt
     };
     Enumeration* open_parent(const PlatformPath& path);
     void note_open(HDIR h, const PlatformPath& path, bool exact);
@@ -162,9 +163,11 @@ class Find : public Service {
     FindHandles handles_;
     std::vector<OpenDir> open_dirs_;
     bool started_exact_ = false;  // of the enumeration start() made
-    ListingCache cache_;
+    ListingPool listings_;        // before those that give back to it
+    ListingCache cache_{listings_};
     ReadBuffers buffers_;
-    LocalTimes times_;
+    std::shared_ptr<LocalZone> zone_;  // shared with the read-ahead's readers
+    LocalTimes times_{zone_};
     WildcardCache wildcards_;
     std::vector<std::unique_ptr<GivenDirs>> given_dirs_;  // room not in use
     std::shared_ptr<KernelFs> kernel_fs_;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <new>
 
 #include "core/ascii.h"
 
@@ -16,19 +17,6 @@ bool same_time(const struct timespec& a, const struct timespec& b) {
 
 std::int64_t ns_of(const struct timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-// Whether rel is the components joined by '/'.
-bool is_joined(const std::string& rel, const std::vector<std::string>& dirs) {
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < dirs.size(); ++i) {
-        if (i > 0 && (at >= rel.size() || rel[at++] != '/'))
-            return false;
-        if (rel.compare(at, dirs[i].size(), dirs[i]) != 0)
-            return false;
-        at += dirs[i].size();
-    }
-    return at == rel.size();
 }
 
 // The first eight bytes of a name, ASCII letters in lower case, as one
@@ -73,8 +61,7 @@ bool settled(const struct timespec& mtime, const struct timespec& ctime,
 }
 
 void Listing::reset() {
-    drive = -1;
-    rel.clear();
+    id.clear();
     exact = false;
     fd.reset();
     names.clear();
@@ -82,7 +69,28 @@ void Listing::reset() {
     records.clear();
     dir_stats.clear();
     prepared = false;
-    has_parent = false;
+    has_dots = false;
+}
+
+Listing::Fill Listing::fill(DirStream& stream, std::size_t limit, RawEntry* pending,
+                            const std::atomic<bool>* cancel) {
+    RawEntry e;
+    while (entries.size() < limit) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return Fill::cancelled;
+        if (!stream.next(e)) {
+            sort_by_name();
+            return stream.complete() ? Fill::whole : Fill::failed;
+        }
+        try {
+            add(e.name, e.length, e.type);
+        } catch (const std::bad_alloc&) {
+            if (pending)
+                *pending = e;
+            return Fill::no_memory;
+        }
+    }
+    return Fill::too_big;
 }
 
 bool names_in_order(std::string_view a, std::string_view b) {
@@ -121,14 +129,20 @@ void Listing::sort_by_name() {
 }
 
 void ListingPool::give(std::shared_ptr<Listing>& l) {
-    if (!l || l.use_count() != 1)
+    if (!l || l.use_count() != 1) {
+        l.reset();
         return;
+    }
     const std::size_t b = footprint(*l);
-    if (b > kLargestOne || bytes_ + b > kBytes)
+    std::shared_ptr<Listing> kept = std::move(l);
+    if (b > kLargestOne)
+        return;  // freed here
+    kept->reset();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (bytes_ + b > kBytes)
         return;
-    l->reset();
     try {
-        free_.push_back(std::move(l));
+        free_.push_back(std::move(kept));
         bytes_ += b;
     } catch (...) {
         // Not kept: freed.
@@ -136,32 +150,46 @@ void ListingPool::give(std::shared_ptr<Listing>& l) {
 }
 
 std::shared_ptr<Listing> ListingPool::take() {
-    if (free_.empty())
-        return nullptr;
-    std::shared_ptr<Listing> l = std::move(free_.back());
-    free_.pop_back();
-    bytes_ -= std::min(bytes_, footprint(*l));
-    return l;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!free_.empty()) {
+            std::shared_ptr<Listing> l = std::move(free_.back());
+            free_.pop_back();
+            bytes_ -= std::min(bytes_, footprint(*l));
+            return l;
+        }
+    }
+    return std::make_shared<Listing>();
 }
 
 void ListingPool::clear() {
-    free_.clear();
+    std::vector<std::shared_ptr<Listing>> gone;
+    std::lock_guard<std::mutex> lock(mutex_);
+    gone.swap(free_);
     bytes_ = 0;
 }
 
 std::size_t footprint(const Listing& l) {
-    return sizeof l + l.rel.capacity() + l.names.capacity() +
+    return sizeof l + l.id.rel.capacity() + l.names.capacity() +
            l.entries.capacity() * sizeof(Listing::Entry) +
            l.records.capacity() * sizeof(Listing::Record) +
            l.dir_stats.capacity() * sizeof(struct stat);
 }
 
-std::shared_ptr<const Listing> ListingCache::find(int drive, const std::vector<std::string>& dirs,
+std::shared_ptr<const Listing> ListingCache::find(int drive, const std::vector<std::string>& names,
                                                   int root, int at_fd, const char* at_name,
-                                                  struct stat& st) const {
-    if (!last_ || !last_->exact || last_->drive != drive || !is_joined(last_->rel, dirs))
+                                                  const struct stat* known, std::uint64_t now_ms,
+                                                  std::uint64_t young_ms, struct stat& st) {
+    if (!last_ || !last_->exact || !last_->id.is(drive, names, names.size()))
         return nullptr;
-    const std::string& rel = last_->rel;
+    if (known && now_ms >= checked_ms_ && now_ms - checked_ms_ <= young_ms &&
+        unchanged_since(*last_, *known)) {
+        // The walk's second pass right after its first: the parent's stat
+        // of a moment ago says the directory is the one listed.
+        st = *known;
+        return last_;
+    }
+    const std::string& rel = last_->id.rel;
     int r;
     if (rel.empty())
         r = ::fstat(root, &st);
@@ -169,55 +197,38 @@ std::shared_ptr<const Listing> ListingCache::find(int drive, const std::vector<s
         r = ::fstatat(at_fd, at_name, &st, AT_SYMLINK_NOFOLLOW);
     else
         r = ::fstatat(root, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
-    return r == 0 && unchanged_since(*last_, st) ? last_ : nullptr;
+    if (r != 0 || !unchanged_since(*last_, st))
+        return nullptr;
+    checked_ms_ = now_ms;
+    return last_;
 }
 
 std::shared_ptr<const Listing> ListingCache::same_as(const struct stat& st) const {
     return last_ && unchanged_since(*last_, st) ? last_ : nullptr;
 }
 
-std::shared_ptr<Listing> ListingCache::offer(std::unique_ptr<Listing> l,
-                                             const struct timespec& read_at,
-                                             std::int64_t settle_ns) {
-    if (!settled(l->mtime, l->ctime, read_at, settle_ns))
-        return nullptr;
-    return replace(std::shared_ptr<const Listing>(std::move(l)));
-}
-
-std::shared_ptr<Listing> ListingCache::keep(std::shared_ptr<const Listing> l) {
-    return replace(std::move(l));
-}
-
-std::shared_ptr<Listing> ListingCache::replace(std::shared_ptr<const Listing> l) {
-    // The listing it replaces, if nobody else holds it, gives its memory to
-    // the next one: the walk's own to the walk, the read-ahead's back.
-    std::shared_ptr<Listing> done;
-    if (last_ && last_.use_count() == 1) {
-        done = std::const_pointer_cast<Listing>(last_);
-        done->fd.reset();
-        if (!done->prepared)
-            spare_ = std::move(done);
+void ListingCache::offer(std::shared_ptr<Listing> l, const struct timespec& read_at,
+                         std::int64_t settle_ns, std::uint64_t checked_ms) {
+    if (!settled(l->mtime, l->ctime, read_at, settle_ns)) {
+        l->fd.reset();
+        spare_.give(l);
+        return;
     }
+    replace(std::move(l), checked_ms);
+}
+
+void ListingCache::keep(std::shared_ptr<const Listing> l, std::uint64_t checked_ms) {
+    replace(std::move(l), checked_ms);
+}
+
+void ListingCache::replace(std::shared_ptr<const Listing> l, std::uint64_t checked_ms) {
+    std::shared_ptr<Listing> done = std::const_pointer_cast<Listing>(std::move(last_));
     last_ = std::move(l);
-    return done;
-}
-
-std::unique_ptr<Listing> ListingCache::take_listing() {
-    auto l = std::make_unique<Listing>();
-    if (spare_) {
-        l->names.swap(spare_->names);
-        l->entries.swap(spare_->entries);
-        l->records.swap(spare_->records);
-        l->dir_stats.swap(spare_->dir_stats);
-        l->rel.swap(spare_->rel);
-        l->names.clear();
-        l->entries.clear();
-        l->records.clear();
-        l->dir_stats.clear();
-        l->rel.clear();
-        spare_.reset();
+    checked_ms_ = checked_ms;
+    if (done && done.use_count() == 1) {
+        done->fd.reset();
+        spare_.give(done);
     }
-    return l;
 }
 
 }  // namespace pm

@@ -9,24 +9,27 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <os2.h>
 
+#include "doscalls/dir_id.h"
+#include "doscalls/dir_stream.h"
 #include "doscalls/unique_fd.h"
 
 namespace pm {
 
 struct Listing {
-    int drive = -1;
-    std::string rel;     // below the drive's directory, '/' between names; "" its root
-    bool exact = false;  // rel is the path as asked for, not found by ignoring case
+    DirId id;            // the directory it lists
+    bool exact = false;  // id is the path as asked for, not found by ignoring case
     UniqueFd fd;         // the directory, for stat calls (none in a prepared listing)
     dev_t dev = 0;
     ino_t ino = 0;
@@ -58,12 +61,25 @@ struct Listing {
     bool prepared = false;
     std::uint64_t serial = 0;
     std::uint64_t records_at = 0;  // ms, before the first stat
-    bool has_parent = false;       // the read-ahead's record of ".."
+    // The read-ahead's records of "." (the directory as read) and "..".
+    bool has_dots = false;
+    Record self{};
     Record parent{};
 
     std::string_view name(const Entry& e) const { return {names.data() + e.offset, e.length}; }
     // Empties it for another directory, keeping its memory.
     void reset();
+    // How a fill ended.
+    enum class Fill {
+        whole,      // the directory to its end, in name order
+        failed,     // the read failed (the directory removed, say): what was read, in order
+        too_big,    // limit entries read, the rest still in the stream
+        no_memory,  // no room for *pending, the entry read last
+        cancelled,  // *cancel was set
+    };
+    // Reads the stream's entries, at most limit of them.
+    Fill fill(DirStream& stream, std::size_t limit, RawEntry* pending = nullptr,
+              const std::atomic<bool>* cancel = nullptr);
     // Adds an entry as read (its record still to make).
     void add(const char* name, std::size_t length, std::uint8_t type) {
         entries.push_back({static_cast<std::uint32_t>(names.size()),
@@ -88,19 +104,21 @@ struct Listing {
 bool names_in_order(std::string_view a, std::string_view b);
 
 // Listings done with, kept for their memory so that the next read fills
-// one again instead of allocating. Only small ones are kept, and only so
-// much. One thread's (the read-ahead's under its lock).
+// one again instead of allocating: the walk's own and the read-ahead's.
+// Only small ones are kept, and only so much. Safe from any thread.
 class ListingPool {
   public:
     static constexpr std::size_t kBytes = 2u << 20;
     static constexpr std::size_t kLargestOne = 64u << 10;
-    // Keeps l (emptied) if nobody else holds it and there is room.
+    // Keeps l (emptied) if nobody else holds it and there is room; l is
+    // null afterwards either way.
     void give(std::shared_ptr<Listing>& l);
-    // A kept listing, or null.
+    // A kept listing, or a new one.
     std::shared_ptr<Listing> take();
     void clear();
 
   private:
+    std::mutex mutex_;
     std::vector<std::shared_ptr<Listing>> free_;
     std::size_t bytes_ = 0;
 };
@@ -122,29 +140,35 @@ std::size_t footprint(const Listing& l);
 // The last directory the walk read to its end, or took from the read-ahead.
 class ListingCache {
   public:
-    // The kept listing, when it is of the directory with these path
-    // components on drive and that is unchanged; st is then its fresh stat,
-    // looked up as at_name in at_fd (its parent) when at_fd is open, else
-    // from root, the drive's directory.
-    std::shared_ptr<const Listing> find(int drive, const std::vector<std::string>& dirs, int root,
-                                        int at_fd, const char* at_name, struct stat& st) const;
+    explicit ListingCache(ListingPool& spare) : spare_(spare) {}
+
+    // The kept listing, when it is of the directory id (the first n of
+    // names on drive) and that is unchanged; st is then its stat now. When
+    // known (a stat of the directory the walk's parent enumeration took a
+    // moment ago) is given and the listing was found unchanged no longer
+    // than young_ms ago (now_ms, the platform's clock), known stands for
+    // the stat; else st is looked up as at_name in at_fd (its parent) when
+    // at_fd is open, else from root, the drive's directory.
+    std::shared_ptr<const Listing> find(int drive, const std::vector<std::string>& names, int root,
+                                        int at_fd, const char* at_name, const struct stat* known,
+                                        std::uint64_t now_ms, std::uint64_t young_ms,
+                                        struct stat& st);
     // The kept listing, when st (a directory just opened) is its directory,
     // unchanged.
     std::shared_ptr<const Listing> same_as(const struct stat& st) const;
-    // Keeps a listing the walk read to its end, if the directory was settled.
-    // Both answer the read-ahead's listing that was kept before, when it is
-    // done with, for its memory to serve again there.
-    std::shared_ptr<Listing> offer(std::unique_ptr<Listing> l, const struct timespec& read_at,
-                                   std::int64_t settle_ns);
-    // Keeps a listing that answers now.
-    std::shared_ptr<Listing> keep(std::shared_ptr<const Listing> l);
-    // A listing to record into, reusing the memory of one no longer kept.
-    std::unique_ptr<Listing> take_listing();
+    // Keeps a listing the walk read to its end, if the directory was
+    // settled; or one that answers now. checked_ms: when it was read or
+    // found unchanged (the platform's clock). The listing kept before goes
+    // to the pool when nobody holds it.
+    void offer(std::shared_ptr<Listing> l, const struct timespec& read_at, std::int64_t settle_ns,
+               std::uint64_t checked_ms);
+    void keep(std::shared_ptr<const Listing> l, std::uint64_t checked_ms);
 
   private:
-    std::shared_ptr<Listing> replace(std::shared_ptr<const Listing> l);
+    void replace(std::shared_ptr<const Listing> l, std::uint64_t checked_ms);
+    ListingPool& spare_;
     std::shared_ptr<const Listing> last_;
-    std::shared_ptr<Listing> spare_;
+    std::uint64_t checked_ms_ = 0;
 };
 
 }  // namespace pm

@@ -20,31 +20,11 @@ PackedTime pack_fields(int year, int mon, int day, int hour, int min, int sec) {
 // 1980-01-01 in days since 1970-01-01.
 constexpr std::uint64_t kDay1980 = 3652;
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
-// The civil date of a day number counted from 1970-01-01.
-void civil_from_days(std::int64_t z, int& y, int& m, int& d) {
-    z += 719468;
-    const std::int64_t era = floor_div(z, 146097);
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
-bool offset_of(std::time_t t, long& off, struct tm& tm) {
-    if (!::localtime_r(&t, &tm))
-        return false;
-    off = tm.tm_gmtoff;
-    return true;
-}
-
 }  // namespace
+
+FDATE pack_local_date(int year, int month, int day) {
+    return pack_fields(year, month, day, 0, 0, 0).date;
+}
 
 PackedTime pack_local_time(std::time_t t) {
     struct tm tm;
@@ -55,69 +35,19 @@ PackedTime pack_local_time(std::time_t t) {
                        tm.tm_sec);
 }
 
-bool LocalTimes::build(Span& span, std::int64_t from) {
-    span.built = true;
-    const std::int64_t to = from + (std::int64_t{1} << kShift);
-    struct tm tm;
-    long prev = 0;
-    if (!offset_of(static_cast<std::time_t>(from), prev, tm))
-        return false;
-    // A zone that counts leap seconds does not add up: leave it to the host.
-    const std::int64_t local = from + prev;
-    if (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec != local - floor_div(local, 86400) * 86400)
-        return false;
-    span.segments.push_back({from, prev});
-    for (std::int64_t day = from + 86400;; day += 86400) {
-        const std::int64_t at = std::min(day, to);
-        long off = 0;
-        if (!offset_of(static_cast<std::time_t>(at), off, tm))
-            return false;
-        if (off != prev) {
-            // The change lies in (at - 86400, at]: find its second.
-            std::int64_t lo = at - 86400, hi = at;
-            while (hi - lo > 1) {
-                const std::int64_t mid = lo + (hi - lo) / 2;
-                long m = 0;
-                if (!offset_of(static_cast<std::time_t>(mid), m, tm))
-                    return false;
-                (m == prev ? lo : hi) = mid;
-            }
-            span.segments.push_back({hi, off});
-            prev = off;
-        }
-        if (at == to)
-            break;
-    }
-    long lo = prev, hi = prev;
-    for (const Segment& s : span.segments) {
-        lo = std::min(lo, s.offset);
-        hi = std::max(hi, s.offset);
-    }
-    span.first_day = floor_div(from + lo, 86400);
-    const std::int64_t last_day = floor_div(to - 1 + hi, 86400);
-    span.dates.reserve(static_cast<std::size_t>(last_day - span.first_day + 1));
-    for (std::int64_t day = span.first_day; day <= last_day; ++day) {
-        int y, m, d;
-        civil_from_days(day, y, m, d);
-        span.dates.push_back(y < 1980 || y > 2107 ? FDATE{0} : pack_fields(y, m, d, 0, 0, 0).date);
-    }
-    return true;
-}
-
 PackedTime LocalTimes::pack_anew(std::time_t t) {
     const std::int64_t since = static_cast<std::int64_t>(t) - kFirst;
-    if (!usable_ || since < 0 || (since >> kShift) >= static_cast<std::int64_t>(kSpans))
+    if (since < 0 || (since >> kShift) >= static_cast<std::int64_t>(kSpans))
         return pack_local_time(t);
     const std::int64_t span_from = kFirst + ((since >> kShift) << kShift);
-    Span& span = spans_[static_cast<std::size_t>(since >> kShift)];
-    if (!span.built && !build(span, span_from)) {
-        usable_ = false;
+    const LocalZone::Span* learnt = zone_->span(static_cast<std::size_t>(since >> kShift));
+    if (!learnt)
         return pack_local_time(t);
-    }
+    const LocalZone::Span& span = *learnt;
     // The offset in force, and from when to when within the span.
     long offset = span.segments.front().offset;
     std::int64_t from = span_from, to = span_from + (std::int64_t{1} << kShift);
-    for (const Segment& s : span.segments) {
+    for (const LocalZone::Segment& s : span.segments) {
         if (s.from > t) {
             to = s.from;
             break;

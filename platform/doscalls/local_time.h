@@ -1,19 +1,21 @@
 // Host times as the platform's packed local dates and times. The host's
 // conversion takes a lock and searches the zone's rules for every call; this
-// one learns the zone's offsets from it once per span of about a year (day
-// by day, each change found to the second), with the packed date of every
-// local day the span touches, so that a time costs a look at the span's
-// offsets, one division into day and second, and a table read. Zones change
-// their offset at most once a day.
+// one reads the zone as learnt span by span (local_zone.h), so that a time
+// costs a look at the span's offsets, one division into day and second, and
+// a table read; and it remembers the last two local days, where most times
+// fall. Zones change their offset at most once a day.
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <ctime>
 #include <utility>
 #include <vector>
 
 #include <os2.h>
+
+#include "doscalls/local_zone.h"
 
 namespace pm {
 
@@ -26,8 +28,16 @@ struct PackedTime {
 // 2107-12-31 23:59:58; what localtime_r gives, packed.
 PackedTime pack_local_time(std::time_t t);
 
+// The packed date of year-month-day, clamped as above.
+FDATE pack_local_date(int year, int month, int day);
+
+// One thread's packer of times; threads that share a zone learn each of its
+// spans once between them.
 class LocalTimes {
   public:
+    LocalTimes() : zone_(std::make_shared<LocalZone>()) {}
+    explicit LocalTimes(std::shared_ptr<LocalZone> zone) : zone_(std::move(zone)) {}
+
     PackedTime pack(std::time_t t) {
         // Most times fall on a local day of the two before: the files of one
         // directory, and a record's access time, which is mostly the same
@@ -53,26 +63,10 @@ class LocalTimes {
     }
     PackedTime pack_anew(std::time_t t);
 
-    // The zone's offsets over one span of about 388 days: from each start
-    // time on, the offset holds until the next.
-    struct Segment {
-        std::int64_t from;
-        long offset;  // seconds east of UTC
-    };
-    struct Span {
-        bool built = false;
-        std::vector<Segment> segments;
-        // The packed date of each local day from first_day (days since
-        // 1970-01-01) on; 0 for a day outside 1980-2107, which is clamped.
-        std::int64_t first_day = 0;
-        std::vector<FDATE> dates;
-    };
-    static constexpr int kShift = 25;                              // a span is 2^25 s
-    static constexpr std::int64_t kFirst = 315532800 - 86400 * 2;  // before 1980 anywhere
-    static constexpr std::size_t kSpans = 125;                     // past 2107 anywhere
-    bool build(Span& span, std::int64_t from);
-    std::array<Span, kSpans> spans_{};
-    bool usable_ = true;  // false once the zone counts leap seconds
+    static constexpr int kShift = LocalZone::kShift;
+    static constexpr std::int64_t kFirst = LocalZone::kFirst;
+    static constexpr std::size_t kSpans = LocalZone::kSpans;
+    std::shared_ptr<LocalZone> zone_;
     // A remembered day: from `from` (UTC) for `length` seconds the date is
     // `date`, and the time of day `into` seconds more than the seconds
     // since `from` (the part of a local day under one offset).

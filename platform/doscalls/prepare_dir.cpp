@@ -50,14 +50,14 @@ std::uint64_t steady_ms() {
            static_cast<std::uint64_t>(t.tv_nsec) / 1'000'000;
 }
 
-PreparedDir prepare_directory(int root_fd, const ReadJob& job, const PrepareLimits& limits,
-                              KernelFs& kernel_fs, LocalTimes& times, char* buffer,
-                              std::shared_ptr<Listing> reuse) {
+PreparedDir prepare_directory(ReadRequest& request, const PrepareLimits& limits,
+                              KernelFs& kernel_fs, LocalTimes& times, char* buffer) {
     PreparedDir out;
-    out.listing = reuse ? std::move(reuse) : std::make_shared<Listing>();
-    if (root_fd < 0 || job.rel.empty())
+    out.ticket = request.ticket;
+    out.listing = request.into ? request.into : std::make_shared<Listing>();
+    if (!request.at || !request.at->valid() || request.id.rel.empty())
         return out;
-    UniqueFd fd(open_below(root_fd, job.rel));
+    UniqueFd fd(open_below(request.at->get(), request.id.rel));
     struct stat st;
     if (!fd.valid()) {
         out.error = errno;
@@ -69,7 +69,7 @@ PreparedDir prepare_directory(int root_fd, const ReadJob& job, const PrepareLimi
     // attribute alone.
     if (!S_ISDIR(st.st_mode) || st.st_nlink == 0 || !(st.st_mode & S_IWUSR))
         return out;
-    if (st.st_dev != job.parent_dev && kernel_fs.is_kernel(st.st_dev, fd.get(), "."))
+    if (st.st_dev != request.parent_dev && kernel_fs.is_kernel(st.st_dev, fd.get(), "."))
         return out;
 
     Listing* l = out.listing.get();
@@ -78,22 +78,13 @@ PreparedDir prepare_directory(int root_fd, const ReadJob& job, const PrepareLimi
     ::clock_gettime(CLOCK_REALTIME, &read_at);
     l->records_at = steady_ms();
     DirStream stream(fd.get(), buffer);
-    RawEntry e;
-    const auto cancelled = [&limits] {
-        return limits.cancel && limits.cancel->load(std::memory_order_relaxed);
-    };
-    while (stream.next(e)) {
-        if (l->entries.size() >= limits.max_entries || cancelled())
-            return out;  // too big to hold: the walk streams it
-        l->add(e.name, e.length, e.type);
-    }
-    if (!stream.complete())
+    // Too big to hold (the walk streams it), failed or given up: nothing.
+    if (l->fill(stream, limits.max_entries, nullptr, limits.cancel) != Listing::Fill::whole)
         return out;
-    l->sort_by_name();
 
     FILEFINDBUF rec;
     for (Listing::Entry& entry : l->entries) {
-        if (cancelled())
+        if (limits.cancel && limits.cancel->load(std::memory_order_relaxed))
             return out;
         const char* name = l->names.data() + entry.offset;
         if (!wanted(l->name(entry), entry.type))
@@ -114,11 +105,14 @@ PreparedDir prepare_directory(int root_fd, const ReadJob& job, const PrepareLimi
     if (::fstatat(fd.get(), "..", &parent, 0) == 0) {
         fill_find_record(rec, "", dot_attributes(parent), parent, times);
         std::memcpy(l->parent.head, &rec, sizeof l->parent.head);
-        l->has_parent = true;
+        fill_find_record(rec, "", dot_attributes(st), st, times);
+        std::memcpy(l->self.head, &rec, sizeof l->self.head);
+        l->has_dots = true;
     }
 
-    l->drive = job.drive;
-    l->rel = job.rel;
+    // Moved, not copied: its memory goes back with the listing to the
+    // thread that made it.
+    l->id = std::move(request.id);
     l->exact = true;
     l->dev = st.st_dev;
     l->ino = st.st_ino;

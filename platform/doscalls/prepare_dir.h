@@ -6,17 +6,31 @@
 // change shows when the walk compares it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "doscalls/dir_id.h"
 #include "doscalls/kernel_fs.h"
 #include "doscalls/listing.h"
 #include "doscalls/local_time.h"
-#include "doscalls/readahead_queue.h"
+#include "doscalls/unique_fd.h"
 
 namespace pm {
+
+// A directory to read, and how to open it: its path below at, the drive's
+// directory (kept open for the read).
+struct ReadRequest {
+    std::uint64_t ticket = 0;  // the asker's, answered with the response
+    DirId id;
+    std::shared_ptr<UniqueFd> at;
+    dev_t parent_dev = 0;           // of the directory it was found in
+    std::shared_ptr<Listing> into;  // memory to fill, or null
+};
 
 struct PreparedDir {
     // The listing, given or made; it holds the directory when read is true.
@@ -29,6 +43,9 @@ struct PreparedDir {
     bool usable = false;
     // Why the directory could not be opened (errno), or 0.
     int error = 0;
+    // The reader gave the read up (no memory, say, or told to stop).
+    bool failed = false;
+    std::uint64_t ticket = 0;  // the request's
 };
 
 struct PrepareLimits {
@@ -38,12 +55,11 @@ struct PrepareLimits {
     const std::atomic<bool>* cancel = nullptr;
 };
 
-// Reads job's directory below root_fd (the drive's directory) into reuse (a
-// listing done with, whose memory serves again) or a new listing. buffer
+// Reads the directory of the request into its listing (memory done with,
+// that serves again) or a new one, which takes the request's id. buffer
 // holds DirStream::kBufferSize bytes.
-PreparedDir prepare_directory(int root_fd, const ReadJob& job, const PrepareLimits& limits,
-                              KernelFs& kernel_fs, LocalTimes& times, char* buffer,
-                              std::shared_ptr<Listing> reuse);
+PreparedDir prepare_directory(ReadRequest& request, const PrepareLimits& limits,
+                              KernelFs& kernel_fs, LocalTimes& times, char* buffer);
 
 // The steady clock in milliseconds: the time of the read-ahead's records.
 std::uint64_t steady_ms();

@@ -1,43 +1,37 @@
 // Read-ahead of the directory walk: while the walk (one thread, depth
-// first, in host order) enumerates, worker threads read the directories it
-// will enter next, in that order, and hold them prepared (listing, the
-// record of every entry, the directory's identity) for the DosFindFirst that
-// asks for one.
+// first, in name order) enumerates, a pool of readers reads the
+// directories it will enter next and holds them prepared (listing, the
+// record of every entry, the directory's identity) for the DosFindFirst
+// that asks for one.
 //
-//   walk  --claim(dir)-->  index --> queue (to read) | window (read) | trail (taken)
-//   walk  --listed(dir)--> its subdirectories join the queue
-//   worker: queue front --> prepare_directory --> window, its subdirectories
-//           join the queue ahead of older work (nearest next first)
+//   walk --claim(dir)--> planner: ready? take it | being read? wait | else read it yourself
+//   walk --listed(dir)-> planner: its subdirectories planned
+//   planner --requests--> ReaderPool (threads) --responses--> planner
 //
-// The walk never waits for a directory no worker has begun: it reads it
-// itself, and the read-ahead moves past it (a directory being read is
-// waited for; reading it twice would only double the work). A worker does
-// not begin the directory the walk is about to reach: it leaves that one to
-// the walk and reads the next. Whatever lies before the walk's place is
-// dropped. With each prepared directory it claims, the walk takes the ready
-// ones that follow it, and claims those without the lock. When no
-// enumeration has been open for a short time (the walk ended), or at exit,
-// queued work is dropped, the window emptied and the drive descriptors
-// closed; the workers wait idle.
-//
-// Workers block every signal, never touch the platform's services, and own
-// the descriptors they open; they share only the state here, under one
-// mutex. Where the walk and the workers outnumber the CPUs, reads that keep
-// a CPU busy go no more at a time than leave the walk a CPU of its own.
+// The planner (read_planner.h) holds the policy, on the walk's thread: what
+// to read, in which order, what to drop. The pool (reader_pool.h) holds
+// the threads and knows nothing of the walk. The walk never waits for a
+// directory no reader has begun: it reads it itself (a directory being
+// read is waited for, in slices that beat the long work's heartbeat). When
+// no enumeration has been open for a short time (the walk ended), or at
+// exit, the plan and what it holds are dropped and the drive descriptors
+// closed; the workers wait idle, and at exit they are joined.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <mutex>
 #include <string>
-#include <vector>
 
+#include "doscalls/dir_id.h"
 #include "doscalls/kernel_fs.h"
 #include "doscalls/listing.h"
+#include "doscalls/local_zone.h"
+#include "doscalls/read_planner.h"
+#include "doscalls/reader_pool.h"
 #include "doscalls/readahead_settings.h"
-#include "doscalls/worker_thread.h"
 
 namespace pm {
 
@@ -56,12 +50,13 @@ struct ReadAheadStats {
     std::size_t peak_bytes = 0;
 };
 
-// The name the worker threads go by (in /proc, ps, a debugger).
-constexpr const char* kWorkerName = "trovik-readahd";
-
 class ReadAhead {
   public:
-    ReadAhead(unsigned workers, std::shared_ptr<KernelFs> kernel_fs, ReadAheadSettings s = {});
+    // spare: the listings done with, whose memory serves again (the
+    // walk's, which outlives this).
+    // zone: the walk's time zone, which the readers share (null: their own).
+    ReadAhead(unsigned workers, std::shared_ptr<KernelFs> kernel_fs, ListingPool& spare,
+              ReadAheadSettings s = {}, std::shared_ptr<LocalZone> zone = nullptr);
     // Drops all work, tells the workers to stop and joins them: a worker
     // in a read gives it up at its next entry, once the system call it is
     // in has returned.
@@ -71,10 +66,10 @@ class ReadAhead {
 
     unsigned workers() const { return workers_; }
 
-    // The walk is about to enumerate the directory rel of drive (root_fd its
-    // drive's directory): answers its prepared listing, to be checked against
-    // the directory as it is now, or null when the walk reads it itself.
-    std::shared_ptr<const Listing> claim(int drive, const std::string& rel, int root_fd);
+    // The walk is about to enumerate the directory id (root_fd its drive's
+    // directory): answers its prepared listing, to be checked against the
+    // directory as it is now, or null when the walk reads it itself.
+    std::shared_ptr<const Listing> claim(const DirId& id, int root_fd);
     // The walk read a directory to its end itself: its subdirectories are
     // read ahead.
     void listed(const Listing& l);
@@ -98,32 +93,27 @@ class ReadAhead {
     bool wait_idle(std::chrono::milliseconds timeout);
     ReadAheadStats stats() const;
     // Test seams: worker threads started; whether the directory is held
-    // prepared in the window.
-    std::size_t threads() const { return threads_.size(); }
-    bool holds_ready(int drive, const std::string& rel) const;
+    // prepared.
+    std::size_t threads() const { return pool_->threads(); }
+    bool holds_ready(const DirId& id);
 
   private:
-    struct Core;
-    void start_threads();
-    // The walk's own: ready directories taken along with one it claimed,
-    // next in its order, so that most claims need no lock.
-    static constexpr std::size_t kHandOut = 32;
-    static constexpr std::size_t kHandOutBytes = 512u << 10;
-    struct Handed {
-        std::string key;
-        std::string place;
-        std::shared_ptr<Listing> listing;
-    };
-    std::shared_ptr<Listing> take_handed(const std::string& key);
-    void drop_handed_before(const std::string& place);
-    void drop_handed();
-    std::vector<Handed> handed_;
-    std::size_t handed_at_ = 0;
-    std::vector<std::shared_ptr<Listing>> returned_;  // to give back at the next lock
+    PlannerSettings planner_settings() const;
+    ReaderSettings reader_settings() const;
+    // Run by a worker once the walk has been quiet for a while.
+    void end_if_quiet();
+
     unsigned workers_;
-    std::shared_ptr<Core> core_;
-    std::vector<std::unique_ptr<WorkerThread>> threads_;
+    ReadAheadSettings s_;
+    ListingPool& spare_;
     bool started_ = false;
+    bool quiet_ = true;
+    unsigned long long waited_ = 0, gave_way_ = 0;
+    // The walk's thread and, at the walk's end, the worker that drops the
+    // plan: the planner is touched under this alone.
+    mutable std::mutex mutex_;
+    std::unique_ptr<ReaderPool> pool_;
+    std::unique_ptr<ReadPlanner> planner_;
 };
 
 }  // namespace pm

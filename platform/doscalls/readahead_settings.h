@@ -25,7 +25,8 @@ struct ReadAheadSettings {
     std::size_t queue_limit = 16384;      // directories planned, still to read
     std::size_t listing_limit = kListingLimit;
     std::int64_t settle_ns = kSettleNs;
-    std::uint64_t linger_ms = 200;  // no enumeration open that long: the walk ended
+    std::uint64_t linger_ms = 200;           // no enumeration open that long: the walk ended
+    std::uint64_t listing_life_ms = 10'000;  // a listing held prepared longer is read again
     ReadAheadSeams seams;
 };
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/dates.h"
 
@@ -162,6 +164,48 @@ TEST(LocalTimesTest, ChangeDaysAndTheRangesEndsInZones) {
             EXPECT_EQ(got.date, c.date) << c.zone << " t=" << c.t;
             EXPECT_EQ(got.time, c.time) << c.zone << " t=" << c.t;
         }
+    }
+    if (old) {
+        ::setenv("TZ", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
+}
+
+// Threads that pack times through one zone (the walk and the read-ahead's
+// readers) each learn what another has not yet, and all agree with the
+// host's conversion: the spans are learnt once, whoever asks first.
+TEST(LocalTimesTest, ThreadsSharingAZoneAgreeWithTheHost) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+    const auto zone = std::make_shared<pm::LocalZone>();
+    // Every thread walks the same years from a different end, so that they
+    // meet in spans another is learning.
+    constexpr int kThreads = 4;
+    const std::time_t from = 946684800, to = from + 6 * 366 * 86400;
+    std::vector<int> wrong(kThreads, 0), checked(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            pm::LocalTimes times(zone);
+            const std::time_t step = 86400 * 3 + 601 + i;
+            for (std::time_t k = 0; k < to - from; k += step) {
+                const std::time_t t = i % 2 ? to - k : from + k;
+                const pm::PackedTime want = pm::pack_local_time(t);
+                const pm::PackedTime got = times.pack(t);
+                wrong[i] += got.date != want.date || got.time != want.time;
+                ++checked[i];
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(wrong[i], 0) << "thread " << i;
+        EXPECT_GT(checked[i], 500) << "thread " << i;
     }
     if (old) {
         ::setenv("TZ", saved.c_str(), 1);

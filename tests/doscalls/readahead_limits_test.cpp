@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <functional>
 #include <new>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +20,6 @@
 #include "core/platform.h"
 #include "doscalls/find.h"
 #include "doscalls/readahead.h"
-#include "doscalls/readahead_queue.h"
 #include "readahead_walk.h"
 #include "support/drives.h"
 #include "support/eventually.h"
@@ -302,36 +300,6 @@ TEST_F(ReadAheadLimitsTest, AFullQueueKeepsTheDirectoriesTheWalkReachesFirst) {
         rc = DosFindNext(h, &buf, sizeof buf, &count);
     }
     EXPECT_EQ(entered, 40);
-}
-
-TEST(ReadAheadQueueTest, OverItsLimitTheQueueDropsItsFurthestDirectory) {
-    struct Case {
-        std::vector<unsigned> pushed;  // walk places, as indices below one parent
-        std::optional<unsigned> dropped_by_last;
-    };
-    const Case cases[] = {
-        {{5, 1, 9}, std::nullopt},  // within the limit
-        {{5, 1, 9, 3}, 9},          // the furthest goes, not the one pushed
-        {{5, 1, 9, 12}, 12},        // the one pushed is the furthest
-        {{5, 1, 9, 0}, 9},          // the nearest pushed: the furthest goes
-        {{300, 2, 257, 1}, 300},    // past 256, places still in index order
-        {{2, 257, 1, 256}, 257},
-    };
-    for (const Case& c : cases) {
-        pm::ReadAheadQueue q(3);
-        std::optional<pm::ReadJob> dropped;
-        for (const unsigned i : c.pushed) {
-            pm::ReadJob j;
-            j.drive = 2;
-            j.rel = "d" + std::to_string(i);
-            dropped = q.push(pm::child_place(pm::root_place(7), i), j);
-        }
-        ASSERT_EQ(dropped.has_value(), c.dropped_by_last.has_value()) << c.pushed.back();
-        if (dropped) {
-            EXPECT_EQ(dropped->rel, "d" + std::to_string(*c.dropped_by_last));
-        }
-        EXPECT_LE(q.size(), 3u);
-    }
 }
 
 }  // namespace

@@ -355,13 +355,13 @@ pm::Find& prepare_children(const std::string& root, const std::vector<std::strin
     count = 1;
     EXPECT_EQ(DosFindFirst("C:\\*.*", open, FILE_DIRECTORY, &buf, sizeof buf, &count, 0), NO_ERROR);
     for (const std::string& n : names)
-        EXPECT_TRUE(eventually([&] { return find.readahead().holds_ready(2, n); })) << n;
+        EXPECT_TRUE(eventually([&] { return find.readahead().holds_ready({2, n}); })) << n;
     return find;
 }
 
 TEST_F(ReadAheadTest, ADirectoryChangedOrGoneAfterItWasReadAheadIsReadAfresh) {
-    const std::vector<std::string> names = {"gone", "replaced", "grown", "moved", "same",
-                                            "backdated"};
+    const std::vector<std::string> names = {"gone",  "replaced", "grown",
+                                            "moved", "same",     "backdated"};
     for (const std::string& n : names) {
         t.dir(n);
         t.file(n + "/old.txt", 1);
