@@ -22,7 +22,6 @@ class Clock : public Service {
         now_ = t;
     }
     void advance(std::uint64_t ms) { now_ += ms; }
-    bool manual() const { return manual_; }
 
   private:
     bool manual_ = false;

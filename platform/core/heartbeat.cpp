@@ -13,15 +13,7 @@ std::uint64_t Heartbeat::now() const {
     return clock_.coarse_ms();
 }
 
-void Heartbeat::look() {
-    until_look_ = kBeatsPerLook;
-    if (now() >= next_due_)
-        pulse();
-}
-
 void Heartbeat::begin() {
-    // The work's first beat looks at the clock.
-    until_look_ = 1;
     working_ = true;
     stopped_ = false;
     ++serial_;

@@ -17,27 +17,25 @@
 #include <string_view>
 #include <vector>
 
-#include "core/clock.h"
 #include "core/platform.h"
 
 namespace pm {
+
+class Clock;
 
 class Heartbeat : public Service {
   public:
     Heartbeat();
 
     // ---- What long work calls ---------------------------------------------
-    // One beat; cheap enough for every entry read and every line added: the
-    // coarse clock is looked at on every kBeatsPerLook-th beat only (a beat
-    // comes every few microseconds, the clock moves in milliseconds), a
-    // manual clock on every beat. Answers whether the work may go on: false
-    // once the user stopped it.
+    // One beat; cheap enough for every entry read and every line added (one
+    // look at a coarse clock while nothing is due). Answers whether the work
+    // may go on: false once the user stopped it.
     bool beat() {
-        if (clock_.manual() || --until_look_ == 0)
-            look();
+        if (now() >= next_due_)
+            pulse();
         return !stopped_;
     }
-    static constexpr int kBeatsPerLook = 16;
     bool stopped() const { return stopped_; }
     // The number of lines in the list being filled. The work's first lines
     // wake the listeners that asked for them (see listen()).
@@ -101,7 +99,6 @@ class Heartbeat : public Service {
 
   private:
     std::uint64_t now() const;
-    void look();
     void pulse();
     void plan();
     void first_lines();
@@ -119,7 +116,6 @@ class Heartbeat : public Service {
     std::vector<Entry> listeners_;
     int next_id_ = 1;
     std::uint64_t next_due_ = UINT64_MAX;
-    int until_look_ = 1;  // beats until the clock is looked at
     bool pulsing_ = false;
     bool working_ = false;
     bool stopped_ = false;

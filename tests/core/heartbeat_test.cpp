@@ -53,37 +53,6 @@ TEST_F(HeartbeatTest, ListenersRunAtMostOncePerInterval) {
     }
 }
 
-TEST_F(HeartbeatTest, OnTheRealClockBeatsLookAtItInTurnAndAStopIsSeenAtOnce) {
-    // A fresh platform: the clock is the real one. A listener of no interval
-    // is due whenever the clock is looked at: on the work's first beat, then
-    // on every kBeatsPerLook-th.
-    Platform::get().reset();
-    int runs = 0;
-    heart().listen(0, [&] { ++runs; });
-    heart().begin();
-    const int per_look = Heartbeat::kBeatsPerLook;
-    const struct {
-        int beats;
-        int runs;
-    } steps[] = {{1, 1}, {per_look - 1, 1}, {1, 2}, {per_look, 3}};
-    for (const auto& s : steps) {
-        for (int i = 0; i < s.beats; ++i)
-            EXPECT_TRUE(heart().beat());
-        EXPECT_EQ(runs, s.runs);
-    }
-    // The stop needs no look at the clock.
-    EXPECT_TRUE(heart().beat());
-    heart().stop();
-    EXPECT_FALSE(heart().beat());
-    EXPECT_EQ(runs, 3);
-    // The next work's first beat looks again.
-    heart().end();
-    heart().begin();
-    heart().beat();
-    EXPECT_EQ(runs, 4);
-    heart().end();
-}
-
 TEST_F(HeartbeatTest, IntervalsChangeAndListenersGo) {
     int runs = 0;
     const int id = heart().listen(1000, [&] { ++runs; });

@@ -8,7 +8,6 @@
 
 #include <os2.h>
 
-#include "core/clock.h"
 #include "core/heartbeat.h"
 #include "core/platform.h"
 #include "doscalls/find.h"
@@ -105,9 +104,6 @@ TEST_F(FindStopTest, AStopOutsideLongWorkChangesNothing) {
 
 TEST_F(FindStopTest, AStopInTheMiddleOfAManyEntryAnswerKeepsWhatWasFound) {
     // Each entry is a beat: the stop ends this answer after the entry at hand.
-    // On a manual clock every beat looks at the time, so a listener of no
-    // interval runs on each.
-    pm::svc<pm::Clock>().set_manual(0);
     heart().begin();
     int beats = 0;
     const int id = heart().listen(0, [&] {
