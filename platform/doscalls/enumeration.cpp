@@ -136,32 +136,31 @@ int Enumeration::dir_fd() {
     return dfd_;
 }
 
+// The listing's next entry; kept: its record may be kept in the listing.
+bool Enumeration::take_listed(const Listing& l, bool kept, const char*& name, std::size_t& len,
+                              std::uint8_t& type) {
+    cur_ = pos_;
+    in_listing_ = kept;
+    const Listing::Entry& e = l.entries[pos_++];
+    name = l.names.data() + e.offset;
+    len = e.length;
+    type = e.type;
+    return true;
+}
+
 bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& type) {
     if (cached_) {
         if (pos_ >= cached_->entries.size())
             return false;
-        cur_ = pos_;
-        in_listing_ = true;
-        const Listing::Entry& e = cached_->entries[pos_++];
-        name = cached_->names.data() + e.offset;
-        len = e.length;
-        type = e.type;
-        return true;
+        return take_listed(*cached_, true, name, len, type);
     }
     if (recording_ && !filled_) {
         fill_listing();
         listed_ = recording_.get();
     }
     if (recording_) {
-        if (pos_ < recording_->entries.size()) {
-            cur_ = pos_;
-            in_listing_ = keeping_;
-            const Listing::Entry& e = recording_->entries[pos_++];
-            name = recording_->names.data() + e.offset;
-            len = e.length;
-            type = e.type;
-            return true;
-        }
+        if (pos_ < recording_->entries.size())
+            return take_listed(*recording_, keeping_, name, len, type);
         if (keeping_) {
             // The descriptor goes with the listing: this pass needs it no more.
             recording_->fd = std::move(fd_);

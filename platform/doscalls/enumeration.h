@@ -79,6 +79,8 @@ class Enumeration {
 
   private:
     bool next_raw(const char*& name, std::size_t& len, std::uint8_t& type);
+    bool take_listed(const Listing& l, bool kept, const char*& name, std::size_t& len,
+                     std::uint8_t& type);
     // Reads the directory into recording_, up to the listing limit, and
     // puts a whole one in name order.
     void fill_listing();

@@ -40,12 +40,12 @@ ReadPlanner::ReadPlanner(ReadPool& pool, ListingPool& spare, const PlannerSettin
     : pool_(pool), spare_(spare), s_(s) {}
 
 void ReadPlanner::set_drive(int drive, std::shared_ptr<UniqueFd> fd) {
-    if (drive >= 0 && drive < 26)
+    if (drive >= 0 && drive < CDRIVES)
         drives_[static_cast<std::size_t>(drive)] = std::move(fd);
 }
 
 bool ReadPlanner::has_drive(int drive) const {
-    return drive >= 0 && drive < 26 && drives_[static_cast<std::size_t>(drive)];
+    return drive >= 0 && drive < CDRIVES && drives_[static_cast<std::size_t>(drive)];
 }
 
 bool ReadPlanner::holds_drives() const {

@@ -39,6 +39,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <os2.h>
+
 #include "doscalls/dir_id.h"
 #include "doscalls/listing.h"
 #include "doscalls/reader_pool.h"
@@ -170,7 +172,7 @@ class ReadPlanner {
     ReadPool& pool_;
     ListingPool& spare_;
     PlannerSettings s_;
-    std::array<std::shared_ptr<UniqueFd>, 26> drives_{};
+    std::array<std::shared_ptr<UniqueFd>, CDRIVES> drives_{};
     Dirs dirs_;
     std::unordered_map<Key, DirIt, KeyHash> index_;
     std::set<DirIt, ByPlace> queued_;

@@ -52,7 +52,7 @@ ReaderSettings ReadAhead::reader_settings() const {
 }
 
 std::shared_ptr<const Listing> ReadAhead::claim(const DirId& id, int root_fd) {
-    if (workers_ == 0 || id.drive < 0 || id.drive >= 26)
+    if (workers_ == 0 || id.drive < 0 || id.drive >= CDRIVES)
         return nullptr;
     std::unique_lock<std::mutex> lock(mutex_);
     if (!started_) {

@@ -28,57 +28,14 @@
 
 namespace {
 
+using pm::test::checked_in_child;
+using pm::test::differences;
 using pm::test::eventually;
 using pm::test::fresh_platform;
 using pm::test::Record;
 using pm::test::TempTree;
 using pm::test::walk;
 using pm::test::walk_tree;
-
-// Runs check in a child process (the platform reset first: no worker
-// thread crosses the fork) and answers what it found wrong, or what went
-// wrong with the child itself.
-std::string in_child(const std::function<std::string()>& check) {
-    pm::Platform::get().reset();
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        const std::string failed = check();
-        pm::Platform::get().reset();
-        const bool sent =
-            ::write(fds[1], failed.data(), failed.size()) == static_cast<ssize_t>(failed.size());
-        ::_exit(sent ? 0 : 3);
-    }
-    ::close(fds[1]);
-    std::string failed;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-        failed.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        failed += " (the child process did not end well: status " + std::to_string(status) + ")";
-    return failed;
-}
-
-std::string differences(const std::vector<Record>& got, const std::vector<Record>& want) {
-    if (got == want)
-        return "";
-    std::ostringstream os;
-    os << got.size() << " answers against " << want.size();
-    for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i) {
-        if (!(got[i] == want[i])) {
-            os << "; first difference: " << got[i] << " against " << want[i];
-            break;
-        }
-    }
-    return os.str();
-}
 
 // A tree deep enough that the walk holds several descriptors at once, and
 // wide enough that the workers hold several too.
@@ -117,7 +74,7 @@ TEST_F(ReadAheadLimitsTest, ShortOfDescriptorsTheAnswersAreThoseOfTheWalkAlone) 
     const std::string root = t.at("r");
     walk_tree(root, 0, false);
     const std::vector<Record> want = walk_tree(root, 0, false);
-    const std::string failed = in_child([&] {
+    const std::string failed = checked_in_child([&] {
         std::string out;
         const rlim_t open_now = static_cast<rlim_t>(pm::test::open_descriptors());
         int workable = 0;
@@ -174,7 +131,7 @@ TEST_F(ReadAheadLimitsTest, ShortOfMemoryTheAnswersAreThoseOfTheWalkAlone) {
     const std::string root = t.at("r");
     walk_tree(root, 0, false);
     const std::vector<Record> want = walk_tree(root, 0, false);
-    const std::string failed = in_child([&] {
+    const std::string failed = checked_in_child([&] {
         std::string out;
         // Warm: what the walk alone needs is there before the limit is set.
         walk_tree(root, 8, false);

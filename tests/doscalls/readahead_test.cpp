@@ -46,6 +46,7 @@
 
 namespace {
 
+using pm::test::differences;
 using pm::test::eventually;
 using pm::test::fresh_platform;
 using pm::test::kinds_tree;
@@ -214,13 +215,7 @@ std::string unprivileged(const std::string& tree, const std::function<std::strin
     if (::geteuid() != 0)
         return check();
     constexpr uid_t kNobody = 65534;
-    pm::Platform::get().reset();  // no worker thread across the fork
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
+    return pm::test::checked_in_child([&] {
         std::error_code ec;
         ::lchown(tree.c_str(), kNobody, kNobody);
         for (auto it = std::filesystem::recursive_directory_iterator(tree, ec);
@@ -228,42 +223,10 @@ std::string unprivileged(const std::string& tree, const std::function<std::strin
             ::lchown(it->path().c_str(), kNobody, kNobody);
         }
         ::chmod(std::filesystem::path(tree).parent_path().c_str(), 0755);
-        std::string failed;
         if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            failed = "could not become an unprivileged user";
-        else
-            failed = check();
-        pm::Platform::get().reset();
-        if (::write(fds[1], failed.data(), failed.size()) < 0)
-            failed.clear();
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string failed;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-        failed.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        failed += " (the child process did not end well)";
-    return failed;
-}
-
-std::string differences(const std::vector<Record>& got, const std::vector<Record>& want) {
-    std::ostringstream os;
-    if (got != want) {
-        os << got.size() << " answers against " << want.size();
-        for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i) {
-            if (!(got[i] == want[i])) {
-                os << "; first difference: " << got[i] << " against " << want[i];
-                break;
-            }
-        }
-    }
-    return os.str();
+            return std::string("could not become an unprivileged user");
+        return check();
+    });
 }
 
 TEST_F(ReadAheadTest, UnreadableDirectoriesAreLeftToTheWalk) {

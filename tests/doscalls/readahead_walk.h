@@ -6,9 +6,13 @@
 
 #include <dirent.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <fstream>
+#include <sstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -20,6 +24,7 @@
 #include "core/platform.h"
 #include "doscalls/find.h"
 #include "doscalls/readahead.h"
+#include "support/child_process.h"
 #include "support/drives.h"
 #include "support/every_kind.h"
 #include "support/find_all.h"
@@ -56,7 +61,7 @@ inline pm::Find& fresh_platform(const std::string& root, unsigned workers, bool 
 }
 
 inline std::vector<Record> walk_tree(const std::string& root, unsigned workers, bool patient,
-                              unsigned long long* used = nullptr) {
+                                     unsigned long long* used = nullptr) {
     pm::Find& find = fresh_platform(root, workers, patient);
     std::vector<Record> out;
     walk("C:", out);
@@ -129,6 +134,41 @@ inline void wide_tree(const TempTree& t) {
             t.file(d + "/inner/deep.EXE", 1);
         }
     }
+}
+
+// What differs between two walks' answers: their counts and the first
+// answer that is not the same; empty when they are the same.
+inline std::string differences(const std::vector<Record>& got, const std::vector<Record>& want) {
+    std::ostringstream os;
+    if (got != want) {
+        os << got.size() << " answers against " << want.size();
+        for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i) {
+            if (!(got[i] == want[i])) {
+                os << "; first difference: " << got[i] << " against " << want[i];
+                break;
+            }
+        }
+    }
+    return os.str();
+}
+
+// Runs check in a child process (for what changes the process for good: its
+// limits, its user) and answers what it said failed, or what went wrong
+// with the child itself. The platform is reset on both sides of the fork,
+// so that no worker thread crosses it.
+inline std::string checked_in_child(const std::function<std::string()>& check) {
+    pm::Platform::get().reset();
+    const ChildOutcome child = in_child_process([&](int fd) {
+        const std::string failed = check();
+        pm::Platform::get().reset();
+        if (::write(fd, failed.data(), failed.size()) != static_cast<ssize_t>(failed.size()))
+            ::_exit(3);
+    });
+    std::string failed = child.text;
+    if (!child.succeeded())
+        failed +=
+            " (the child process did not end well: status " + std::to_string(child.status) + ")";
+    return failed;
 }
 
 }  // namespace pm::test
