@@ -1,6 +1,5 @@
 /* Date and time texts of a file line, laid out by the country settings. */
 #include <os2.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "search.h"
@@ -30,12 +29,32 @@ static void QueryDateTimeFormat(PUSHORT pfsDateFmt, PCHAR pchDateSep, PCHAR pchT
     *pfsTimeFmt = ctryi.fsTimeFmt;
 }
 
+/* A value below 100 in at least two places, the first a pad character
+ * when it is a single digit; answers the end. Every field of a packed date
+ * or time is below 100. */
+static PCHAR PutTwoDigits(PCHAR pch, USHORT usValue, CHAR chPad) {
+    if (usValue >= 10)
+        *pch++ = (CHAR)('0' + usValue / 10);
+    else
+        *pch++ = chPad;
+    *pch++ = (CHAR)('0' + usValue % 10);
+    return pch;
+}
+
+/* The separator, when the country settings give one. */
+static PCHAR PutSeparator(PCHAR pch, CHAR chSep) {
+    if (chSep != '\0')
+        *pch++ = chSep;
+    return pch;
+}
+
 void FormatFileDate(FDATE date, PSZ pszBuf) {
     USHORT fsDateFmt;
     CHAR szDateSep[2];
     CHAR szTimeSep[2];
     UCHAR fsTimeFmt;
     USHORT usDay, usMonth, usYear;
+    PCHAR pch;
 
     QueryDateTimeFormat(&fsDateFmt, &szDateSep[0], &szTimeSep[0], &fsTimeFmt);
     szDateSep[1] = '\0';
@@ -45,20 +64,32 @@ void FormatFileDate(FDATE date, PSZ pszBuf) {
     /* Two digits in every position, also from 2000 on. */
     usYear = (USHORT)(((date >> 9) + 80) % 100);
 
+    /* Written digit by digit: this runs for every file line. */
+    pch = pszBuf;
     switch (fsDateFmt) {
         case DATEFMT_DD_MM_YY:
-            snprintf(pszBuf, CCHDATETIME, "%2u%s%02u%s%02u", usDay, szDateSep, usMonth, szDateSep,
-                     usYear);
+            pch = PutTwoDigits(pch, usDay, ' ');
+            pch = PutSeparator(pch, szDateSep[0]);
+            pch = PutTwoDigits(pch, usMonth, '0');
+            pch = PutSeparator(pch, szDateSep[0]);
+            pch = PutTwoDigits(pch, usYear, '0');
             break;
         case DATEFMT_YY_MM_DD:
-            snprintf(pszBuf, CCHDATETIME, "%02u%s%02u%s%02u", usYear, szDateSep, usMonth, szDateSep,
-                     usDay);
+            pch = PutTwoDigits(pch, usYear, '0');
+            pch = PutSeparator(pch, szDateSep[0]);
+            pch = PutTwoDigits(pch, usMonth, '0');
+            pch = PutSeparator(pch, szDateSep[0]);
+            pch = PutTwoDigits(pch, usDay, '0');
             break;
         default:
-            snprintf(pszBuf, CCHDATETIME, "%2u%s%02u%s%02u", usMonth, szDateSep, usDay, szDateSep,
-                     usYear);
+            pch = PutTwoDigits(pch, usMonth, ' ');
+            pch = PutSeparator(pch, szDateSep[0]);
+            pch = PutTwoDigits(pch, usDay, '0');
+            pch = PutSeparator(pch, szDateSep[0]);
+            pch = PutTwoDigits(pch, usYear, '0');
             break;
     }
+    *pch = '\0';
 }
 
 void FormatFileTime(FTIME time, PSZ pszBuf) {
@@ -68,6 +99,7 @@ void FormatFileTime(FTIME time, PSZ pszBuf) {
     UCHAR fsTimeFmt;
     USHORT usHours, usMinutes, usHourShown;
     CHAR chLetter;
+    PCHAR pch;
 
     QueryDateTimeFormat(&fsDateFmt, &szDateSep[0], &szTimeSep[0], &fsTimeFmt);
     szTimeSep[1] = '\0';
@@ -75,8 +107,12 @@ void FormatFileTime(FTIME time, PSZ pszBuf) {
     usHours = (USHORT)((time >> 11) & 0x001F);
     usMinutes = (USHORT)((time >> 5) & 0x003F);
 
+    pch = pszBuf;
     if (fsTimeFmt != 0) {
-        snprintf(pszBuf, CCHDATETIME, "%02u%s%02u", usHours, szTimeSep, usMinutes);
+        pch = PutTwoDigits(pch, usHours, '0');
+        pch = PutSeparator(pch, szTimeSep[0]);
+        pch = PutTwoDigits(pch, usMinutes, '0');
+        *pch = '\0';
         return;
     }
 
@@ -87,5 +123,9 @@ void FormatFileTime(FTIME time, PSZ pszBuf) {
         usHourShown = 12;
     else
         usHourShown = usHours;
-    snprintf(pszBuf, CCHDATETIME, "%2u%s%02u%c", usHourShown, szTimeSep, usMinutes, chLetter);
+    pch = PutTwoDigits(pch, usHourShown, ' ');
+    pch = PutSeparator(pch, szTimeSep[0]);
+    pch = PutTwoDigits(pch, usMinutes, '0');
+    *pch++ = chLetter;
+    *pch = '\0';
 }

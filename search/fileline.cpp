@@ -1,7 +1,6 @@
 /* A file line of the result list: made by FormatFileLine, read back by
  * ResultLineName (search.h describes the line). */
 #include <os2.h>
-#include <stdio.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -109,9 +108,37 @@ int NameCells(PCSZ pszName) {
     return cCells;
 }
 
+/* Appends cch bytes at *ppch, as many as fit before pchEnd. */
+static void PutBytes(PCHAR* ppch, PCHAR pchEnd, PCSZ psz, size_t cch) {
+    size_t cchRoom;
+
+    cchRoom = (size_t)(pchEnd - *ppch);
+    if (cch > cchRoom)
+        cch = cchRoom;
+    memcpy(*ppch, psz, cch);
+    *ppch += cch;
+}
+
+/* Appends c blanks at *ppch, as many as fit before pchEnd. */
+static void PutBlanks(PCHAR* ppch, PCHAR pchEnd, int c) {
+    size_t cch;
+    size_t cchRoom;
+
+    cch = c > 0 ? (size_t)c : 0;
+    cchRoom = (size_t)(pchEnd - *ppch);
+    if (cch > cchRoom)
+        cch = cchRoom;
+    memset(*ppch, ' ', cch);
+    *ppch += cch;
+}
+
 void FormatFileLine(PCSZ pszName, ULONG cbFile, FDATE fdate, FTIME ftime, PSZ pszLine) {
     CHAR szDate[CCHDATETIME];
     CHAR szTime[CCHDATETIME];
+    CHAR achSize[10];
+    PCHAR pch;
+    PCHAR pchEnd;
+    int cchSize;
     int cPad;
 
     FormatFileDate(fdate, szDate);
@@ -119,8 +146,26 @@ void FormatFileLine(PCSZ pszName, ULONG cbFile, FDATE fdate, FTIME ftime, PSZ ps
     /* The name is filled to its column by screen cells, not bytes, so that
      * the columns after it line up whatever it holds. */
     cPad = CCHNAMECOLUMN - NameCells(pszName);
-    if (cPad < 0)
-        cPad = 0;
-    snprintf(pszLine, CCHMAXLINE, "  %s%*s %7ld %s %s", pszName, cPad, "", (long)cbFile, szDate,
-             szTime);
+    /* The size right-aligned in 7 places at least, digits from the end. */
+    cchSize = 0;
+    do {
+        achSize[sizeof(achSize) - 1 - cchSize++] = (CHAR)('0' + cbFile % 10);
+        cbFile /= 10;
+    } while (cbFile != 0);
+
+    /* Put together by hand, not formatted: this runs for every file line.
+     * What does not fit in the line is cut. */
+    pch = pszLine;
+    pchEnd = pszLine + CCHMAXLINE - 1;
+    PutBlanks(&pch, pchEnd, 2);
+    PutBytes(&pch, pchEnd, pszName, strlen(pszName));
+    PutBlanks(&pch, pchEnd, cPad);
+    PutBlanks(&pch, pchEnd, 1);
+    PutBlanks(&pch, pchEnd, 7 - cchSize);
+    PutBytes(&pch, pchEnd, achSize + sizeof(achSize) - cchSize, (size_t)cchSize);
+    PutBlanks(&pch, pchEnd, 1);
+    PutBytes(&pch, pchEnd, szDate, strlen(szDate));
+    PutBlanks(&pch, pchEnd, 1);
+    PutBytes(&pch, pchEnd, szTime, strlen(szTime));
+    *pch = '\0';
 }

@@ -9,10 +9,6 @@ namespace pm {
 // The clock is made first, so it outlives the heartbeat.
 Heartbeat::Heartbeat() : clock_(svc<Clock>()) {}
 
-std::uint64_t Heartbeat::now() const {
-    return clock_.coarse_ms();
-}
-
 void Heartbeat::begin() {
     working_ = true;
     stopped_ = false;

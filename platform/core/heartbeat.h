@@ -17,11 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/platform.h"
 
 namespace pm {
-
-class Clock;
 
 class Heartbeat : public Service {
   public:
@@ -29,7 +28,7 @@ class Heartbeat : public Service {
 
     // ---- What long work calls ---------------------------------------------
     // One beat; cheap enough for every entry read and every line added (one
-    // look at a coarse clock while nothing is due). Answers whether the work
+    // look at a coarse clock, read in line, while nothing is due). Answers whether the work
     // may go on: false once the user stopped it.
     bool beat() {
         if (now() >= next_due_)
@@ -98,7 +97,7 @@ class Heartbeat : public Service {
     void forget(int id);
 
   private:
-    std::uint64_t now() const;
+    std::uint64_t now() const { return clock_.coarse_ms(); }
     void pulse();
     void plan();
     void first_lines();

@@ -10,8 +10,9 @@ void fill_find_record(FILEFINDBUF& rec, std::string_view name, USHORT attrs, con
     std::memset(&rec, 0, offsetof(FILEFINDBUF, achName));
     // The host keeps no creation time in its stat record: that date stays 0.
     // The record is packed: its fields are set by value, never by reference.
-    const PackedTime access = times.pack(st.st_atime);
+    // A file not read since it was written has both times alike.
     const PackedTime write = times.pack(st.st_mtime);
+    const PackedTime access = st.st_atime == st.st_mtime ? write : times.pack(st.st_atime);
     rec.fdateLastAccess = access.date;
     rec.ftimeLastAccess = access.time;
     rec.fdateLastWrite = write.date;

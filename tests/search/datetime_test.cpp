@@ -85,6 +85,9 @@ TEST_F(DateTimeTest, DateSeparatorAndUnknownOrders) {
         // Orders the platform does not define read as month-day-year.
         {3, '-', pack_date(1989, 10, 17), "10-17-89"},
         {0xFFFF, '-', pack_date(1990, 1, 5), " 1-05-90"},
+        // Settings without a separator put the fields side by side.
+        {1, '\0', pack_date(1990, 1, 5), " 50190"},
+        {2, '\0', pack_date(1989, 10, 17), "891017"},
     };
     for (const Case& c : cases) {
         use(country_info(c.date_fmt, c.sep, ':', 1));
@@ -122,6 +125,10 @@ TEST_F(DateTimeTest, TimeSeparator) {
     EXPECT_EQ(time_text(pack_time(14, 30, 0)), "14.30");
     use(country_info(1, '.', 'h', 0));
     EXPECT_EQ(time_text(pack_time(14, 30, 0)), " 2h30p");
+    use(country_info(1, '.', '\0', 1));
+    EXPECT_EQ(time_text(pack_time(14, 30, 0)), "1430");
+    use(country_info(1, '.', '\0', 0));
+    EXPECT_EQ(time_text(pack_time(9, 5, 0)), " 905a");
 }
 
 TEST_F(DateTimeTest, FailingQueryGivesTheCLocaleTexts) {
