@@ -4,7 +4,7 @@
 
 namespace pm {
 
-bool ReaderLimit::sample(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked, bool backlog) {
+bool ReaderLimit::sample(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked, bool behind) {
     if (wall_ns <= 0)
         return false;
     // A read that never blocked computed all along, however long it waited
@@ -17,7 +17,9 @@ bool ReaderLimit::sample(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked
     const unsigned was = now_;
     if (share_ > kCpuBound)
         now_ = count_.start;
-    else if (share < kWaiting && share_ < kWaiting && backlog)
+    else if (!behind)
+        now_ = std::max(count_.start, now_ - std::min(now_, std::max(1u, now_ / 5)));
+    else if (share < kWaiting && share_ < kWaiting)
         now_ = std::min(count_.most, now_ + std::max(1u, now_ / 4));
     return now_ != was;
 }

@@ -8,11 +8,18 @@
 // The pool samples one read in eight: its CPU time, its time, and whether
 // it blocked (went to sleep of its own accord; a read that was only
 // preempted did not wait for its file system and counts as using its
-// CPU all along). While the sampled reads spend less than a third of their
-// time on a CPU (the last one, and those lately on average) and requests
-// wait for a reader, the limit grows by a quarter at a time, from the
-// start towards the most; once they spend more than half on average, it
-// falls back to the start. Between the two it holds.
+// CPU all along). More readers help only while the readers are behind the
+// walk: it waited for a read, or came to a directory handed out that no
+// reader had begun. Where they are ahead, the walk itself is the limit,
+// and on a mount whose server takes requests in turn more readers would
+// only queue before the walk's own calls.
+//
+// So: while the sampled reads spend less than a third of their time on a
+// CPU (the last one, and those lately on average) and the readers are
+// behind, the limit grows by a quarter at a time, from the start towards
+// the most; while they are ahead, it steps back by a fifth towards the
+// start; once the reads spend more than half their time on a CPU on
+// average, it falls back to the start. Otherwise it holds.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +40,9 @@ class ReaderLimit {
     explicit ReaderLimit(ReaderCount count) : count_(count), now_(count.start) {}
 
     // A sampled read: its CPU time and time (ns), whether it blocked, and
-    // whether requests were waiting for a reader as it ended. Whether the
-    // limit changed.
-    bool sample(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked, bool backlog);
+    // whether the readers were behind the walk since the last sample.
+    // Whether the limit changed.
+    bool sample(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked, bool behind);
 
     unsigned now() const { return now_; }
     const ReaderCount& count() const { return count_; }

@@ -119,6 +119,9 @@ struct ReaderPool::Shared {
     // How many may read at once, and so how many threads the asker is to
     // have started (read by it without the lock).
     std::atomic<unsigned> readers{0};
+    // Counts the times the asker caught up with the readers (it waited for
+    // a read, or took back a request none had begun) since the last sample.
+    std::atomic<unsigned> caught_up{0};
 
     // Where the asker and the workers are more threads than there are
     // CPUs, workers whose reads keep a CPU busy (the directories are in
@@ -154,7 +157,8 @@ struct ReaderPool::Shared {
     void count_read_time(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked) {
         const bool was = limit.cpu_bound();
         const unsigned before = limit.now();
-        if (limit.sample(cpu_ns, wall_ns, blocked, queued()))
+        const bool behind = caught_up.exchange(0, std::memory_order_relaxed) > 0;
+        if (limit.sample(cpu_ns, wall_ns, blocked, behind))
             limit_changed();
         // The disk or the server is the limit: all may wait on it.
         if (((was && !limit.cpu_bound()) || limit.now() > before) && idle > 0)
@@ -415,6 +419,7 @@ bool ReaderPool::wait(std::chrono::milliseconds slice) {
     Shared& s = *shared_;
     if (s.ready.load(std::memory_order_acquire) > 0)
         return true;
+    s.caught_up.fetch_add(1, std::memory_order_relaxed);
     if (s.spin.load(std::memory_order_relaxed)) {
         const std::uint64_t seen = s.epoch.load(std::memory_order_acquire);
         if (s.watch(seen, kAskerWatchUs) && s.ready.load(std::memory_order_acquire) > 0)
@@ -434,6 +439,7 @@ bool ReaderPool::withdraw(std::uint64_t ticket) {
     for (std::size_t i = s.head; i < s.queue.size(); ++i) {
         if (s.queue[i].ticket == ticket) {
             s.queue.erase(s.queue.begin() + static_cast<std::ptrdiff_t>(i));
+            s.caught_up.fetch_add(1, std::memory_order_relaxed);
             return true;
         }
     }

@@ -1,6 +1,7 @@
 // How many readers may read at once, from the sampled reads: more than the
-// start only while the reads wait and requests wait for a reader, back to
-// the start once they compute, never past the most.
+// start only while the reads wait and the readers are behind the walk,
+// fewer again while they are ahead, back to the start once the reads
+// compute, never past the most.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +14,7 @@ namespace {
 struct Sample {
     int cpu_percent;  // of the read's time
     bool blocked;
-    bool backlog;
+    bool behind;  // the walk caught up with the readers since the last sample
 };
 
 struct Case {
@@ -28,7 +29,7 @@ constexpr Sample kWaits{10, true, true};
 
 TEST(ReaderLimitTest, GrowsWhileReadsWaitAndFallsBackWhenTheyCompute) {
     const Case cases[] = {
-        {"waiting reads with requests waiting grow it by a quarter, up to the most",
+        {"waiting reads behind the walk grow it by a quarter, up to the most",
          {8, 32},
          {kWaits, kWaits, kWaits, kWaits, kWaits, kWaits, kWaits, kWaits},
          {10, 12, 15, 18, 22, 27, 32, 32}},
@@ -41,10 +42,16 @@ TEST(ReaderLimitTest, GrowsWhileReadsWaitAndFallsBackWhenTheyCompute) {
          {8, 32},
          {{5, false, true}, {5, false, true}, {20, false, true}},
          {8, 8, 8}},
-        {"no request waiting for a reader: no more readers",
+        {"readers ahead of the walk: fewer, by a fifth, down to the start",
          {8, 32},
-         {{10, true, false}, {10, true, false}, kWaits, {10, true, false}},
-         {8, 8, 10, 10}},
+         {kWaits,
+          kWaits,
+          kWaits,
+          {10, true, false},
+          {10, true, false},
+          {10, true, false},
+          {10, true, false}},
+         {10, 12, 15, 12, 10, 8, 8}},
         {"reads that turn to computing bring it back to the start",
          {4, 16},
          {kWaits,
@@ -72,7 +79,7 @@ TEST(ReaderLimitTest, GrowsWhileReadsWaitAndFallsBackWhenTheyCompute) {
         for (const Sample& s : c.samples) {
             const unsigned before = limit.now();
             const bool changed =
-                limit.sample(s.cpu_percent * 10'000, 1'000'000, s.blocked, s.backlog);
+                limit.sample(s.cpu_percent * 10'000, 1'000'000, s.blocked, s.behind);
             EXPECT_EQ(changed, limit.now() != before) << c.what;
             got.push_back(limit.now());
         }
