@@ -116,12 +116,12 @@ struct ReaderPool::Shared {
     // most waits here are shorter than a sleep and a wake-up.
     alignas(64) std::atomic<std::uint64_t> epoch{0};
     std::atomic<bool> spin{false};
+    // Counts the times the asker caught up with the readers (it waited for
+    // a read, or took back a request none had begun) since the last sample.
+    alignas(64) std::atomic<unsigned> caught_up{0};
     // How many may read at once, and so how many threads the asker is to
     // have started (read by it without the lock).
     std::atomic<unsigned> readers{0};
-    // Counts the times the asker caught up with the readers (it waited for
-    // a read, or took back a request none had begun) since the last sample.
-    std::atomic<unsigned> caught_up{0};
 
     // Where the asker and the workers are more threads than there are
     // CPUs, workers whose reads keep a CPU busy (the directories are in
