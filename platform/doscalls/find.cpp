@@ -61,7 +61,7 @@ void Find::set_listing_limit(std::size_t entries) {
     readahead_->set(s);
 }
 
-void Find::set_readahead(unsigned workers) {
+void Find::set_readahead(ReaderCount workers) {
     const ReadAheadSettings s = readahead_->settings();
     readahead_.reset();
     readahead_ = std::make_unique<ReadAhead>(workers, kernel_fs_, listings_, s, zone_);

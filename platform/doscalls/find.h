@@ -122,7 +122,7 @@ class Find : public Service {
     void set_settle_ns(std::int64_t ns);
     void set_listing_limit(std::size_t entries);
     // Restarts the read-ahead with this many workers (0: off).
-    void set_readahead(unsigned workers);
+    void set_readahead(ReaderCount workers);
     void set_readahead_settings(const ReadAheadSettings& s);
     void set_prepared_record_ms(std::uint64_t ms) { prepared_record_ms_ = ms; }
     ReadAhead& readahead() { return *readahead_; }

@@ -57,7 +57,7 @@ void ReadPlanner::drop_drives() {
 }
 
 ReadPlanner::Answer ReadPlanner::reach(const DirId& id, std::uint64_t now) {
-    collect(std::max<std::size_t>(1, s_.depth / 2));
+    collect(std::max<std::size_t>(1, depth() / 2));
     const auto at = index_.find(key_of(id));
     if (at == index_.end()) {
         // Not in the plan: the walk reads it, and its subdirectories are
@@ -257,12 +257,17 @@ bool ReadPlanner::evict_after(DirIt place) {
     return true;
 }
 
+std::size_t ReadPlanner::depth() const {
+    return std::max<std::size_t>(s_.depth, kPerReader * pool_.readers());
+}
+
 void ReadPlanner::hand_out(bool urgent) {
     // A few at a time: one hand-over, one lock, one wake-up serve many.
     // So too once the window was full: more only when a quarter is free.
+    const std::size_t most = depth();
     if (!urgent) {
         const std::size_t unanswered = in_flight_ - std::min(in_flight_, pool_.answered());
-        if (unanswered * 2 > s_.depth)
+        if (unanswered * 2 > most)
             return;
         if (window_full_ && !room(std::max<std::size_t>(1, s_.window_dirs / 4)))
             return;
@@ -273,7 +278,7 @@ void ReadPlanner::hand_out(bool urgent) {
     bool near = true;  // until one is found that is not
     for (auto q = queued_.begin(); q != queued_.end(); ++q) {
         const bool first = urgent && batch_.empty();  // what the walk waits for
-        if (in_flight_ + batch_.size() >= s_.depth && !first)
+        if (in_flight_ + batch_.size() >= most && !first)
             break;
         const DirIt it = *q;
         if (near && (near = walk_near(it->first)))

@@ -60,12 +60,12 @@ WalkPlace root_place(unsigned number);
 bool is_within(const WalkPlace& place, const WalkPlace& ancestor);
 
 struct PlannerSettings {
-    std::size_t window_dirs = 1024;          // being read or held ready
-    std::size_t window_bytes = 4u << 20;     // held ready
-    std::size_t queue_limit = 16384;         // queued
-    std::size_t depth = 4;                   // handed to the pool at a time, at most
-    std::size_t lead = 4;                    // the walk reads itself what it reaches within so many
-    bool patient = false;                    // the walk waits for every planned directory
+    std::size_t window_dirs = 1024;       // being read or held ready
+    std::size_t window_bytes = 4u << 20;  // held ready
+    std::size_t queue_limit = 16384;      // queued
+    std::size_t depth = 4;  // handed to the pool at a time, at most (or per reader, more)
+    std::size_t lead = 4;   // the walk reads itself what it reaches within so many
+    bool patient = false;   // the walk waits for every planned directory
     std::uint64_t listing_life_ms = 10'000;  // a listing held longer is read again
 };
 
@@ -155,6 +155,10 @@ class ReadPlanner {
     void add_children(DirIt parent, const Listing& l, bool from_walk);
     // Hands the pool more, when half its share is done (or now, when urgent).
     void hand_out(bool urgent = false);
+    // How many may be handed to the pool at a time: the settings' depth,
+    // or kPerReader for each reader the pool lets read at once now.
+    std::size_t depth() const;
+    static constexpr std::size_t kPerReader = 4;
     // Whether the window has room for more to be read beside those handed
     // out (and more again, in bytes as much as they would take).
     bool room(std::size_t more) const;

@@ -19,11 +19,14 @@ constexpr std::chrono::milliseconds kWalkBeat{20};
 
 }  // namespace
 
-ReadAhead::ReadAhead(unsigned workers, std::shared_ptr<KernelFs> kernel_fs, ListingPool& spare,
+ReadAhead::ReadAhead(ReaderCount workers, std::shared_ptr<KernelFs> kernel_fs, ListingPool& spare,
                      ReadAheadSettings s, std::shared_ptr<LocalZone> zone)
-    : workers_(std::min(workers, kMaxReadAheadWorkers)), s_(s), spare_(spare) {
-    pool_ = std::make_unique<ReaderPool>(workers_, std::move(kernel_fs), reader_settings(),
-                                         std::move(zone));
+    : workers_(std::min(workers.start, kMaxReadAheadWorkers)),
+      most_(std::min(workers.most, kMaxReadAheadWorkers)),
+      s_(s),
+      spare_(spare) {
+    pool_ = std::make_unique<ReaderPool>(ReaderCount(workers_, most_), std::move(kernel_fs),
+                                         reader_settings(), std::move(zone));
     planner_ = std::make_unique<ReadPlanner>(*pool_, spare_, planner_settings());
 }
 
@@ -36,11 +39,12 @@ ReadAhead::~ReadAhead() {
 PlannerSettings ReadAhead::planner_settings() const {
     PlannerSettings p;
     // The window always has room beyond the directories being read.
-    p.window_dirs = std::max<std::size_t>(s_.window_dirs, 2 * workers_ + 2);
+    p.window_dirs = std::max<std::size_t>(s_.window_dirs, 2 * most_ + 2);
     p.window_bytes = s_.window_bytes;
     p.queue_limit = s_.queue_limit;
     // Enough handed out at a time that the workers seldom run dry between
-    // two hand-overs (each a lock and, for an idle worker, a wake-up).
+    // two hand-overs (each a lock and, for an idle worker, a wake-up); the
+    // planner hands out more while the pool lets more read.
     p.depth = std::max(8u, 4 * workers_);
     p.patient = s_.seams.patient;
     p.listing_life_ms = s_.listing_life_ms;
@@ -60,6 +64,7 @@ std::shared_ptr<const Listing> ReadAhead::claim(const DirId& id, int root_fd) {
         workers_ = pool_->start();
         if (workers_ == 0)
             return nullptr;
+        most_ = pool_->most();
         planner_->set(planner_settings());
     }
     quiet_ = false;
@@ -207,6 +212,7 @@ ReadAheadStats ReadAhead::stats() const {
     s.failed = r.failed;
     s.gave_way = gave_way_;
     s.reading = r.reading;
+    s.peak_readers = r.peak_readers;
     s.peak_dirs = p.peak_dirs;
     s.peak_bytes = p.peak_bytes;
     return s;

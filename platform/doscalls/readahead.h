@@ -46,6 +46,7 @@ struct ReadAheadStats {
     unsigned long long failed = 0;     // reads a worker gave up (no memory, say)
     unsigned long long gave_way = 0;   // times the workers let go of descriptors
     std::size_t reading = 0;           // directories being read now
+    unsigned peak_readers = 0;         // the most let read at once
     std::size_t peak_dirs = 0;         // of the window
     std::size_t peak_bytes = 0;
 };
@@ -54,8 +55,10 @@ class ReadAhead {
   public:
     // spare: the listings done with, whose memory serves again (the
     // walk's, which outlives this).
-    // zone: the walk's time zone, which the readers share (null: their own).
-    ReadAhead(unsigned workers, std::shared_ptr<KernelFs> kernel_fs, ListingPool& spare,
+    // workers: how many readers start, and how many there may be while
+    // their reads wait. zone: the walk's time zone, which the readers
+    // share (null: their own).
+    ReadAhead(ReaderCount workers, std::shared_ptr<KernelFs> kernel_fs, ListingPool& spare,
               ReadAheadSettings s = {}, std::shared_ptr<LocalZone> zone = nullptr);
     // Drops all work, tells the workers to stop and joins them: a worker
     // in a read gives it up at its next entry, once the system call it is
@@ -104,6 +107,7 @@ class ReadAhead {
     void end_if_quiet();
 
     unsigned workers_;
+    unsigned most_;
     ReadAheadSettings s_;
     ListingPool& spare_;
     bool started_ = false;

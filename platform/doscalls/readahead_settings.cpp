@@ -36,10 +36,12 @@ unsigned usable_cpus() {
     return static_cast<unsigned>(std::max<long>(cpus, 1));
 }
 
-unsigned readahead_workers_from_environment() {
+ReaderCount readahead_workers_from_environment() {
     if (const auto n = parse_readahead_setting(std::getenv("TROVIK_READAHEAD")))
-        return *n;
-    return std::min(usable_cpus(), kDefaultReadAheadWorkers);
+        return ReaderCount(*n);
+    const unsigned cpus = usable_cpus();
+    return {std::min(cpus, kDefaultReadAheadWorkers),
+            std::min(cpus * kWaitingReadersPerCpu, kMostWaitingReaders)};
 }
 
 }  // namespace pm

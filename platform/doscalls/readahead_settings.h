@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "doscalls/reader_limit.h"
 #include "doscalls/readahead_seams.h"
 
 namespace pm {
@@ -32,13 +33,19 @@ struct ReadAheadSettings {
 
 // The most workers TROVIK_READAHEAD may ask for.
 constexpr unsigned kMaxReadAheadWorkers = 64;
-// Unset, one worker per CPU the process may use, at most this many.
+// Unset, the pool starts with one worker per CPU the process may use, at
+// most this many...
 constexpr unsigned kDefaultReadAheadWorkers = 8;
+// ...and while its reads wait rather than compute (a network mount, a
+// cold disk) it may grow to so many per CPU, at most kMostWaitingReaders.
+constexpr unsigned kWaitingReadersPerCpu = 4;
+constexpr unsigned kMostWaitingReaders = 32;
 
-// The number of workers TROVIK_READAHEAD asks for: unset, the online CPUs
-// this process may use, at most kDefaultReadAheadWorkers; a malformed value
-// counts as unset.
-unsigned readahead_workers_from_environment();
+// The workers TROVIK_READAHEAD asks for: set, that many, never more;
+// unset (or malformed), the online CPUs this process may use, at most
+// kDefaultReadAheadWorkers, to start with, growing while reads wait to
+// kWaitingReadersPerCpu times the CPUs, at most kMostWaitingReaders.
+ReaderCount readahead_workers_from_environment();
 // A TROVIK_READAHEAD value as a number of workers (0 .. 64), or nothing
 // when malformed.
 std::optional<unsigned> parse_readahead_setting(const char* text);

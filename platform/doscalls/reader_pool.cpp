@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -39,6 +40,24 @@ std::int64_t now_ns(clockid_t clock) {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// What the calling thread has used so far: CPU time (user and system) and
+// the times it went to sleep of its own accord. One system call.
+struct ThreadUse {
+    std::int64_t cpu_ns = 0;
+    long blocked = 0;
+};
+
+ThreadUse thread_use() {
+    struct rusage u;
+    if (::getrusage(RUSAGE_THREAD, &u) != 0)
+        return {};
+    const auto ns = [](const struct timeval& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 +
+               static_cast<std::int64_t>(t.tv_usec) * 1000;
+    };
+    return {ns(u.ru_utime) + ns(u.ru_stime), u.ru_nvcsw};
+}
+
 inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -50,10 +69,12 @@ inline void relax() {
 }  // namespace
 
 struct ReaderPool::Shared {
-    Shared(const ReaderSettings& s, std::shared_ptr<KernelFs> k, std::shared_ptr<LocalZone> z)
+    Shared(const ReaderSettings& s, std::shared_ptr<KernelFs> k, std::shared_ptr<LocalZone> z,
+           ReaderCount count)
         : settings(s),
           kernel_fs(std::move(k)),
-          zone(z ? std::move(z) : std::make_shared<LocalZone>()) {}
+          zone(z ? std::move(z) : std::make_shared<LocalZone>()),
+          limit(count) {}
 
     // Each of the hot shared words on a cache line of its own, so that one
     // thread writing one does not slow the others reading another.
@@ -94,42 +115,61 @@ struct ReaderPool::Shared {
     // spare, a waiter first watches it for a moment instead of sleeping:
     // most waits here are shorter than a sleep and a wake-up.
     alignas(64) std::atomic<std::uint64_t> epoch{0};
-    bool spin = false;
+    std::atomic<bool> spin{false};
+    // Counts the times the asker caught up with the readers (it waited for
+    // a read, or took back a request none had begun) since the last sample.
+    alignas(64) std::atomic<unsigned> caught_up{0};
+    // How many may read at once, and so how many threads the asker is to
+    // have started (read by it without the lock).
+    std::atomic<unsigned> readers{0};
 
     // Where the asker and the workers are more threads than there are
     // CPUs, workers whose reads keep a CPU busy (the directories are in
     // memory) would only take it from the asker: then no more read at a
-    // time than leave it a CPU of its own. Reads that wait for the disk take
-    // little CPU, and all the workers may wait at once. One read in
-    // kTimedEvery is timed (the thread's CPU clock is a system call).
+    // time than leave it a CPU of its own. Reads that wait for the disk
+    // or a server take little CPU, and all the workers may wait at once;
+    // while they do, the limit lets more read than the pool started with.
+    // One read in kTimedEvery is timed (the thread's use is a system call).
+    unsigned cpus = 1;
     unsigned cpu_slots = ~0u;
-    double cpu_share = 0;  // of recent reads: CPU time over their time
+    bool timing = false;  // whether reads are timed at all
+    ReaderLimit limit;
     static constexpr unsigned kTimedEvery = 8;
     unsigned reads_begun = 0;
 
-    bool cpu_bound() const { return cpu_share > 0.5; }
     bool may_read() const {
         if (paused)
             return false;
         if (reading > 0 && SteadyClock::now() < short_until)
             return false;
-        return reading < cpu_slots || !cpu_bound();
+        if (reading >= limit.now())
+            return false;
+        return reading < cpu_slots || !limit.cpu_bound();
     }
-    void count_read_time(std::int64_t cpu_ns, std::int64_t wall_ns) {
-        if (wall_ns <= 0)
-            return;
-        const bool was = cpu_bound();
-        const double share = std::min(1.0, static_cast<double>(cpu_ns) / wall_ns);
-        cpu_share += (share - cpu_share) / 8;
-        if (was && !cpu_bound() && idle > 0)
-            work.notify_all();  // the disk is the limit: all may wait on it
+    // Sets what follows from the limit: how many threads there are to be,
+    // and whether waiters watch before they sleep (only where that takes
+    // no CPU from the asker or a reader).
+    void limit_changed() {
+        readers.store(limit.now(), std::memory_order_relaxed);
+        spin.store(cpus > limit.now() + 1, std::memory_order_relaxed);
+        stats.peak_readers = std::max(stats.peak_readers, limit.now());
+    }
+    void count_read_time(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked) {
+        const bool was = limit.cpu_bound();
+        const unsigned before = limit.now();
+        const bool behind = caught_up.exchange(0, std::memory_order_relaxed) > 0;
+        if (limit.sample(cpu_ns, wall_ns, blocked, behind))
+            limit_changed();
+        // The disk or the server is the limit: all may wait on it.
+        if (((was && !limit.cpu_bound()) || limit.now() > before) && idle > 0)
+            work.notify_all();
     }
 
     void changed() { epoch.fetch_add(1, std::memory_order_release); }
     // Takes the lock, trying for up to us microseconds before sleeping on
     // it (where CPUs are to spare): it is held for microseconds at a time.
     void acquire(std::unique_lock<std::mutex>& lock, long us) {
-        if (spin) {
+        if (spin.load(std::memory_order_relaxed)) {
             const auto until = SteadyClock::now() + std::chrono::microseconds(us);
             for (unsigned n = 1;; ++n) {
                 if (lock.try_lock())
@@ -166,25 +206,29 @@ struct ReaderPool::Shared {
         ++reading;
         if (idle > 0 && may_read() && queued())
             work.notify_one();  // more to do: the next worker
-        const bool timed = cpu_slots != ~0u && reads_begun++ % kTimedEvery == 0;
+        const bool timed = timing && reads_begun++ % kTimedEvery == 0;
         lock.unlock();
+        // (The test seam's wait is timed with the read: it stands for a
+        // system call that blocks.)
+        ThreadUse used;
+        std::int64_t wall = 0;
+        if (timed) {
+            used = thread_use();
+            wall = -now_ns(CLOCK_MONOTONIC);
+        }
         if (delay.count() > 0)
             std::this_thread::sleep_for(delay);
         PreparedDir r;
-        std::int64_t cpu = 0, wall = 0;
         try {
-            if (timed) {
-                cpu = -now_ns(CLOCK_THREAD_CPUTIME_ID);
-                wall = -now_ns(CLOCK_MONOTONIC);
-            }
             r = prepare_directory(request, limits, *kernel_fs, times, buffer);
-            if (timed) {
-                cpu += now_ns(CLOCK_THREAD_CPUTIME_ID);
-                wall += now_ns(CLOCK_MONOTONIC);
-            }
         } catch (...) {
             r = PreparedDir();
             r.failed = true;
+        }
+        if (timed) {
+            const ThreadUse after = thread_use();
+            wall += now_ns(CLOCK_MONOTONIC);
+            used = {after.cpu_ns - used.cpu_ns, after.blocked - used.blocked};
         }
         r.ticket = request.ticket;
         request.at.reset();  // the descriptor, if the asker let go of it, closes here
@@ -197,7 +241,7 @@ struct ReaderPool::Shared {
         if (r.error == EMFILE || r.error == ENFILE)
             short_until = SteadyClock::now() + kShortOfDescriptors;
         if (timed && !r.failed)
-            count_read_time(cpu, wall);
+            count_read_time(used.cpu_ns, wall, used.blocked > 0);
         if (begun_in == generation && !stop) {
             // Room was made when the request was taken.
             responses.push_back(std::move(r));
@@ -237,7 +281,7 @@ struct ReaderPool::Shared {
                 read_one(lock, *times, buffer.get());
                 continue;
             }
-            if (spin && queued()) {
+            if (spin.load(std::memory_order_relaxed) && queued()) {
                 const std::uint64_t seen = epoch.load(std::memory_order_acquire);
                 lock.unlock();
                 watch(seen, kWorkerWatchUs);
@@ -255,16 +299,19 @@ struct ReaderPool::Shared {
     }
 };
 
-ReaderPool::ReaderPool(unsigned workers, std::shared_ptr<KernelFs> kernel_fs,
+ReaderPool::ReaderPool(ReaderCount workers, std::shared_ptr<KernelFs> kernel_fs,
                        const ReaderSettings& s, std::shared_ptr<LocalZone> zone)
-    : shared_(std::make_shared<Shared>(s, std::move(kernel_fs), std::move(zone))),
-      workers_(std::min(workers, kMaxReadAheadWorkers)) {
-    // Waiters watch before they sleep only where that takes no CPU from the
-    // asker or a worker.
-    const unsigned cpus = usable_cpus();
-    shared_->spin = cpus > workers_ + 1;
-    if (cpus < workers_ + 1)
-        shared_->cpu_slots = std::max(1u, cpus - 1);
+    : shared_(std::make_shared<Shared>(s, std::move(kernel_fs), std::move(zone),
+                                       ReaderCount(std::min(workers.start, kMaxReadAheadWorkers),
+                                                   std::min(workers.most, kMaxReadAheadWorkers)))),
+      workers_(shared_->limit.count().start),
+      most_(shared_->limit.count().most) {
+    Shared& sh = *shared_;
+    sh.cpus = usable_cpus();
+    if (sh.cpus < most_ + 1)
+        sh.cpu_slots = std::max(1u, sh.cpus - 1);
+    sh.timing = sh.cpu_slots != ~0u || most_ > workers_;
+    sh.limit_changed();
 }
 
 ReaderPool::~ReaderPool() {
@@ -287,29 +334,51 @@ unsigned ReaderPool::start() {
     if (started_)
         return workers_;
     started_ = true;
+    start_threads(workers_);
+    if (threads_.size() < workers_) {
+        // Fewer could be made than asked for: the limit stays at what there is.
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        workers_ = most_ = static_cast<unsigned>(threads_.size());
+        shared_->limit = ReaderLimit(ReaderCount(workers_));
+        shared_->limit_changed();
+    }
+    return workers_;
+}
+
+void ReaderPool::start_threads(unsigned n) {
     // Every signal blocked in the workers from their first instruction:
     // signals stay with the main thread.
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
-    for (unsigned i = 0; i < workers_; ++i) {
+    while (threads_.size() < n) {
         try {
             auto t = std::make_unique<WorkerThread>([s = shared_] { s->worker(); });
-            if (!t->started())
-                break;  // no thread for more: fewer workers
+            if (!t->started()) {
+                spent_ = true;  // no thread for more: fewer workers
+                break;
+            }
             threads_.push_back(std::move(t));
         } catch (...) {
-            break;  // no memory for more
+            spent_ = true;  // no memory for more
+            break;
         }
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    workers_ = static_cast<unsigned>(threads_.size());
-    return workers_;
+}
+
+void ReaderPool::grow() {
+    if (!started_ || spent_ || workers_ == 0)
+        return;
+    const unsigned want = shared_->readers.load(std::memory_order_relaxed);
+    if (want > threads_.size())
+        start_threads(want);
 }
 
 void ReaderPool::submit(std::vector<ReadRequest>& requests) {
     if (requests.empty())
         return;
+    grow();
     Shared& s = *shared_;
     std::unique_lock<std::mutex> lock(s.mutex, std::defer_lock);
     s.acquire(lock, kAskerLockUs);
@@ -346,10 +415,12 @@ void ReaderPool::collect(std::vector<PreparedDir>& out, std::size_t least) {
 }
 
 bool ReaderPool::wait(std::chrono::milliseconds slice) {
+    grow();
     Shared& s = *shared_;
     if (s.ready.load(std::memory_order_acquire) > 0)
         return true;
-    if (s.spin) {
+    s.caught_up.fetch_add(1, std::memory_order_relaxed);
+    if (s.spin.load(std::memory_order_relaxed)) {
         const std::uint64_t seen = s.epoch.load(std::memory_order_acquire);
         if (s.watch(seen, kAskerWatchUs) && s.ready.load(std::memory_order_acquire) > 0)
             return true;
@@ -368,6 +439,7 @@ bool ReaderPool::withdraw(std::uint64_t ticket) {
     for (std::size_t i = s.head; i < s.queue.size(); ++i) {
         if (s.queue[i].ticket == ticket) {
             s.queue.erase(s.queue.begin() + static_cast<std::ptrdiff_t>(i));
+            s.caught_up.fetch_add(1, std::memory_order_relaxed);
             return true;
         }
     }
@@ -376,6 +448,10 @@ bool ReaderPool::withdraw(std::uint64_t ticket) {
 
 std::size_t ReaderPool::answered() const {
     return shared_->ready.load(std::memory_order_acquire);
+}
+
+unsigned ReaderPool::readers() const {
+    return shared_->readers.load(std::memory_order_relaxed);
 }
 
 std::uint64_t ReaderPool::begun_through() const {

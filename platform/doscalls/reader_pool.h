@@ -22,6 +22,7 @@
 #include "doscalls/kernel_fs.h"
 #include "doscalls/local_zone.h"
 #include "doscalls/prepare_dir.h"
+#include "doscalls/reader_limit.h"
 #include "doscalls/worker_thread.h"
 
 namespace pm {
@@ -48,6 +49,8 @@ class ReadPool {
     virtual std::uint64_t begun_through() const = 0;
     // How many responses wait to be collected (read without a lock).
     virtual std::size_t answered() const = 0;
+    // How many reads may go at once now (read without a lock).
+    virtual unsigned readers() const = 0;
     // Drops every request: those no reader has begun, and the answers of
     // the reads under way, when they end.
     virtual void cancel() = 0;
@@ -65,13 +68,15 @@ struct ReaderStats {
     unsigned long long reads = 0;   // requests read
     unsigned long long failed = 0;  // reads given up (no memory, say)
     std::size_t reading = 0;        // now
+    unsigned peak_readers = 0;      // the most that were let read at once
 };
 
 class ReaderPool : public ReadPool {
   public:
+    // workers: how many start, and how many there may be while reads wait.
     // zone: the time zone the readers pack times with, shared with the
     // asker's (null: one of their own).
-    ReaderPool(unsigned workers, std::shared_ptr<KernelFs> kernel_fs, const ReaderSettings& s,
+    ReaderPool(ReaderCount workers, std::shared_ptr<KernelFs> kernel_fs, const ReaderSettings& s,
                std::shared_ptr<LocalZone> zone = nullptr);
     // Drops what is queued, gives up the reads under way and joins the
     // workers.
@@ -79,10 +84,12 @@ class ReaderPool : public ReadPool {
     ReaderPool(const ReaderPool&) = delete;
     ReaderPool& operator=(const ReaderPool&) = delete;
 
-    // Starts the threads (at the first request otherwise); the number that
-    // could be started.
+    // Starts the threads it starts with (at the first request otherwise);
+    // the number that could be started.
     unsigned start();
     unsigned workers() const { return workers_; }
+    // How many there may be while reads wait.
+    unsigned most() const { return most_; }
     std::size_t threads() const { return threads_.size(); }
 
     void submit(std::vector<ReadRequest>& requests) override;
@@ -91,6 +98,7 @@ class ReaderPool : public ReadPool {
     bool withdraw(std::uint64_t ticket) override;
     std::uint64_t begun_through() const override;
     std::size_t answered() const override;
+    unsigned readers() const override;
     void cancel() override;
 
     // While paused no read begins. wait_reads_end waits up to slice for
@@ -110,10 +118,17 @@ class ReaderPool : public ReadPool {
     ReaderStats stats() const;
 
   private:
+    // Starts threads until there are n (or no more can be made).
+    void start_threads(unsigned n);
+    // Starts the threads the limit has grown to since.
+    void grow();
+
     struct Shared;
     std::shared_ptr<Shared> shared_;
     unsigned workers_;
+    unsigned most_;
     bool started_ = false;
+    bool spent_ = false;  // a thread could not be made: no more are tried
     std::vector<std::unique_ptr<WorkerThread>> threads_;
 };
 

@@ -72,6 +72,7 @@ class FakePool : public pm::ReadPool {
     }
     bool wait(std::chrono::milliseconds) override { return !answers.empty(); }
     std::size_t answered() const override { return answers.size(); }
+    unsigned readers() const override { return reader_count; }
     std::uint64_t begun_through() const override {
         if (!begun)
             return 0;
@@ -122,6 +123,7 @@ class FakePool : public pm::ReadPool {
     std::size_t room = ~std::size_t{0};
     bool begun = true;  // whether a reader began every request handed over
     int cancels = 0;
+    unsigned reader_count = 0;  // how many the pool lets read at once
 };
 
 struct Act {
@@ -423,6 +425,28 @@ TEST(ReadPlannerTest, AtTheWalksEndEverythingIsDroppedAndTheDrivesLetGo) {
     planner.set_drive(kDrive, std::make_shared<pm::UniqueFd>());
     EXPECT_EQ(planner.reach({kDrive, ""}, 0).step, Step::read);
     EXPECT_EQ(pool.outstanding(), "a");
+}
+
+TEST(ReadPlannerTest, WhileThePoolLetsMoreReadMoreIsHandedOut) {
+    FakePool pool;
+    pm::ListingPool spare;
+    ReadPlanner planner(pool, spare, settings(2, 0));
+    planner.set_drive(kDrive, std::make_shared<pm::UniqueFd>());
+    planner.reach({kDrive, ""}, 0);
+    const std::vector<std::string> dirs = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+    planner.listed(*listing_of("", dirs, dirs, false));
+    ASSERT_EQ(pool.outstanding(), "a b");
+    // Two readers let read: four for each is kept handed out.
+    pool.reader_count = 2;
+    planner.collect();
+    EXPECT_EQ(pool.outstanding(), "a b c d e f g h");
+    // Back to none beyond the settings' depth: what was handed out stays,
+    // and no more goes until the answers come.
+    pool.reader_count = 0;
+    for (const char* d : {"a", "b", "c", "d", "e", "f"})
+        ASSERT_TRUE(pool.answer(d, listing_of(d, {}, {}, true), true));
+    planner.collect();
+    EXPECT_EQ(pool.outstanding(), "g h");
 }
 
 TEST(ReadPlannerTest, GivingWayQueuesAgainWhatWasHandedOut) {

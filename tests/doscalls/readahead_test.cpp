@@ -575,13 +575,18 @@ TEST(ReadAheadSettingTest, TheEnvironmentChoosesTheNumberOfWorkers) {
     }
     EXPECT_FALSE(pm::readahead_setting_fault(nullptr).has_value());
 
+    // Set, the number is the most there ever are.
     ::setenv("TROVIK_READAHEAD", "3", 1);
-    EXPECT_EQ(pm::readahead_workers_from_environment(), 3u);
+    EXPECT_EQ(pm::readahead_workers_from_environment().start, 3u);
+    EXPECT_EQ(pm::readahead_workers_from_environment().most, 3u);
+    // Unset, one per CPU at most 8 to start with, and up to four per CPU,
+    // at most 32, while reads wait.
     ::unsetenv("TROVIK_READAHEAD");
-    const unsigned dflt = pm::readahead_workers_from_environment();
-    EXPECT_GE(dflt, 1u);
-    EXPECT_LE(dflt, 8u);
-    EXPECT_LE(dflt, std::thread::hardware_concurrency());
+    const pm::ReaderCount dflt = pm::readahead_workers_from_environment();
+    const unsigned cpus = pm::usable_cpus();
+    EXPECT_EQ(dflt.start, std::min(cpus, 8u));
+    EXPECT_EQ(dflt.most, std::max(dflt.start, std::min(4 * cpus, 32u)));
+    EXPECT_LE(dflt.start, std::thread::hardware_concurrency());
 }
 
 TEST(ReadAheadSettingTest, AMalformedSettingStopsTheProgramAtStartUp) {

@@ -133,6 +133,62 @@ TEST_F(ReaderPoolTest, AtItsEndTheWorkersLeaveTheirReadsAndAreJoined) {
         eventually([] { return pm::test::worker_ids().empty(); }, std::chrono::milliseconds(500)));
 }
 
+TEST_F(ReaderPoolTest, WhileReadsWaitReadersAreAddedUpToTheMostAndJoinedAtTheEnd) {
+    std::vector<std::string> rels;
+    for (int i = 0; i < 64; ++i) {
+        rels.push_back("d" + std::to_string(i));
+        t.dir(rels.back());
+    }
+    // One reader to start with; each read waits as on a slow mount.
+    auto pool = std::make_unique<pm::ReaderPool>(pm::ReaderCount(1, 4), kernel_fs,
+                                                 pm::ReaderSettings{1000, 0, 20});
+    ASSERT_EQ(pool->start(), 1u);
+    EXPECT_EQ(pool->readers(), 1u);
+    auto at = open_dir(t.path());
+    std::vector<pm::ReadRequest> asked = requests(at, rels);
+    pool->submit(asked);
+    // The asker's calls start the readers the pool has grown to.
+    std::size_t answers = 0;
+    std::vector<pm::PreparedDir> in;
+    ASSERT_TRUE(eventually([&] {
+        pool->wait(std::chrono::milliseconds(5));
+        pool->collect(in);
+        answers += in.size();
+        in.clear();
+        return pool->threads() == 4 && pool->stats().reading == 4;
+    })) << pool->threads()
+        << " threads, " << answers << " answered";
+    EXPECT_EQ(pool->readers(), 4u);
+    EXPECT_EQ(pool->stats().peak_readers, 4u);
+    EXPECT_LT(answers, rels.size());
+    // The readers added are joined with the first, in their reads.
+    pool.reset();
+    EXPECT_EQ(at.use_count(), 1);
+    EXPECT_TRUE(
+        eventually([] { return pm::test::worker_ids().empty(); }, std::chrono::milliseconds(500)));
+}
+
+TEST_F(ReaderPoolTest, ReadsThatComputeAddNoReader) {
+    // Without a wait each read of a small directory in memory keeps its
+    // CPU busy; the pool stays at its start.
+    std::vector<std::string> rels;
+    for (int i = 0; i < 16; ++i) {
+        rels.push_back("d" + std::to_string(i));
+        t.dir(rels.back());
+        t.file(rels.back() + "/f.txt", 1);
+    }
+    pm::ReaderPool pool(pm::ReaderCount(1, 4), kernel_fs, {1000, 0});
+    ASSERT_EQ(pool.start(), 1u);
+    auto at = open_dir(t.path());
+    for (int round = 0; round < 8; ++round) {
+        std::vector<pm::ReadRequest> asked = requests(at, rels);
+        pool.submit(asked);
+        ASSERT_EQ(responses(pool, rels.size()).size(), rels.size());
+    }
+    EXPECT_EQ(pool.threads(), 1u);
+    EXPECT_EQ(pool.stats().peak_readers, 1u);
+}
+
 TEST_F(ReaderPoolTest, AQuietTaskRunsOnceNoRequestHasComeForItsDelay) {
     pm::ReaderPool pool(1, kernel_fs, {1000, 0});
     ASSERT_EQ(pool.start(), 1u);
