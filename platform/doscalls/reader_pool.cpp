@@ -26,6 +26,11 @@ using SteadyClock = std::chrono::steady_clock;
 // After a worker found no descriptor free, how long reads go one at a
 // time: the asker needs its descriptors more.
 constexpr std::chrono::milliseconds kShortOfDescriptors{100};
+// The size of a cache line: each hot shared word is aligned to one.
+constexpr std::size_t kCacheLine = 64;
+// How many spins pass between looks at the clock while watching (a power
+// of two: the look is a mask).
+constexpr unsigned kSpinsPerLook = 64;
 // How long an idle worker, and the asker waiting for a response, watch for
 // a change before they sleep (where CPUs are to spare).
 constexpr long kWorkerWatchUs = 100;
@@ -78,7 +83,7 @@ struct ReaderPool::Shared {
 
     // Each of the hot shared words on a cache line of its own, so that one
     // thread writing one does not slow the others reading another.
-    alignas(64) std::mutex mutex;
+    alignas(kCacheLine) std::mutex mutex;
     std::condition_variable work;  // workers: something to do, or stop
     std::condition_variable done;  // the asker: a read ended
     ReaderSettings settings;
@@ -109,16 +114,16 @@ struct ReaderPool::Shared {
 
     // How many responses wait to be collected, and the ticket of the
     // request begun last: read without the lock.
-    alignas(64) std::atomic<std::size_t> ready{0};
+    alignas(kCacheLine) std::atomic<std::size_t> ready{0};
     std::atomic<std::uint64_t> begun{0};
     // Counts every change a waiter may be waiting for. Where CPUs are to
     // spare, a waiter first watches it for a moment instead of sleeping:
     // most waits here are shorter than a sleep and a wake-up.
-    alignas(64) std::atomic<std::uint64_t> epoch{0};
+    alignas(kCacheLine) std::atomic<std::uint64_t> epoch{0};
     std::atomic<bool> spin{false};
     // Counts the times the asker caught up with the readers (it waited for
     // a read, or took back a request none had begun) since the last sample.
-    alignas(64) std::atomic<unsigned> caught_up{0};
+    alignas(kCacheLine) std::atomic<unsigned> caught_up{0};
     // How many may read at once, and so how many threads the asker is to
     // have started (read by it without the lock).
     std::atomic<unsigned> readers{0};
@@ -175,7 +180,7 @@ struct ReaderPool::Shared {
                 if (lock.try_lock())
                     return;
                 relax();
-                if ((n & 63) == 0 && SteadyClock::now() >= until)
+                if ((n & (kSpinsPerLook - 1)) == 0 && SteadyClock::now() >= until)
                     break;
             }
         }
@@ -189,7 +194,7 @@ struct ReaderPool::Shared {
             if (epoch.load(std::memory_order_acquire) != seen)
                 return true;
             relax();
-            if ((n & 63) == 0 && SteadyClock::now() >= until)
+            if ((n & (kSpinsPerLook - 1)) == 0 && SteadyClock::now() >= until)
                 return false;
         }
     }
