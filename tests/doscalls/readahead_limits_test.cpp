@@ -60,12 +60,7 @@ void set_limit(int resource, rlim_t soft) {
     ::setrlimit(resource, &l);
 }
 
-class ReadAheadLimitsTest : public ::testing::Test {
-  protected:
-    void SetUp() override { pm::Platform::get().reset(); }
-    void TearDown() override { pm::Platform::get().reset(); }
-    TempTree t;
-};
+class ReadAheadLimitsTest : public pm::test::FreshPlatformTest {};
 
 TEST_F(ReadAheadLimitsTest, ShortOfDescriptorsTheAnswersAreThoseOfTheWalkAlone) {
     if (pm::test::kAddressSanitizer)

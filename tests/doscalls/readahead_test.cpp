@@ -70,12 +70,7 @@ const TreeCase kTrees[] = {
     {"wide", wide_tree},
 };
 
-class ReadAheadTest : public ::testing::Test {
-  protected:
-    void SetUp() override { pm::Platform::get().reset(); }
-    void TearDown() override { pm::Platform::get().reset(); }
-    TempTree t;
-};
+class ReadAheadTest : public pm::test::FreshPlatformTest {};
 
 TEST_F(ReadAheadTest, AnswersAreThoseOfAWalkThatReadsEveryDirectoryItself) {
     for (const TreeCase& tree : kTrees) {

@@ -136,6 +136,14 @@ inline void wide_tree(const TempTree& t) {
     }
 }
 
+// A test with a fresh platform on either side of it and a temporary tree.
+class FreshPlatformTest : public ::testing::Test {
+  protected:
+    void SetUp() override { pm::Platform::get().reset(); }
+    void TearDown() override { pm::Platform::get().reset(); }
+    TempTree t;
+};
+
 // What differs between two walks' answers: their counts and the first
 // answer that is not the same; empty when they are the same.
 inline std::string differences(const std::vector<Record>& got, const std::vector<Record>& want) {
