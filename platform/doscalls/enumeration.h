@@ -56,7 +56,7 @@ class Enumeration {
     // Called as each DosFindFirst / DosFindNext begins: whether the
     // listing's records are still young enough to answer.
     void begin_call();
-    // Fills rec with the next entry that passes spec and filter; false at the end.
+    // Fills rec with the next entry that passes the pattern and the filter; false at the end.
     bool next(FILEFINDBUF& rec);
     // Whether the file pattern holds '*' or '?': an empty answer is then no error.
     bool has_wildcards() const { return spec_->has_wildcards(); }

@@ -33,7 +33,7 @@
 //                            FILEFINDBUF each, as many as cbBuf holds)
 //   ERROR_NO_MORE_FILES      nothing (more) matches; also a drive without a
 //                            medium; the handle is released
-//   ERROR_FILE_NOT_FOUND     a spec without wildcards names nothing
+//   ERROR_FILE_NOT_FOUND     a pattern without wildcards names nothing
 //   ERROR_PATH_NOT_FOUND     unknown drive letter, missing directory, a
 //                            component that is a file or a link, or holds '/'
 //   ERROR_ACCESS_DENIED      the directory cannot be read, or is on a kernel

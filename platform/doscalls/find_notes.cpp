@@ -9,7 +9,7 @@ namespace pm {
 
 namespace {
 
-// The shortest file spec a search of a directory asks for.
+// The shortest file pattern a search of a directory asks for.
 constexpr std::size_t kEverySpec = 3;  // "*.*"
 
 // Whether any entry is a plain subdirectory, the only kind whose path
@@ -59,7 +59,7 @@ void FindNotes::first(std::string_view spec, HDIR h, const FILEFINDBUF* buf, USH
     if (!in_work())
         return;
     // The directory is what comes before the last separator (a drive's
-    // root: "C:"), the spec what follows it.
+    // root: "C:"), the file pattern what follows it.
     const std::size_t sep = last_separator(spec);
     if (sep == std::string_view::npos) {
         dir_chars_[h] = kUnknown;

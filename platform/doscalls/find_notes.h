@@ -2,10 +2,11 @@
 // cannot search, for the work's final word. A directory that cannot be
 // opened or read is noted where that happens (find.cpp, enumeration.cpp),
 // once however many passes of the walk meet it in a row. A subdirectory
-// whose path is too long is noted here, as enumerations return it: a plain subdirectory (the
-// directory attribute alone) is too long when its path in the caller's spelling, a backslash and
-// the longest file spec asked for during this work ("*.*" at least) do not fit in CCHMAXPATH with
-// the NUL, as no search of it could then be named.
+// whose path is too long is noted here, as enumerations return it: a plain
+// subdirectory (the directory attribute alone) is too long when its path in
+// the caller's spelling, a backslash and the longest file pattern asked for
+// during this work ("*.*" at least) do not fit in CCHMAXPATH with the NUL,
+// as no search of it could then be named.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +25,7 @@ class FindNotes : public Service {
   public:
     // After a DosFindFirst that answered entries under *phdir.
     void first(std::string_view spec, HDIR h, const FILEFINDBUF* buf, USHORT count);
-    // After one that answered none: its spec was asked for all the same.
+    // After one that answered none: its pattern was asked for all the same.
     void asked(std::string_view spec);
     // After a DosFindNext that answered entries.
     void next(HDIR h, const FILEFINDBUF* buf, USHORT count);

@@ -25,7 +25,7 @@ inline bool platform_name(std::string_view name) {
 struct PlatformPath {
     int drive = -1;                 // 0 = A:
     std::vector<std::string> dirs;  // directory components, "." and ".." resolved
-    std::string last;               // the last component (a file name or a spec)
+    std::string last;               // the last component (a file name or a pattern)
     bool valid = false;  // false: no drive, or a directory component no platform name can be
 };
 

@@ -1,7 +1,7 @@
-// File-spec matching: '*' any run of characters, '?' one character or none
+// File-pattern matching: '*' any run of characters, '?' one character or none
 // at the end of the name or before a dot, ASCII case ignored; a trailing
 // ".*" also matches names without a dot, a trailing '.' names without one;
-// an empty spec matches nothing.
+// an empty pattern matches nothing.
 #pragma once
 
 #include <array>

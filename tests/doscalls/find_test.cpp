@@ -501,7 +501,7 @@ TEST_F(FindTest, EnumerationsNestWithoutDisturbingEachOther) {
     }
 }
 
-// The names of the files a search's walk finds for spec, in order.
+// The names of the files a search's walk finds for the pattern given, in order.
 std::vector<std::string> walked_files(const std::string& spec) {
     std::vector<std::string> out;
     pm::test::walk("C:", spec, [&](const pm::test::WalkStep& s) {

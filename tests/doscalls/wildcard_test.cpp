@@ -60,7 +60,7 @@ TEST(WildcardTest, MatchesAsThePlatformsFileSystemsDo) {
         {"A", "BA", false},
         {"A", "", false},
         {"\xc3\x89T\xc3\x89", "\xc3\xa9t\xc3\xa9", false},
-        // The empty spec matches nothing.
+        // The empty pattern matches nothing.
         {"", "", false},
         {"", "a", false},
         // Several stars, and a pattern that would be slow with backtracking.

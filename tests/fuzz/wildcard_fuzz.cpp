@@ -1,4 +1,4 @@
-// libFuzzer target: the file-spec matcher against a plain reading of its
+// libFuzzer target: the file-pattern matcher against a plain reading of its
 // rules, written here on its own: '*' any run of characters, '?' one
 // character or none at the end of the name or before a dot, ASCII case
 // ignored, a trailing ".*" (and a trailing '.') also matching names without

@@ -476,7 +476,7 @@ std::string top_row(pm::test::Headless& ui) {
 }
 
 // Directories one character beyond the limit are counted as not searched,
-// with the limit as the pattern makes it (its spec or "*.*", whichever is
+// with the limit as the pattern makes it (its file pattern or "*.*", whichever is
 // longer); those within it, and read-only ones, are not counted.
 TEST_F(SearchTest, TheFinalWordCountsThePathsTooLong) {
     const std::string a(100, 'A'), b(100, 'B');

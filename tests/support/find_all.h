@@ -19,7 +19,7 @@ struct Found {
     bool operator==(const Found&) const = default;
 };
 
-// Every entry of an enumeration of spec under filter, in order; rc is the
+// Every entry of an enumeration of the pattern given under filter, in order; rc is the
 // first answer of DosFindFirst.
 std::vector<Found> find_all(const std::string& spec, USHORT filter, USHORT* rc = nullptr);
 
@@ -52,7 +52,7 @@ struct WalkStep {
 };
 
 // The walk a search makes from dir ("C:", or "C:\\SUB"): in each directory
-// the file pattern spec, then the directory pass, entering each subdirectory
+// the file pattern given, then the directory pass, entering each subdirectory
 // listed with exactly FILE_DIRECTORY and a name not beginning with a dot
 // before the directory pass goes on. Every answer of both passes goes to
 // step, in order.
