@@ -328,12 +328,7 @@ bool Enumeration::next(FILEFINDBUF& rec) {
         std::uint8_t type;
         if (listed_ && pos_ < listed_->entries.size()) {
             // The next entry of the listing being given: the common case.
-            cur_ = pos_;
-            in_listing_ = listed_cached_ || keeping_;
-            const Listing::Entry& e = listed_->entries[pos_++];
-            name = listed_->names.data() + e.offset;
-            len = e.length;
-            type = e.type;
+            take_listed(*listed_, listed_cached_ || keeping_, name, len, type);
         } else if (!next_raw(name, len, type)) {
             done_ = true;
             break;

@@ -357,7 +357,6 @@ USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT a
     if (!started_exact_) {
         if (std::shared_ptr<const Listing> last = cache_.same_as(st)) {
             ++reuses_;
-            started_exact_ = false;
             e = std::make_unique<Enumeration>(*this, std::move(last), st, false, path.last, attrs,
                                               std::move(fd));
             return NO_ERROR;
