@@ -258,8 +258,15 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
         }
     }
     if (ready) {
+        // The parent's answer of a moment ago (its own stat, or a record
+        // still young) stands for the check, as it does for the listing
+        // kept from the pass before: a change since goes unseen no longer
+        // than a young record's does. Else the directory is looked at now.
         int r;
-        if (is_root)
+        if (known && unchanged_since(*ready, *known)) {
+            st = *known;
+            r = 0;
+        } else if (is_root)
             r = ::fstat(root, &st);
         else if (parent_fd >= 0)
             r = ::fstatat(parent_fd, name, &st, AT_SYMLINK_NOFOLLOW);

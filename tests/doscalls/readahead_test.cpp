@@ -30,6 +30,7 @@
 
 #include <os2.h>
 
+#include "core/clock.h"
 #include "core/heartbeat.h"
 #include "core/platform.h"
 #include "doscalls/find.h"
@@ -331,6 +332,10 @@ TEST_F(ReadAheadTest, ADirectoryChangedOrGoneAfterItWasReadAheadIsReadAfresh) {
     // Asked for in the walk's order: a directory asked for drops those
     // before it.
     const std::vector<std::string> order = pm::test::name_order(t.path());
+    // The open enumeration's answer of a moment ago would stand for the
+    // check of the one directory it gave: past its age, each directory is
+    // looked at as it is now.
+    pm::svc<pm::Clock>().set_manual(pm::svc<pm::Clock>().now_ms() + pm::Find::kKeptRecordMs + 1);
 
     std::filesystem::remove_all(t.at("gone"));
     ASSERT_EQ(::rename(t.at("replaced").c_str(), t.at("elsewhere/replaced").c_str()), 0);
