@@ -94,6 +94,10 @@ void Enumeration::note_directory(std::string_view name, const struct stat& st) {
 }
 
 Enumeration::~Enumeration() {
+    if (handed_) {
+        std::shared_ptr<Listing> l = std::const_pointer_cast<Listing>(std::move(handed_));
+        owner_.give_listing(l);
+    }
     if (buf_)
         owner_.give_buffer(std::move(buf_));
     if (given_dirs_)
@@ -164,6 +168,7 @@ bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& ty
         if (keeping_) {
             // The descriptor goes with the listing: this pass needs it no more.
             recording_->fd = std::move(fd_);
+            handed_ = recording_;
             owner_.listing_complete(std::move(recording_), read_at_);
         }
         recording_.reset();

@@ -124,9 +124,14 @@ class Enumeration {
     bool use_records_ = false;
     bool records_young_ = false;
     std::shared_ptr<Listing> recording_;  // what this pass read, to keep
-    bool filled_ = false;                 // recording_ holds what it will
-    bool keeping_ = false;                // recording_ is the whole directory
-    std::optional<RawEntry> pending_;     // read, not yet given (no memory to record it)
+    // recording_ once handed over with the descriptor: held while this
+    // enumeration is open, since the walk still opens its subdirectories
+    // from dfd_ (an answer of several entries reaches the end of the
+    // listing before the walk enters the directories it gave).
+    std::shared_ptr<const Listing> handed_;
+    bool filled_ = false;              // recording_ holds what it will
+    bool keeping_ = false;             // recording_ is the whole directory
+    std::optional<RawEntry> pending_;  // read, not yet given (no memory to record it)
     struct timespec read_at_ {};
     std::shared_ptr<const Wildcard> spec_;
     USHORT filter_;

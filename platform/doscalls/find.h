@@ -98,6 +98,8 @@ class Find : public Service {
     std::unique_ptr<char[]> take_buffer() { return buffers_.take(); }
     void give_buffer(std::unique_ptr<char[]> b) { buffers_.give(std::move(b)); }
     std::shared_ptr<Listing> take_listing() { return listings_.take(); }
+    // A listing done with: its memory serves again if nobody else holds it.
+    void give_listing(std::shared_ptr<Listing>& l) { listings_.give(l); }
     // Room an enumeration's answers keep their subdirectories in; null
     // when there is no memory for it.
     std::unique_ptr<GivenDirs> take_given_dirs();

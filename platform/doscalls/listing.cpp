@@ -210,7 +210,8 @@ std::shared_ptr<const Listing> ListingCache::same_as(const struct stat& st) cons
 void ListingCache::offer(std::shared_ptr<Listing> l, const struct timespec& read_at,
                          std::int64_t settle_ns, std::uint64_t checked_ms) {
     if (!settled(l->mtime, l->ctime, read_at, settle_ns)) {
-        l->fd.reset();
+        // Not kept; its descriptor closes with the last holder (the
+        // enumeration that read it may still be using it).
         spare_.give(l);
         return;
     }

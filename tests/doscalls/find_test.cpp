@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "doscalls/find.h"
 #include "doscalls/host_path.h"
 #include "doscalls/readahead.h"
+#include "doscalls/unique_fd.h"
 #include "support/drives.h"
 #include "support/every_kind.h"
 #include "support/find_all.h"
@@ -499,6 +501,29 @@ TEST_F(FindTest, EnumerationsNestWithoutDisturbingEachOther) {
         EXPECT_EQ(seen[d].size(), 5u) << d;
         EXPECT_EQ(seen[d], pm::test::name_order(t.at("d" + std::to_string(d)))) << d;
     }
+}
+
+TEST_F(FindTest, SubdirectoriesAreOpenedFromTheirParentAfterItsAnswerReachedItsEnd) {
+    // One answer gives all of P's entries, so its listing is complete and
+    // kept before the walk enters A and B; reading A then replaces it as
+    // the listing kept. B must still be opened from P, whatever descriptor
+    // numbers other opens were given meanwhile (here X, which has a B too).
+    t.make({{"P/A/a.txt"}, {"P/B/b.txt"}, {"X/B/WRONG"}});
+    pm::test::map_drives({{'C', t.path()}});
+    pm::Find& find = pm::svc<pm::Find>();
+    find.set_readahead(0);
+    find.set_settle_ns(0);
+    HDIR h = HDIR_CREATE;
+    FILEFINDBUF bufs[16];
+    USHORT count = 16;
+    ASSERT_EQ(DosFindFirst("C:\\P\\*.*", &h, kDir, bufs, sizeof bufs, &count, 0), NO_ERROR);
+    ASSERT_EQ(count, 4u);  // ".", "..", A and B
+    EXPECT_EQ(names(find_all("C:\\P\\A\\*", 0)), std::set<std::string>{"a.txt"});
+    std::vector<pm::UniqueFd> others;
+    for (int i = 0; i < 16; ++i)
+        others.emplace_back(::open(t.at("X").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    EXPECT_EQ(names(find_all("C:\\P\\B\\*", 0)), std::set<std::string>{"b.txt"});
+    EXPECT_EQ(DosFindClose(h), NO_ERROR);
 }
 
 // The names of the files a search's walk finds for the pattern given, in order.
