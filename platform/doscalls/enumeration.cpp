@@ -50,7 +50,9 @@ Enumeration::Enumeration(Find& owner, std::shared_ptr<const Listing> listing,
     : owner_(owner),
       serial_(owner.next_serial()),
       fd_(std::move(dir)),
-      dfd_(listing->fd.valid() ? listing->fd.get() : fd_.get()),
+      dfd_(listing->fd.valid()                          ? listing->fd.get()
+           : listing->held && listing->held->fd.valid() ? listing->held->fd.get()
+                                                        : fd_.get()),
       dir_st_(dir_st),
       cached_(std::move(listing)),
       spec_(owner.wildcard(spec)),
@@ -130,9 +132,9 @@ void Enumeration::begin_call() {
 
 int Enumeration::dir_fd() {
     if (dfd_ < 0 && !reopened_) {
-        // A listing that came without a descriptor (one of the read-ahead's,
-        // of the directory at its drive and path): the directory is opened
-        // once, if it is still the one listed.
+        // A listing that came without a descriptor (one of the read-ahead's
+        // that its reader did not keep open): the directory is opened once,
+        // at its drive and path, if it is still the one listed.
         reopened_ = true;
         fd_ = owner_.reopen(cached_->id, dir_st_);
         dfd_ = fd_.get();

@@ -64,6 +64,7 @@ void Listing::reset() {
     id.clear();
     exact = false;
     fd.reset();
+    held.reset();
     names.clear();
     entries.clear();
     records.clear();

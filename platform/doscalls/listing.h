@@ -23,6 +23,7 @@
 
 #include "doscalls/dir_id.h"
 #include "doscalls/dir_stream.h"
+#include "doscalls/held_dir.h"
 #include "doscalls/unique_fd.h"
 
 namespace pm {
@@ -31,6 +32,8 @@ struct Listing {
     DirId id;            // the directory it lists
     bool exact = false;  // id is the path as asked for, not found by ignoring case
     UniqueFd fd;         // the directory, for stat calls (none in a prepared listing)
+    // A prepared listing's directory, when its reader kept it open.
+    std::shared_ptr<const HeldDir> held;
     dev_t dev = 0;
     ino_t ino = 0;
     struct timespec mtime {};

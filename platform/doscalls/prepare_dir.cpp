@@ -55,9 +55,21 @@ PreparedDir prepare_directory(ReadRequest& request, const PrepareLimits& limits,
     PreparedDir out;
     out.ticket = request.ticket;
     out.listing = request.into ? request.into : std::make_shared<Listing>();
-    if (!request.at || !request.at->valid() || request.id.rel.empty())
+    if (request.id.rel.empty())
         return out;
-    UniqueFd fd(open_below(request.at->get(), request.id.rel));
+    // From the directory it is in, when that is held open: one name to
+    // look up. (A name in a listing holds no '/' and is not a dot name.)
+    const bool from_parent = request.parent && request.parent->fd.valid();
+    UniqueFd fd;
+    if (from_parent) {
+        const std::size_t slash = request.id.rel.rfind('/');
+        const char* leaf = request.id.rel.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+        fd.reset(open_below(request.parent->fd.get(), leaf));
+    } else if (request.at && request.at->valid()) {
+        fd.reset(open_below(request.at->get(), request.id.rel));
+    } else {
+        return out;
+    }
     struct stat st;
     if (!fd.valid()) {
         out.error = errno;
@@ -101,8 +113,11 @@ PreparedDir prepare_directory(ReadRequest& request, const PrepareLimits& limits,
             l->dir_stats.push_back(est);
         }
     }
+    // ".." is the directory it was opened from, as that was read.
     struct stat parent;
-    if (::fstatat(fd.get(), "..", &parent, 0) == 0) {
+    if (from_parent)
+        parent = request.parent->st;
+    if (from_parent || ::fstatat(fd.get(), "..", &parent, 0) == 0) {
         fill_find_record(rec, "", dot_attributes(parent), parent, times);
         std::memcpy(l->parent.head, &rec, sizeof l->parent.head);
         fill_find_record(rec, "", dot_attributes(st), st, times);
@@ -122,6 +137,9 @@ PreparedDir prepare_directory(ReadRequest& request, const PrepareLimits& limits,
     l->prepared = true;
     out.read = true;
     out.usable = settled(st.st_mtim, st.st_ctim, read_at, limits.settle_ns);
+    // Kept open for the reads of its subdirectories, and the walk's stats.
+    if (limits.holds && !l->dir_stats.empty())
+        l->held = limits.holds->hold(fd, st);
     return out;
 }
 

@@ -1,5 +1,6 @@
-// What a read-ahead worker does for one directory: opens it below the
-// drive's directory (no link followed), checks that the walk would enter it
+// What a read-ahead worker does for one directory: opens it (from the
+// directory it is in, when that is held open, else below the
+// drive's directory; no link followed), checks that the walk would enter it
 // (a directory the owner may write, not on a kernel file system), reads
 // its listing and stats every entry the walk's passes return, and ".."
 // too. The directory's identity is taken before the read, so that a later
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "doscalls/dir_id.h"
+#include "doscalls/held_dir.h"
 #include "doscalls/kernel_fs.h"
 #include "doscalls/listing.h"
 #include "doscalls/local_time.h"
@@ -22,12 +24,14 @@
 
 namespace pm {
 
-// A directory to read, and how to open it: its path below at, the drive's
-// directory (kept open for the read).
+// A directory to read, and how to open it: by its last name from parent,
+// the directory it is in, when that is held open; else by its path below
+// at, the drive's directory (kept open for the read).
 struct ReadRequest {
     std::uint64_t ticket = 0;  // the asker's, answered with the response
     DirId id;
     std::shared_ptr<UniqueFd> at;
+    std::shared_ptr<const HeldDir> parent;
     dev_t parent_dev = 0;           // of the directory it was found in
     std::shared_ptr<Listing> into;  // memory to fill, or null
 };
@@ -53,6 +57,9 @@ struct PrepareLimits {
     std::int64_t settle_ns;
     // Set when the read is to be given up (the read-ahead shuts down).
     const std::atomic<bool>* cancel = nullptr;
+    // Where a directory with subdirectories to enter is kept open after
+    // its read, while there is room (null: none is).
+    DirHolds* holds = nullptr;
 };
 
 // Reads the directory of the request into its listing (memory done with,

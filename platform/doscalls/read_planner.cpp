@@ -54,6 +54,13 @@ bool ReadPlanner::holds_drives() const {
 
 void ReadPlanner::drop_drives() {
     drives_ = {};
+    // And the directories held open for their subdirectories: those are
+    // read from the drive's directory again.
+    for (auto& [place, d] : dirs_) {
+        d.parent.reset();
+        if (d.listing)
+            d.listing->held.reset();
+    }
 }
 
 ReadPlanner::Answer ReadPlanner::reach(const DirId& id, std::uint64_t now) {
@@ -178,6 +185,8 @@ void ReadPlanner::add_children(DirIt parent, const Listing& l, bool from_walk) {
         try {
             d.id = l.id.child(name);
             d.parent_dev = l.dev;
+            if (!from_walk)
+                d.parent = l.held;
             if (!index_.emplace(key_of(d.id), it).second) {
                 dirs_.erase(it);  // planned already, elsewhere
                 continue;
@@ -294,6 +303,7 @@ void ReadPlanner::hand_out(bool urgent) {
         r.ticket = next_ticket_ + batch_.size();
         r.id = d.id;
         r.at = drives_[static_cast<std::size_t>(d.id.drive)];
+        r.parent = d.parent;
         r.parent_dev = d.parent_dev;
         r.into = spare_.take();
         batch_places_.push_back(it);
@@ -309,6 +319,7 @@ void ReadPlanner::hand_out(bool urgent) {
         Dir& d = it->second;
         d.state = State::reading;
         d.ticket = next_ticket_ + i + 1;
+        d.parent.reset();  // the request holds it while it is read
         queued_.erase(it);
         tickets_.emplace(d.ticket, it);
     }

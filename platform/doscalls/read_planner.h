@@ -101,6 +101,7 @@ class ReadPlanner {
     void set_drive(int drive, std::shared_ptr<UniqueFd> fd);
     bool has_drive(int drive) const;
     bool holds_drives() const;
+    // Lets go of the drives' descriptors and of the directories held open.
     void drop_drives();
 
     // The walk is at the directory id (now: the steady clock, ms): its place
@@ -128,6 +129,8 @@ class ReadPlanner {
         DirId id;
         State state = State::queued;
         dev_t parent_dev = 0;
+        // The directory it is in, held open by the reader that read it.
+        std::shared_ptr<const HeldDir> parent;
         std::uint64_t ticket = 0;
         std::shared_ptr<Listing> listing;  // when ready
         std::size_t bytes = 0;

@@ -95,6 +95,8 @@ struct ReaderPool::Shared {
     std::atomic<bool> cancel{false};
     bool paused = false;
     SteadyClock::time_point short_until{};
+    // The directories kept open after their reads, for their subdirectories.
+    DirHolds holds{DirHolds::most_for_limit()};
 
     // The requests in order, from head on; its memory stays (the asker's,
     // never freed by a worker).
@@ -206,7 +208,10 @@ struct ReaderPool::Shared {
         ReadRequest request = std::move(queue[head++]);
         begun.store(request.ticket, std::memory_order_release);
         const std::uint64_t begun_in = generation;
-        const PrepareLimits limits{settings.listing_limit, settings.settle_ns, &cancel};
+        // Short of descriptors, none is kept open after its read.
+        const bool short_now = SteadyClock::now() < short_until;
+        const PrepareLimits limits{settings.listing_limit, settings.settle_ns, &cancel,
+                                   short_now ? nullptr : &holds};
         const auto delay = std::chrono::milliseconds(settings.read_delay_ms);
         ++reading;
         if (idle > 0 && may_read() && queued())
@@ -236,7 +241,9 @@ struct ReaderPool::Shared {
             used = {after.cpu_ns - used.cpu_ns, after.blocked - used.blocked};
         }
         r.ticket = request.ticket;
-        request.at.reset();  // the descriptor, if the asker let go of it, closes here
+        // The descriptors, if the asker let go of them, close here.
+        request.at.reset();
+        request.parent.reset();
         request.into.reset();
         acquire(lock, kWorkerLockUs);
         --reading;

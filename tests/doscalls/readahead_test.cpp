@@ -524,9 +524,9 @@ TEST_F(ReadAheadTest, WorkersBlockSignalsGoIdleAfterTheWalkAndAreGoneAtExit) {
     std::vector<Record> out;
     walk("C:", out);
     EXPECT_EQ(find.readahead().threads(), 3u);
-    // The walk over, the read-ahead lets go of everything: no more than the
-    // walk alone keeps stays open (its last listing may be a prepared one,
-    // which holds none).
+    // The walk over, the read-ahead lets go of everything, the directories
+    // its readers kept open included: no more than the walk alone keeps
+    // stays open (its last listing, its own or a prepared one, holds one).
     EXPECT_TRUE(find.readahead().wait_idle(std::chrono::seconds(20)));
     const unsigned long long sessions = find.readahead().stats().sessions;
     EXPECT_GE(sessions, 1u);
