@@ -232,8 +232,9 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
 
     // Where the parent is open, the directory is looked at from it: one
     // name to look up, not the whole path from the drive's directory.
-    // (A parent answered from a prepared listing holds no descriptor: one
-    // is opened for it only when the directory is read afresh from it.)
+    // (A parent answered from a prepared listing holds a descriptor only
+    // when its reader kept the directory open; else one is opened for it
+    // only when a directory is read afresh from it.)
     const int parent_fd = parent ? parent->open_directory_fd() : -1;
     const char* name = is_root ? "" : path.dirs.back().c_str();
 
