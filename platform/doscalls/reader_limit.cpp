@@ -4,7 +4,8 @@
 
 namespace pm {
 
-bool ReaderLimit::sample(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked, bool behind) {
+bool ReaderLimit::sample(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked, bool behind,
+                         std::int64_t ended_ns) {
     if (wall_ns <= 0)
         return false;
     // A read that never blocked computed all along, however long it waited
@@ -12,16 +13,68 @@ bool ReaderLimit::sample(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked
     const double share =
         blocked ? std::min(1.0, static_cast<double>(std::max<std::int64_t>(cpu_ns, 0)) / wall_ns)
                 : 1.0;
+    const double blocking = blocked ? 1.0 : 0.0;
     share_ = sampled_ ? share_ + (share - share_) / 8 : share;
+    blocking_ = sampled_ ? blocking_ + (blocking - blocking_) / 8 : blocking;
     sampled_ = true;
     const unsigned was = now_;
-    if (share_ > kCpuBound)
+    if (cpu_bound() || count_.most == count_.start) {
         now_ = count_.start;
-    else if (!behind)
-        now_ = std::max(count_.start, now_ - std::min(now_, std::max(1u, now_ / 5)));
-    else if (share < kWaiting && share_ < kWaiting)
-        now_ = std::min(count_.most, now_ + std::max(1u, now_ / 4));
+        in_round_ = 0;
+        marked_ = false;
+        behind_in_round_ = false;
+        trial_from_ = 0;
+        rest_ = 0;
+        rest_rounds_ = kRestRounds;
+        return now_ != was;
+    }
+    // The first round runs from its first sample; each after it from the
+    // end of the one before.
+    if (in_round_ == 0 && !marked_) {
+        round_began_ = ended_ns;
+        marked_ = true;
+        first_round_ = true;
+    }
+    behind_in_round_ = behind_in_round_ || behind;
+    if (++in_round_ < kRound)
+        return false;
+    const unsigned gaps = first_round_ ? kRound - 1 : kRound;
+    const std::int64_t took = ended_ns - round_began_;
+    const bool was_behind = behind_in_round_;
+    in_round_ = 0;
+    behind_in_round_ = false;
+    first_round_ = false;
+    round_began_ = ended_ns;
+    end_round(took > 0 ? gaps * 1e9 / static_cast<double>(took) : 0, was_behind);
     return now_ != was;
+}
+
+void ReaderLimit::end_round(double rate, bool behind) {
+    if (trial_from_ != 0) {
+        const unsigned from = trial_from_;
+        trial_from_ = 0;
+        if (rate < rate_before_ * kBetter) {
+            // No better: back, and a rest before the next try, each twice
+            // as long as the last.
+            now_ = from;
+            rest_ = rest_rounds_;
+            rest_rounds_ = std::min(kLongestRest, 2 * rest_rounds_);
+            return;
+        }
+        // Better: kept, and more may be tried at once.
+        rest_rounds_ = kRestRounds;
+    }
+    if (rest_ > 0)
+        --rest_;
+    if (!behind) {
+        now_ = std::max(count_.start, now_ - std::min(now_, std::max(1u, now_ / 5)));
+        return;
+    }
+    if (rest_ == 0 && now_ < count_.most) {
+        trial_from_ = now_;
+        rate_before_ = rate;
+        now_ = std::min(count_.most, 2 * now_);
+    }
 }
 
 }  // namespace pm

@@ -134,8 +134,9 @@ struct ReaderPool::Shared {
     // CPUs, workers whose reads keep a CPU busy (the directories are in
     // memory) would only take it from the asker: then no more read at a
     // time than leave it a CPU of its own. Reads that wait for the disk
-    // or a server take little CPU, and all the workers may wait at once;
-    // while they do, the limit lets more read than the pool started with.
+    // or a server leave CPUs idle while they wait, and all the workers may
+    // read at once; while they do, the limit may let more read than the
+    // pool started with (reader_limit.h).
     // One read in kTimedEvery is timed (the thread's use is a system call).
     unsigned cpus = 1;
     unsigned cpu_slots = ~0u;
@@ -161,11 +162,12 @@ struct ReaderPool::Shared {
         spin.store(cpus > limit.now() + 1, std::memory_order_relaxed);
         stats.peak_readers = std::max(stats.peak_readers, limit.now());
     }
-    void count_read_time(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked) {
+    void count_read_time(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked,
+                         std::int64_t ended_ns) {
         const bool was = limit.cpu_bound();
         const unsigned before = limit.now();
         const bool behind = caught_up.exchange(0, std::memory_order_relaxed) > 0;
-        if (limit.sample(cpu_ns, wall_ns, blocked, behind))
+        if (limit.sample(cpu_ns, wall_ns, blocked, behind, ended_ns))
             limit_changed();
         // The disk or the server is the limit: all may wait on it.
         if (((was && !limit.cpu_bound()) || limit.now() > before) && idle > 0)
@@ -235,9 +237,11 @@ struct ReaderPool::Shared {
             r = PreparedDir();
             r.failed = true;
         }
+        std::int64_t ended = 0;
         if (timed) {
             const ThreadUse after = thread_use();
-            wall += now_ns(CLOCK_MONOTONIC);
+            ended = now_ns(CLOCK_MONOTONIC);
+            wall += ended;
             used = {after.cpu_ns - used.cpu_ns, after.blocked - used.blocked};
         }
         r.ticket = request.ticket;
@@ -253,7 +257,7 @@ struct ReaderPool::Shared {
         if (r.error == EMFILE || r.error == ENFILE)
             short_until = SteadyClock::now() + kShortOfDescriptors;
         if (timed && !r.failed)
-            count_read_time(used.cpu_ns, wall, used.blocked > 0);
+            count_read_time(used.cpu_ns, wall, used.blocked > 0, ended);
         if (begun_in == generation && !stop) {
             // Room was made when the request was taken.
             responses.push_back(std::move(r));

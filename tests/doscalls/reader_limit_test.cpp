@@ -1,9 +1,11 @@
-// How many readers may read at once, from the sampled reads: more than the
-// start only while the reads wait and the readers are behind the walk,
-// fewer again while they are ahead, back to the start once the reads
-// compute, never past the most.
+// How many readers may read at once, from the sampled reads: while the
+// reads block and the readers are behind the walk, twice as many for a
+// round on trial, kept only where they serve faster; fewer again while
+// the readers are ahead; back to the start once the reads never block;
+// never past the most.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,90 +13,108 @@
 
 namespace {
 
-struct Sample {
-    int cpu_percent;  // of the read's time
+// A round of samples alike: each read blocked or not, the readers behind
+// the walk or not, and the reads ending so many per millisecond.
+struct Round {
     bool blocked;
-    bool behind;  // the walk caught up with the readers since the last sample
+    bool behind;
+    double per_ms;
 };
 
 struct Case {
     const char* what;
     pm::ReaderCount count;
-    std::vector<Sample> samples;
-    std::vector<unsigned> limits;  // after each sample
+    std::vector<Round> rounds;
+    std::vector<unsigned> limits;  // after each round
 };
 
-// A read that waits for its file system: a tenth of its time on a CPU.
-constexpr Sample kWaits{10, true, true};
+// Reads that wait for their file system, behind the walk.
+constexpr Round waits(double per_ms) {
+    return {true, true, per_ms};
+}
 
-TEST(ReaderLimitTest, GrowsWhileReadsWaitAndFallsBackWhenTheyCompute) {
+TEST(ReaderLimitTest, TriesMoreReadersWhileReadsBlockAndKeepsThemWhereTheyServeFaster) {
     const Case cases[] = {
-        {"waiting reads behind the walk grow it by a quarter, up to the most",
+        {"a disk that serves more the more wait: doubled while it pays, up to the most",
+         {4, 24},
+         {waits(10), waits(18), waits(30), waits(45), waits(45)},
+         {8, 16, 24, 24, 24}},
+        {"a server that takes calls in turn: back, and tried again only after a rest, "
+         "each rest twice the last",
          {8, 32},
-         {kWaits, kWaits, kWaits, kWaits, kWaits, kWaits, kWaits, kWaits},
-         {10, 12, 15, 18, 22, 27, 32, 32}},
-        {"from one, by one at a time", {1, 4}, {kWaits, kWaits, kWaits, kWaits}, {2, 3, 4, 4}},
-        {"warm reads keep a CPU busy: it stays at the start",
+         std::vector<Round>(30, waits(10)),
+         {16, 8, 8, 8, 8, 8, 8, 8, 8, 16, 8, 8,  8, 8, 8,
+          8,  8, 8, 8, 8, 8, 8, 8, 8, 8,  8, 16, 8, 8, 8}},
+        {"reads that never block stay at the start",
          {8, 32},
-         {{95, false, true}, {90, true, true}, {99, false, true}},
-         {8, 8, 8}},
-        {"a read only preempted did not wait, however little CPU it had",
-         {8, 32},
-         {{5, false, true}, {5, false, true}, {20, false, true}},
-         {8, 8, 8}},
-        {"readers ahead of the walk: fewer, by a fifth, down to the start",
-         {8, 32},
-         {kWaits,
-          kWaits,
-          kWaits,
-          {10, true, false},
-          {10, true, false},
-          {10, true, false},
-          {10, true, false}},
-         {10, 12, 15, 12, 10, 8, 8}},
-        {"reads that turn to computing bring it back to the start",
+         {{false, true, 10}, {false, true, 50}},
+         {8, 8}},
+        {"readers ahead of the walk all round: fewer by a fifth, down to the start",
          {4, 16},
-         {kWaits,
-          kWaits,
-          kWaits,
-          {100, false, true},
-          {100, false, true},
-          {100, false, true},
-          {100, false, true},
-          {100, false, true}},
-         {5, 6, 7, 7, 7, 7, 7, 4}},
-        {"between waiting and computing it holds",
-         {4, 16},
-         {kWaits, {40, true, true}, {45, true, true}, {45, true, true}},
-         {5, 5, 5, 5}},
-        {"a fixed count never moves",
-         {pm::ReaderCount(3)},
-         {kWaits, kWaits, {100, false, true}},
-         {3, 3, 3}},
+         {waits(10),
+          waits(20),
+          {true, false, 40},
+          {true, false, 40},
+          {true, false, 40},
+          {true, false, 40},
+          {true, false, 40},
+          {true, false, 40},
+          {true, false, 40}},
+         {8, 16, 13, 11, 9, 8, 7, 6, 5}},
+        {"a fixed count never moves", {pm::ReaderCount(3)}, {waits(10), waits(40)}, {3, 3}},
     };
     for (const Case& c : cases) {
         pm::ReaderLimit limit(c.count);
         EXPECT_EQ(limit.now(), c.count.start) << c.what;
         std::vector<unsigned> got;
-        for (const Sample& s : c.samples) {
-            const unsigned before = limit.now();
-            const bool changed =
-                limit.sample(s.cpu_percent * 10'000, 1'000'000, s.blocked, s.behind);
-            EXPECT_EQ(changed, limit.now() != before) << c.what;
+        std::int64_t at = 1'000'000'000;
+        for (const Round& r : c.rounds) {
+            const auto step = static_cast<std::int64_t>(1e6 / r.per_ms);
+            for (unsigned i = 0; i < pm::ReaderLimit::kRound; ++i) {
+                at += step;
+                const unsigned before = limit.now();
+                const bool changed = limit.sample(100'000, 1'000'000, r.blocked, r.behind, at);
+                EXPECT_EQ(changed, limit.now() != before) << c.what;
+                // The limit moves only when a round ends.
+                if (i + 1 < pm::ReaderLimit::kRound) {
+                    EXPECT_EQ(limit.now(), before) << c.what << ", sample " << i;
+                }
+            }
             got.push_back(limit.now());
         }
         EXPECT_EQ(got, c.limits) << c.what;
     }
 }
 
+TEST(ReaderLimitTest, ReadsThatTurnToComputingBringItBackToTheStartAtOnce) {
+    pm::ReaderLimit limit({4, 16});
+    std::int64_t at = 0;
+    for (unsigned i = 0; i < pm::ReaderLimit::kRound; ++i)
+        limit.sample(100'000, 1'000'000, true, true, at += 100'000);
+    ASSERT_EQ(limit.now(), 8u);
+    // Once most of the reads lately never block, whatever the round.
+    unsigned samples = 0;
+    while (limit.now() != 4u && samples < 100) {
+        limit.sample(1'000'000, 1'000'000, false, true, at += 100'000);
+        ++samples;
+    }
+    EXPECT_EQ(limit.now(), 4u);
+    EXPECT_TRUE(limit.cpu_bound());
+    EXPECT_LT(samples, pm::ReaderLimit::kRound);
+}
+
 TEST(ReaderLimitTest, CpuBoundOnlyOnceSampled) {
     pm::ReaderLimit limit({2, 8});
     EXPECT_FALSE(limit.cpu_bound());  // no evidence yet: reads go as they may
-    limit.sample(900'000, 1'000'000, false, false);
+    limit.sample(900'000, 1'000'000, false, false, 1);
     EXPECT_TRUE(limit.cpu_bound());
     // A read that took no time tells nothing.
-    EXPECT_FALSE(limit.sample(0, 0, true, true));
+    EXPECT_FALSE(limit.sample(0, 0, true, true, 2));
     EXPECT_TRUE(limit.cpu_bound());
+    // Reads that block are no longer computing.
+    for (int i = 0; i < 8; ++i)
+        limit.sample(900'000, 1'000'000, true, true, 3 + i);
+    EXPECT_FALSE(limit.cpu_bound());
 }
 
 }  // namespace

@@ -134,16 +134,17 @@ TEST_F(ReaderPoolTest, AtItsEndTheWorkersLeaveTheirReadsAndAreJoined) {
 }
 
 TEST_F(ReaderPoolTest, WhileReadsWaitReadersAreAddedUpToTheMostAndJoinedAtTheEnd) {
+    // Enough reads for a round at the start and the round on trial after.
     std::vector<std::string> rels;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 512; ++i) {
         rels.push_back("d" + std::to_string(i));
         t.dir(rels.back());
     }
-    // One reader to start with; each read waits as on a slow mount.
-    auto pool = std::make_unique<pm::ReaderPool>(pm::ReaderCount(1, 4), kernel_fs,
-                                                 pm::ReaderSettings{1000, 0, 20});
-    ASSERT_EQ(pool->start(), 1u);
-    EXPECT_EQ(pool->readers(), 1u);
+    // Two readers to start with; each read waits as on a slow mount.
+    auto pool = std::make_unique<pm::ReaderPool>(pm::ReaderCount(2, 4), kernel_fs,
+                                                 pm::ReaderSettings{1000, 0, 5});
+    ASSERT_EQ(pool->start(), 2u);
+    EXPECT_EQ(pool->readers(), 2u);
     auto at = open_dir(t.path());
     std::vector<pm::ReadRequest> asked = requests(at, rels);
     pool->submit(asked);
