@@ -31,7 +31,7 @@ Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, b
       dots_(is_root ? 0 : 2) {
     ::clock_gettime(CLOCK_REALTIME, &read_at_);
     buf_ = owner_.take_buffer();
-    stream_.emplace(fd_.get(), buf_.get());
+    stream_.emplace(fd_.get(), buf_.get(), owner_.reads_whole(dir_st.st_dev, fd_.get()));
     recording_ = owner_.take_listing();
     recording_->dev = dir_st.st_dev;
     recording_->ino = dir_st.st_ino;

@@ -108,6 +108,11 @@ class Find : public Service {
     // The directory id opened again, if it is still the one of st.
     UniqueFd reopen(const DirId& id, const struct stat& st);
     KernelFs& kernel_fs() { return *kernel_fs_; }
+    // Whether reads of the open directory fd on device dev fill the buffer
+    // until it ends (DirStream's reads_whole).
+    bool reads_whole(dev_t dev, int fd) {
+        return device_.kind(*kernel_fs_, dev, fd, ".").reads_whole;
+    }
     LocalTimes& times() { return times_; }
     std::shared_ptr<const Wildcard> wildcard(std::string_view spec) { return wildcards_.get(spec); }
     std::size_t listing_limit() const { return listing_limit_; }
@@ -171,6 +176,7 @@ class Find : public Service {
     WildcardCache wildcards_;
     std::vector<std::unique_ptr<GivenDirs>> given_dirs_;  // room not in use
     std::shared_ptr<KernelFs> kernel_fs_;
+    LastDevice device_;  // the walk's
     std::unique_ptr<ReadAhead> readahead_;
     bool single_step_ = false;
     std::int64_t settle_ns_ = kSettleNs;
