@@ -3,6 +3,8 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 
 #include "core/ascii.h"
@@ -20,19 +22,21 @@ std::int64_t ns_of(const struct timespec& t) {
 }
 
 // The first eight bytes of a name, ASCII letters in lower case, as one
-// number that orders as they do; a shorter name padded with NULs.
-std::uint64_t folded_head(const char* name, std::size_t length) {
-    const auto byte = [name](std::size_t i) {
-        return std::uint64_t{static_cast<unsigned char>(name[i])};
-    };
+// number that orders as they do; a shorter name padded with NULs. readable:
+// how many bytes from name on may be read (the name, its NUL and the names
+// after it).
+std::uint64_t folded_head(const char* name, std::size_t length, std::size_t readable) {
     std::uint64_t x = 0;  // the first byte lowest
-    if (length >= 8) {
-        // One load where the host's order allows.
-        x = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24 | byte(4) << 32 | byte(5) << 40 |
-            byte(6) << 48 | byte(7) << 56;
+    if (readable >= 8) {
+        // One load, the bytes past the name masked off.
+        std::memcpy(&x, name, sizeof x);
+        if constexpr (std::endian::native == std::endian::big)
+            x = __builtin_bswap64(x);
+        if (length < 8)
+            x &= (std::uint64_t{1} << (8 * length)) - 1;
     } else {
-        for (std::size_t i = 0; i < length; ++i)
-            x |= byte(i) << (8 * i);
+        for (std::size_t i = 0; i < std::min<std::size_t>(length, 8); ++i)
+            x |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
     }
     // Each byte from 'A' to 'Z' gains 0x20, all eight at once: a byte's top
     // bit tells whether its low seven are at least 'A', and past 'Z'.
@@ -113,7 +117,8 @@ void Listing::sort_by_name() {
     // is padded with NULs, which no name holds: it comes first, as in
     // names_in_order.
     for (Entry& e : entries) {
-        const std::uint64_t key = folded_head(names.data() + e.offset, e.length);
+        const std::uint64_t key =
+            folded_head(names.data() + e.offset, e.length, names.size() - e.offset);
         e.record = static_cast<std::uint32_t>(key >> 32);
         e.dir_stat = static_cast<std::uint32_t>(key);
     }
