@@ -39,7 +39,7 @@ Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, b
     recording_->ctime = dir_st.st_ctim;
     recording_->st = dir_st;
     recording_->serial = serial_;
-    recording_->records_at = svc<Clock>().now_ms();
+    recording_->records_at = owner_.start_ms();
     dir_st_at_ = recording_->records_at;
     owner_.count_read();
 }
@@ -62,7 +62,7 @@ Enumeration::Enumeration(Find& owner, std::shared_ptr<const Listing> listing,
     listed_cached_ = true;
     use_records_ = cached_->prepared ? !cached_->records.empty() || cached_->has_dots
                                      : cached_->serial + 1 == serial_ && !cached_->records.empty();
-    dir_st_at_ = svc<Clock>().now_ms();
+    dir_st_at_ = owner_.start_ms();
 }
 
 void Enumeration::set_parent_stat(const struct stat& st) {
@@ -108,8 +108,8 @@ void Enumeration::describe(int drive, const std::string& rel, bool exact) {
     recording_->exact = exact;
 }
 
-void Enumeration::begin_call() {
-    call_at_ = svc<Clock>().now_ms();
+void Enumeration::begin_call(std::uint64_t now_ms) {
+    call_at_ = now_ms;
     given_ = 0;
     given_at_ = call_at_;
     if (!use_records_)

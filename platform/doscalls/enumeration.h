@@ -53,9 +53,10 @@ class Enumeration {
 
     // Where the directory read afresh was found, kept with its listing.
     void describe(int drive, const std::string& rel, bool exact);
-    // Called as each DosFindFirst / DosFindNext begins: whether the
-    // listing's records are still young enough to answer.
-    void begin_call();
+    // Called as each DosFindFirst / DosFindNext begins (now_ms: then, by
+    // the platform's clock): whether the listing's records are still young
+    // enough to answer.
+    void begin_call(std::uint64_t now_ms);
     // Fills rec with the next entry that passes the pattern and the filter; false at the end.
     bool next(FILEFINDBUF& rec);
     // Whether the file pattern holds '*' or '?': an empty answer is then no error.

@@ -36,7 +36,10 @@ USHORT error_of_lookup(int err) {
 }  // namespace
 
 Find::Find()
-    : zone_(std::make_shared<LocalZone>()),
+    : clock_(svc<Clock>()),
+      drives_(svc<DriveMap>()),
+      heart_(svc<Heartbeat>()),
+      zone_(std::make_shared<LocalZone>()),
       kernel_fs_(std::make_shared<KernelFs>()),
       readahead_(std::make_unique<ReadAhead>(readahead_workers_from_environment(), kernel_fs_,
                                              listings_, ReadAheadSettings{}, zone_)) {}
@@ -99,11 +102,11 @@ void Find::listing_complete(std::shared_ptr<Listing> l, const struct timespec& r
     } catch (...) {
         // No memory to plan its subdirectories: the walk reads them itself.
     }
-    cache_.offer(std::move(l), read_at, settle_ns_, svc<Clock>().now_ms());
+    cache_.offer(std::move(l), read_at, settle_ns_, clock_.now_ms());
 }
 
 UniqueFd Find::reopen(const DirId& id, const struct stat& st) {
-    DriveMap& map = svc<DriveMap>();
+    DriveMap& map = drives_;
     const int root = map.root_fd(id.drive);
     if (root < 0)
         return UniqueFd();
@@ -144,12 +147,13 @@ void Find::release(HDIR h) {
         readahead_->walk_quiet();
 }
 
-USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
+USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count,
+                  std::uint64_t now_ms) {
     const std::size_t room = cb / sizeof(FILEFINDBUF);
     const std::size_t want = std::min<std::size_t>(*count, room);
     USHORT got = 0;
-    Heartbeat& heart = svc<Heartbeat>();
-    e.begin_call();
+    Heartbeat& heart = heart_;
+    e.begin_call(now_ms);
     // Each entry is a beat of the long work; a stop ends the answer here.
     while (got < want && e.next(buf[got])) {
         ++got;
@@ -207,14 +211,14 @@ void Find::forget_open(HDIR h) {
 }
 
 USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enumeration>& e) {
-    DriveMap& map = svc<DriveMap>();
+    DriveMap& map = drives_;
     // The drive's directory; at the root, the drive follows its path.
     int root = map.root_fd(path.drive, path.dirs.empty());
     if (root < 0)
         return ERROR_NO_MORE_FILES;  // a drive without a medium
     const bool is_root = path.dirs.empty();
     struct stat st;
-    const std::uint64_t now = svc<Clock>().now_ms();
+    const std::uint64_t now = start_ms_;
     started_exact_ = true;
 
     // The walk's way down: the parent directory's enumeration is open, and
@@ -372,7 +376,7 @@ USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT a
     return NO_ERROR;
 }
 
-USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb,
+USHORT Find::first(const FindSpec* spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb,
                    PUSHORT count) {
     if (!spec || !phdir || !buf || !count || *count == 0)
         return ERROR_INVALID_PARAMETER;
@@ -386,20 +390,30 @@ USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHOR
         release(requested);
     }
 
-    DriveMap& map = svc<DriveMap>();
+    DriveMap& map = drives_;
     map.ensure_loaded();
-    // The path is split into the memory of the call before, given back at
-    // the end (a call made meanwhile splits into memory of its own).
-    struct Reused {
-        PathSplitter& spare;
-        PathSplitter splitter;
-        ~Reused() { spare = std::move(splitter); }
-    } reused{splitter_, std::move(splitter_)};
-    const PlatformPath& path = reused.splitter.split(spec, map.current());
+    // The path is split into the memory of the call before (a call made
+    // meanwhile, by a listener of the heartbeat, splits into memory of its
+    // own).
+    PathSplitter own;
+    struct Splitting {
+        bool& busy;
+        const bool was;
+        std::uint64_t& at;
+        const std::uint64_t at_was;
+        ~Splitting() {
+            busy = was;
+            at = at_was;
+        }
+    } splitting{splitting_, splitting_, start_ms_, start_ms_};
+    PathSplitter& splitter = splitting.was ? own : splitter_;
+    splitting_ = true;
+    const PlatformPath& path = splitter.split(spec->text, map.current(), spec->sep);
     if (!path.valid || !map.mapped(path.drive))
         return ERROR_PATH_NOT_FOUND;
     std::unique_ptr<Enumeration> e;
     USHORT rc;
+    start_ms_ = clock_.now_ms();
     try {
         rc = start(path, attrs, e);
     } catch (const std::bad_alloc&) {
@@ -417,7 +431,7 @@ USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHOR
     }
     if (rc != NO_ERROR)
         return rc;
-    if (const USHORT rc = fill(*e, buf, cb, count); rc != NO_ERROR)
+    if (const USHORT rc = fill(*e, buf, cb, count, start_ms_); rc != NO_ERROR)
         return e->has_wildcards() ? rc : ERROR_FILE_NOT_FOUND;
     if (!handles_.place(requested, std::move(e), phdir)) {
         *count = 0;
@@ -437,7 +451,7 @@ USHORT Find::next(HDIR hdir, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
         return ERROR_INVALID_PARAMETER;
     if (cb < sizeof(FILEFINDBUF))
         return ERROR_BUFFER_OVERFLOW;
-    const USHORT rc = fill(*e, buf, cb, count);
+    const USHORT rc = fill(*e, buf, cb, count, clock_.now_ms());
     if (rc != NO_ERROR)
         release(hdir);  // the enumeration is over
     return rc;
@@ -460,13 +474,18 @@ USHORT APIENTRY DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFI
                              USHORT cbBuf, PUSHORT pcSearch, ULONG ulReserved) {
     if (ulReserved != 0)
         return ERROR_INVALID_PARAMETER;
-    if (const auto rc = find_first_during_work(pszFSpec, phdir, pfindbuf, cbBuf, pcSearch))
+    // The path is measured once for all that read it.
+    const FindSpec spec = pszFSpec ? FindSpec::of(pszFSpec) : FindSpec{};
+    const FindSpec* given = pszFSpec ? &spec : nullptr;
+    if (const auto rc = find_first_during_work(given, phdir, pfindbuf, cbBuf, pcSearch))
         return *rc;
-    const USHORT rc = svc<Find>().first(pszFSpec, phdir, usAttribute, pfindbuf, cbBuf, pcSearch);
+    const USHORT rc = svc<Find>().first(given, phdir, usAttribute, pfindbuf, cbBuf, pcSearch);
+    if (!given)
+        return rc;
     if (rc == NO_ERROR)
-        note_found_first(pszFSpec, *phdir, pfindbuf, *pcSearch);
+        note_found_first(spec, *phdir, pfindbuf, *pcSearch);
     else
-        note_asked_first(pszFSpec);
+        note_asked_first(spec);
     return rc;
 }
 

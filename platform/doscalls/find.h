@@ -60,7 +60,11 @@
 
 #include <os2.h>
 
+#include "core/clock.h"
+#include "core/heartbeat.h"
 #include "core/platform.h"
+#include "doscalls/drive_map.h"
+#include "doscalls/find_spec.h"
 #include "doscalls/dir_stream.h"
 #include "doscalls/enumeration.h"
 #include "doscalls/find_handles.h"
@@ -79,7 +83,9 @@ class Find : public Service {
     Find();
     ~Find() override;
 
-    USHORT first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
+    // spec: the path, measured (null when none was given).
+    USHORT first(const FindSpec* spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb,
+                 PUSHORT count);
     USHORT next(HDIR hdir, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
     USHORT close(HDIR hdir);
 
@@ -95,6 +101,8 @@ class Find : public Service {
 
     // For the enumerations.
     std::uint64_t next_serial() { return ++serial_; }
+    // When the DosFindFirst under way began (the platform's clock, ms).
+    std::uint64_t start_ms() const { return start_ms_; }
     std::unique_ptr<char[]> take_buffer() { return buffers_.take(); }
     void give_buffer(std::unique_ptr<char[]> b) { buffers_.give(std::move(b)); }
     std::shared_ptr<Listing> take_listing() { return listings_.take(); }
@@ -140,7 +148,7 @@ class Find : public Service {
     std::size_t open_enumerations() const { return handles_.open(); }
 
   private:
-    USHORT fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
+    USHORT fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count, std::uint64_t now_ms);
     USHORT start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enumeration>& e);
     void release(HDIR h);
     // Opens the directory of dirs below root; when descriptors run short,
@@ -165,6 +173,10 @@ class Find : public Service {
     USHORT start_below(Enumeration& parent, const PlatformPath& path, USHORT attrs,
                        const struct stat* known, std::unique_ptr<Enumeration>& e);
 
+    // Services older than this one, which outlive it.
+    Clock& clock_;
+    DriveMap& drives_;
+    Heartbeat& heart_;
     FindHandles handles_;
     std::vector<OpenDir> open_dirs_;
     bool started_exact_ = false;  // of the enumeration start() made
@@ -186,7 +198,9 @@ class Find : public Service {
     unsigned long long prepared_used_ = 0, prepared_stale_ = 0, prepared_record_reuses_ = 0;
     std::uint64_t serial_ = 0;  // of the last enumeration started
     PathSplitter splitter_;     // the DosFindFirst paths, split into kept memory
-    std::string spelt_, rel_;   // start_below's, their memory kept
+    bool splitting_ = false;    // splitter_ is in use
+    std::uint64_t start_ms_ = 0;
+    std::string spelt_, rel_;  // start_below's, their memory kept
 };
 
 }  // namespace pm

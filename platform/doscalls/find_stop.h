@@ -12,12 +12,15 @@
 
 #include <os2.h>
 
+#include "doscalls/find_spec.h"
+
 namespace pm {
 
 // Called at the entry of DosFindFirst / DosFindNext: the answer to give
 // while the work is stopped, or nullopt to go on as usual.
-std::optional<USHORT> find_first_during_work(PCSZ path, PHDIR phdir, PFILEFINDBUF buf, USHORT cb,
-                                             PUSHORT count);
+// spec: the path, when given (null otherwise).
+std::optional<USHORT> find_first_during_work(const FindSpec* spec, PHDIR phdir, PFILEFINDBUF buf,
+                                             USHORT cb, PUSHORT count);
 std::optional<USHORT> find_next_during_work(HDIR hdir, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
 
 // The directory part of a search path as the progress shows it: "C:\USR\LIB"

@@ -73,7 +73,8 @@ PlatformPath split_platform_path(std::string_view path, int current_drive) {
     return std::move(s.path());
 }
 
-const PlatformPath& PathSplitter::split(std::string_view path, int current_drive) {
+const PlatformPath& PathSplitter::split(std::string_view path, int current_drive,
+                                        std::size_t last_separator) {
     PlatformPath& out = path_;
     out.drive = current_drive;
     out.valid = false;
@@ -92,6 +93,9 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
             return done();
         out.drive = c - 'a';
         path.remove_prefix(2);
+        if (last_separator != kUnknown)
+            last_separator =
+                last_separator == std::string_view::npos ? last_separator : last_separator - 2;
     }
     if (out.drive < 0)
         return done();
@@ -99,8 +103,12 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
     // (and few paths do: without one, each name is found by a memchr).
     const auto is_separator = [](char c) { return c == '\\' || c == '/'; };
     std::size_t last = path.size();
-    while (last > 0 && !is_separator(path[last - 1]))
-        --last;
+    if (last_separator == kUnknown) {
+        while (last > 0 && !is_separator(path[last - 1]))
+            --last;
+    } else {
+        last = last_separator == std::string_view::npos ? 0 : last_separator + 1;
+    }
     out.last.assign(path.substr(last));
     out.valid = true;
     // The directory part: everything before the last separator.
@@ -112,7 +120,15 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
     // from there.
     std::size_t at = 0;
     std::size_t shared = 0;
-    if (drive_before >= 0 && out.drive == drive_before) {
+    const auto ends_at = [&](std::size_t e) {
+        return e <= dirs.size() && (e == dirs.size() || is_separator(dirs[e]));
+    };
+    if (drive_before >= 0 && out.drive == drive_before && !ends_.empty() && ends_at(ends_.back()) &&
+        std::memcmp(text_.data(), dirs.data(), ends_.back()) == 0) {
+        // All of them: the same directory, or one below it.
+        shared = ends_.size();
+        at = ends_.back();
+    } else if (drive_before >= 0 && out.drive == drive_before) {
         for (std::size_t from = 0; shared < ends_.size(); ++shared) {
             const std::size_t e = ends_[shared];
             if (e > dirs.size() || (e < dirs.size() && !is_separator(dirs[e])) ||
@@ -125,7 +141,8 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
     kept = shared;
     ends_.resize(shared);
     text_.resize(at);
-    text_.append(dirs.substr(at));
+    if (at < dirs.size())
+        text_.append(dirs.substr(at));
     drive_ = out.drive;
     bool recording = true;  // whether ends_ still follows the names
 

@@ -39,7 +39,11 @@ PlatformPath split_platform_path(std::string_view path, int current_drive);
 // it asked for last, or beside it.
 class PathSplitter {
   public:
-    const PlatformPath& split(std::string_view path, int current_drive);
+    // last_separator: where the path's last '\' or '/' is (npos: none), when
+    // the caller knows.
+    static constexpr std::size_t kUnknown = std::string_view::npos - 1;
+    const PlatformPath& split(std::string_view path, int current_drive,
+                              std::size_t last_separator = kUnknown);
     PlatformPath& path() { return path_; }
 
   private:
