@@ -124,15 +124,13 @@ void Enumeration::begin_call(std::uint64_t now_ms) {
     }
 }
 
-int Enumeration::dir_fd() {
-    if (dfd_ < 0 && !reopened_) {
-        // A listing that came without a descriptor (one of the read-ahead's,
-        // of the directory at its drive and path): the directory is opened
-        // once, if it is still the one listed.
-        reopened_ = true;
-        fd_ = owner_.reopen(cached_->id, dir_st_);
-        dfd_ = fd_.get();
-    }
+int Enumeration::reopen() {
+    // A listing that came without a descriptor (one of the read-ahead's,
+    // of the directory at its drive and path): the directory is opened
+    // once, if it is still the one listed.
+    reopened_ = true;
+    fd_ = owner_.reopen(cached_->id, dir_st_);
+    dfd_ = fd_.get();
     return dfd_;
 }
 
@@ -224,9 +222,7 @@ void Enumeration::fill_listing() {
     }
 }
 
-void Enumeration::keep(const FILEFINDBUF& rec, const struct stat* dir) {
-    if (!recording_ || !in_listing_)
-        return;
+void Enumeration::record(const FILEFINDBUF& rec, const struct stat* dir) {
     try {
         recording_->entries[cur_].record = static_cast<std::uint32_t>(recording_->records.size());
         Listing::Record& r = recording_->records.emplace_back();

@@ -90,10 +90,15 @@ class Enumeration {
     bool take(const char* name, std::string_view view, std::uint8_t type, FILEFINDBUF& rec);
     // Keeps the record of the entry just given (dir: its stat, when it is a
     // plain directory).
-    void keep(const FILEFINDBUF& rec, const struct stat* dir);
+    void keep(const FILEFINDBUF& rec, const struct stat* dir) {
+        if (recording_ && in_listing_)
+            record(rec, dir);
+    }
+    void record(const FILEFINDBUF& rec, const struct stat* dir);
     void note_directory(std::string_view name, const struct stat& st);
     // The directory's descriptor for stat calls; -1 when it cannot be had.
-    int dir_fd();
+    int dir_fd() { return dfd_ >= 0 || reopened_ ? dfd_ : reopen(); }
+    int reopen();
 
     Find& owner_;
     std::uint64_t serial_;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "core/clock.h"
@@ -167,14 +168,13 @@ USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count,
 Enumeration* Find::open_parent(const PlatformPath& path) {
     if (path.dirs.empty())
         return nullptr;
-    // The parent's path is this long: the others open are told by that.
+    // The parent's path is the start of this one's, this long: the others
+    // open are told by that.
     const std::size_t n = path.dirs.size() - 1;
-    std::size_t length = n > 0 ? n - 1 : 0;
-    for (std::size_t i = 0; i < n; ++i)
-        length += path.dirs[i].size();
+    const std::size_t length = path.rel.size() - path.dirs.back().size() - (n > 0 ? 1 : 0);
     for (const OpenDir& d : open_dirs_) {
-        if (d.handle != 0 && d.id.rel.size() == length && d.exact &&
-            d.id.is(path.drive, path.dirs, n))
+        if (d.handle != 0 && d.id.rel.size() == length && d.exact && d.id.drive == path.drive &&
+            std::memcmp(d.id.rel.data(), path.rel.data(), length) == 0)
             return handles_.lookup(d.handle);
     }
     return nullptr;
@@ -192,7 +192,8 @@ void Find::note_open(HDIR h, const PlatformPath& path, bool exact) {
     try {
         if (!d)
             d = &open_dirs_.emplace_back();
-        d->id.assign(path.drive, path.dirs, path.dirs.size());
+        d->id.drive = path.drive;
+        d->id.rel.assign(path.rel);
     } catch (const std::bad_alloc&) {
         // Unknown as a parent: its subdirectories are found from the drive's.
         return;
@@ -243,7 +244,7 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
 
     // 1. The directory read last, found again where it was and unchanged
     // since: its listing serves this pass too.
-    if (std::shared_ptr<const Listing> last = cache_.find(path.drive, path.dirs, root, parent_fd,
+    if (std::shared_ptr<const Listing> last = cache_.find(path.drive, path.rel, root, parent_fd,
                                                           name, known, now, kKeptRecordMs, st)) {
         ++reuses_;
         e = std::make_unique<Enumeration>(*this, std::move(last), st, is_root, path.last, attrs);
@@ -366,13 +367,15 @@ USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT a
             return NO_ERROR;
         }
     }
-    std::string& rel = rel_;
-    DirId::join(rel, path.dirs, path.dirs.size() - 1);
-    if (!rel.empty())
-        rel += '/';
-    rel += spelt;
+    // Found as spelt: the path as asked for, its last name as found.
+    const std::string* rel = &path.rel;
+    if (!started_exact_) {
+        rel_.assign(path.rel, 0, path.rel.size() - name.size());
+        rel_ += spelt;
+        rel = &rel_;
+    }
     e = std::make_unique<Enumeration>(*this, std::move(fd), st, false, path.last, attrs);
-    e->describe(path.drive, rel, started_exact_);
+    e->describe(path.drive, *rel, started_exact_);
     return NO_ERROR;
 }
 

@@ -80,9 +80,21 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
     out.valid = false;
     out.last.clear();
     std::size_t kept = 0;  // the components so far; out.dirs beyond them are spare
+    // The first names as the last split left them, rel's part for them too.
+    std::size_t unchanged = 0;
     const auto done = [&]() -> const PlatformPath& {
         // Shrinking keeps the list's memory; the names past it go.
         out.dirs.resize(kept);
+        // rel: the names after the unchanged ones joined on.
+        const std::size_t from = std::min(unchanged, kept);
+        rel_ends_.resize(from);
+        out.rel.resize(from > 0 ? rel_ends_[from - 1] : 0);
+        for (std::size_t i = from; i < kept; ++i) {
+            if (i > 0)
+                out.rel += '/';
+            out.rel += out.dirs[i];
+            rel_ends_.push_back(out.rel.size());
+        }
         return out;
     };
     const int drive_before = drive_;
@@ -139,6 +151,7 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
         }
     }
     kept = shared;
+    unchanged = shared;
     ends_.resize(shared);
     text_.resize(at);
     if (at < dirs.size())
@@ -164,6 +177,7 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
         if (comp == "..") {
             if (kept > 0)
                 --kept;
+            unchanged = std::min(unchanged, kept);
             // The names from here on may be written over: none is known.
             ends_.resize(std::min(ends_.size(), kept));
             recording = false;
@@ -177,6 +191,7 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
         }
         // The walk asks below the directory it asked for before: most names
         // are already in place.
+        unchanged = std::min(unchanged, kept);
         if (kept < out.dirs.size()) {
             if (out.dirs[kept] != comp)
                 out.dirs[kept].assign(comp);

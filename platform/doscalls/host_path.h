@@ -25,6 +25,7 @@ inline bool platform_name(std::string_view name) {
 struct PlatformPath {
     int drive = -1;                 // 0 = A:
     std::vector<std::string> dirs;  // directory components, "." and ".." resolved
+    std::string rel;                // the same joined by '/' ("" for none)
     std::string last;               // the last component (a file name or a pattern)
     bool valid = false;  // false: no drive, or a directory component no platform name can be
 };
@@ -54,6 +55,8 @@ class PathSplitter {
     int drive_ = -1;
     std::string text_;
     std::vector<std::size_t> ends_;
+    // Where each of path_.dirs ends in path_.rel.
+    std::vector<std::size_t> rel_ends_;
 };
 
 // Result of a lookup: an open directory, or the errno that stopped it

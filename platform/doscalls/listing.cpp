@@ -181,11 +181,11 @@ std::size_t footprint(const Listing& l) {
            l.dir_stats.capacity() * sizeof(struct stat);
 }
 
-std::shared_ptr<const Listing> ListingCache::find(int drive, const std::vector<std::string>& names,
-                                                  int root, int at_fd, const char* at_name,
+std::shared_ptr<const Listing> ListingCache::find(int drive, std::string_view rel, int root,
+                                                  int at_fd, const char* at_name,
                                                   const struct stat* known, std::uint64_t now_ms,
                                                   std::uint64_t young_ms, struct stat& st) {
-    if (!last_ || !last_->exact || !last_->id.is(drive, names, names.size()))
+    if (!last_ || !last_->exact || last_->id.drive != drive || last_->id.rel != rel)
         return nullptr;
     if (known && now_ms >= checked_ms_ && now_ms - checked_ms_ <= young_ms &&
         unchanged_since(*last_, *known)) {
@@ -194,14 +194,14 @@ std::shared_ptr<const Listing> ListingCache::find(int drive, const std::vector<s
         st = *known;
         return last_;
     }
-    const std::string& rel = last_->id.rel;
+    const std::string& kept = last_->id.rel;
     int r;
-    if (rel.empty())
+    if (kept.empty())
         r = ::fstat(root, &st);
     else if (at_fd >= 0)
         r = ::fstatat(at_fd, at_name, &st, AT_SYMLINK_NOFOLLOW);
     else
-        r = ::fstatat(root, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+        r = ::fstatat(root, kept.c_str(), &st, AT_SYMLINK_NOFOLLOW);
     if (r != 0 || !unchanged_since(*last_, st))
         return nullptr;
     checked_ms_ = now_ms;

@@ -142,15 +142,15 @@ class ListingCache {
   public:
     explicit ListingCache(ListingPool& spare) : spare_(spare) {}
 
-    // The kept listing, when it is of the directory id (the first n of
-    // names on drive) and that is unchanged; st is then its stat now. When
+    // The kept listing, when it is of the directory rel (its names joined
+    // by '/') on drive and that is unchanged; st is then its stat now. When
     // known (a stat of the directory the walk's parent enumeration took a
     // moment ago) is given and the listing was found unchanged no longer
     // than young_ms ago (now_ms, the platform's clock), known stands for
     // the stat; else st is looked up as at_name in at_fd (its parent) when
     // at_fd is open, else from root, the drive's directory.
-    std::shared_ptr<const Listing> find(int drive, const std::vector<std::string>& names, int root,
-                                        int at_fd, const char* at_name, const struct stat* known,
+    std::shared_ptr<const Listing> find(int drive, std::string_view rel, int root, int at_fd,
+                                        const char* at_name, const struct stat* known,
                                         std::uint64_t now_ms, std::uint64_t young_ms,
                                         struct stat& st);
     // The kept listing, when st (a directory just opened) is its directory,

@@ -16,6 +16,7 @@
 #include "core/clock.h"
 #include "core/platform.h"
 #include "doscalls/find.h"
+#include "doscalls/find_spec.h"
 #include "doscalls/host_path.h"
 #include "doscalls/readahead.h"
 #include "support/drives.h"
@@ -252,14 +253,26 @@ TEST(PlatformPathTest, EachPathSplitAfterAnotherIsSplitAsAlone) {
         "C:\\A\\B\\C\\D\\E\\*",
     };
     pm::PathSplitter splitter;
+    pm::PathSplitter told;  // told where the last separator is
     for (int round = 0; round < 2; ++round) {
         for (const char* path : paths) {
             const pm::PlatformPath alone = pm::split_platform_path(path, 4);
+            std::string joined;
+            for (const std::string& d : alone.dirs)
+                joined += (joined.empty() ? "" : "/") + d;
+            EXPECT_EQ(alone.rel, joined) << path;
             const pm::PlatformPath& p = splitter.split(path, 4);
             EXPECT_EQ(p.valid, alone.valid) << path;
             EXPECT_EQ(p.drive, alone.drive) << path;
             EXPECT_EQ(p.dirs, alone.dirs) << path;
+            EXPECT_EQ(p.rel, joined) << path;
             EXPECT_EQ(p.last, alone.last) << path;
+            const pm::PlatformPath& q = told.split(path, 4, pm::FindSpec::of(path).sep);
+            EXPECT_EQ(q.valid, alone.valid) << path;
+            EXPECT_EQ(q.drive, alone.drive) << path;
+            EXPECT_EQ(q.dirs, alone.dirs) << path;
+            EXPECT_EQ(q.rel, joined) << path;
+            EXPECT_EQ(q.last, alone.last) << path;
         }
     }
 }
