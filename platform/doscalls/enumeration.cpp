@@ -311,12 +311,14 @@ bool Enumeration::next(FILEFINDBUF& rec) {
             // "." is the directory as DosFindFirst found it; ".." is the
             // parent as its own enumeration found it a moment ago, or is
             // looked at.
-            struct stat st = dots_ == 0 && has_parent_st_ ? parent_st_ : dir_st_;
-            if (dots_ == 0 && !has_parent_st_ &&
-                (dir_fd() < 0 || ::fstatat(dfd_, name, &st, 0) != 0)) {
-                continue;
+            const struct stat* st = dots_ == 0 && has_parent_st_ ? &parent_st_ : &dir_st_;
+            struct stat looked;
+            if (dots_ == 0 && !has_parent_st_) {
+                if (dir_fd() < 0 || ::fstatat(dfd_, name, &looked, 0) != 0)
+                    continue;
+                st = &looked;
             }
-            fill_find_record(rec, name, dot_attributes(st), st, owner_.times());
+            fill_find_record(rec, name, dot_attributes(*st), *st, owner_.times());
             return true;
         }
         const char* name;

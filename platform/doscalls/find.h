@@ -105,7 +105,11 @@ class Find : public Service {
     std::uint64_t start_ms() const { return start_ms_; }
     std::unique_ptr<char[]> take_buffer() { return buffers_.take(); }
     void give_buffer(std::unique_ptr<char[]> b) { buffers_.give(std::move(b)); }
-    std::shared_ptr<Listing> take_listing() { return listings_.take(); }
+    std::shared_ptr<Listing> take_listing() {
+        if (std::shared_ptr<Listing> l = cache_.take_spare())
+            return l;
+        return listings_.take();
+    }
     // Room an enumeration's answers keep their subdirectories in; null
     // when there is no memory for it.
     std::unique_ptr<GivenDirs> take_given_dirs();

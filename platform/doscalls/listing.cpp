@@ -216,7 +216,7 @@ void ListingCache::offer(std::shared_ptr<Listing> l, const struct timespec& read
                          std::int64_t settle_ns, std::uint64_t checked_ms) {
     if (!settled(l->mtime, l->ctime, read_at, settle_ns)) {
         l->fd.reset();
-        spare_.give(l);
+        put_away(l);
         return;
     }
     replace(std::move(l), checked_ms);
@@ -232,8 +232,18 @@ void ListingCache::replace(std::shared_ptr<const Listing> l, std::uint64_t check
     checked_ms_ = checked_ms;
     if (done && done.use_count() == 1) {
         done->fd.reset();
-        spare_.give(done);
+        put_away(done);
     }
+}
+
+void ListingCache::put_away(std::shared_ptr<Listing>& l) {
+    // One is kept here for the walk's next read, without the pool's lock.
+    if (!spare_one_ && l.use_count() == 1 && footprint(*l) <= ListingPool::kLargestOne) {
+        l->reset();
+        spare_one_ = std::move(l);
+        return;
+    }
+    spare_.give(l);
 }
 
 }  // namespace pm

@@ -163,10 +163,15 @@ class ListingCache {
     void offer(std::shared_ptr<Listing> l, const struct timespec& read_at, std::int64_t settle_ns,
                std::uint64_t checked_ms);
     void keep(std::shared_ptr<const Listing> l, std::uint64_t checked_ms);
+    // An empty listing whose memory serves the walk's next read, or null.
+    std::shared_ptr<Listing> take_spare() { return std::move(spare_one_); }
 
   private:
     void replace(std::shared_ptr<const Listing> l, std::uint64_t checked_ms);
+    // A listing done with: kept as the spare, or given to the pool.
+    void put_away(std::shared_ptr<Listing>& l);
     ListingPool& spare_;
+    std::shared_ptr<Listing> spare_one_;
     std::shared_ptr<const Listing> last_;
     std::uint64_t checked_ms_ = 0;
 };
