@@ -434,7 +434,9 @@ USHORT Find::first(const FindSpec* spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF
     }
     if (rc != NO_ERROR)
         return rc;
-    if (const USHORT rc = fill(*e, buf, cb, count, start_ms_); rc != NO_ERROR)
+    // The records' ages count from before the start (start_ms_), the call's
+    // from now: a record is never taken for younger than it is.
+    if (const USHORT rc = fill(*e, buf, cb, count, clock_.now_ms()); rc != NO_ERROR)
         return e->has_wildcards() ? rc : ERROR_FILE_NOT_FOUND;
     if (!handles_.place(requested, std::move(e), phdir)) {
         *count = 0;
