@@ -93,6 +93,15 @@ void Enumeration::note_directory(std::string_view name, const struct stat& st) {
     d.st = st;
 }
 
+void EnumerationDelete::operator()(Enumeration* e) const {
+    if (!rooms) {
+        delete e;
+        return;
+    }
+    e->~Enumeration();
+    rooms->give_room(e);
+}
+
 Enumeration::~Enumeration() {
     if (buf_)
         owner_.give_buffer(std::move(buf_));

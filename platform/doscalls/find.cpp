@@ -211,7 +211,7 @@ void Find::forget_open(HDIR h) {
     }
 }
 
-USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enumeration>& e) {
+USHORT Find::start(const PlatformPath& path, USHORT attrs, EnumerationPtr& e) {
     DriveMap& map = drives_;
     // The drive's directory; at the root, the drive follows its path.
     int root = map.root_fd(path.drive, path.dirs.empty());
@@ -247,7 +247,7 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
     if (std::shared_ptr<const Listing> last = cache_.find(path.drive, path.rel, root, parent_fd,
                                                           name, known, now, kKeptRecordMs, st)) {
         ++reuses_;
-        e = std::make_unique<Enumeration>(*this, std::move(last), st, is_root, path.last, attrs);
+        e = make_enumeration(std::move(last), st, is_root, path.last, attrs);
         with_parent();
         return NO_ERROR;
     }
@@ -324,19 +324,18 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
     if (std::shared_ptr<const Listing> last = cache_.same_as(st)) {
         ++reuses_;
         started_exact_ = false;
-        e = std::make_unique<Enumeration>(*this, std::move(last), st, is_root, path.last, attrs,
-                                          std::move(dir.fd));
+        e = make_enumeration(std::move(last), st, is_root, path.last, attrs, std::move(dir.fd));
         with_parent();
         return NO_ERROR;
     }
-    e = std::make_unique<Enumeration>(*this, std::move(dir.fd), st, is_root, path.last, attrs);
+    e = make_enumeration(std::move(dir.fd), st, is_root, path.last, attrs);
     e->describe(path.drive, dir.rel, dir.exact);
     with_parent();
     return NO_ERROR;
 }
 
 USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT attrs,
-                         const struct stat* known, std::unique_ptr<Enumeration>& e) {
+                         const struct stat* known, EnumerationPtr& e) {
     const int pfd = parent.directory_fd();
     if (pfd < 0)
         return kNotStarted;
@@ -362,8 +361,7 @@ USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT a
     if (!started_exact_) {
         if (std::shared_ptr<const Listing> last = cache_.same_as(st)) {
             ++reuses_;
-            e = std::make_unique<Enumeration>(*this, std::move(last), st, false, path.last, attrs,
-                                              std::move(fd));
+            e = make_enumeration(std::move(last), st, false, path.last, attrs, std::move(fd));
             return NO_ERROR;
         }
     }
@@ -374,7 +372,7 @@ USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT a
         rel_ += spelt;
         rel = &rel_;
     }
-    e = std::make_unique<Enumeration>(*this, std::move(fd), st, false, path.last, attrs);
+    e = make_enumeration(std::move(fd), st, false, path.last, attrs);
     e->describe(path.drive, *rel, started_exact_);
     return NO_ERROR;
 }
@@ -414,7 +412,7 @@ USHORT Find::first(const FindSpec* spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF
     const PlatformPath& path = splitter.split(spec->text, map.current(), spec->sep);
     if (!path.valid || !map.mapped(path.drive))
         return ERROR_PATH_NOT_FOUND;
-    std::unique_ptr<Enumeration> e;
+    EnumerationPtr e;
     USHORT rc;
     start_ms_ = clock_.now_ms();
     try {

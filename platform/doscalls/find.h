@@ -54,6 +54,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,7 @@
 #include "doscalls/find_spec.h"
 #include "doscalls/dir_stream.h"
 #include "doscalls/enumeration.h"
+#include "doscalls/enumeration_ptr.h"
 #include "doscalls/find_handles.h"
 #include "doscalls/host_path.h"
 #include "doscalls/kernel_fs.h"
@@ -101,6 +103,21 @@ class Find : public Service {
 
     // For the enumerations.
     std::uint64_t next_serial() { return ++serial_; }
+    // An enumeration made in the memory of one ended before, when there is
+    // one.
+    template <class... Args>
+    EnumerationPtr make_enumeration(Args&&... args) {
+        void* room = rooms_.take();
+        try {
+            return EnumerationPtr(new (room) Enumeration(*this, std::forward<Args>(args)...),
+                                  EnumerationDelete(this));
+        } catch (...) {
+            rooms_.give(room);
+            throw;
+        }
+    }
+    // The memory of an ended enumeration.
+    void give_room(void* room) { rooms_.give(room); }
     // When the DosFindFirst under way began (the platform's clock, ms).
     std::uint64_t start_ms() const { return start_ms_; }
     std::unique_ptr<char[]> take_buffer() { return buffers_.take(); }
@@ -153,7 +170,7 @@ class Find : public Service {
 
   private:
     USHORT fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count, std::uint64_t now_ms);
-    USHORT start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enumeration>& e);
+    USHORT start(const PlatformPath& path, USHORT attrs, EnumerationPtr& e);
     void release(HDIR h);
     // Opens the directory of dirs below root; when descriptors run short,
     // again once the read-ahead has let go of its own.
@@ -175,12 +192,41 @@ class Find : public Service {
     // is to be looked up from the drive's directory instead.
     static constexpr USHORT kNotStarted = 0xFFFF;
     USHORT start_below(Enumeration& parent, const PlatformPath& path, USHORT attrs,
-                       const struct stat* known, std::unique_ptr<Enumeration>& e);
+                       const struct stat* known, EnumerationPtr& e);
 
     // Services older than this one, which outlive it.
     Clock& clock_;
     DriveMap& drives_;
     Heartbeat& heart_;
+    // The memory of ended enumerations; it outlives the handles.
+    class Rooms {
+      public:
+        Rooms() { free_.reserve(kKept); }
+        ~Rooms() {
+            for (void* r : free_)
+                ::operator delete(r);
+        }
+        Rooms(const Rooms&) = delete;
+        Rooms& operator=(const Rooms&) = delete;
+        void* take() {
+            if (free_.empty())
+                return ::operator new(sizeof(Enumeration));
+            void* r = free_.back();
+            free_.pop_back();
+            return r;
+        }
+        void give(void* r) {
+            if (free_.size() < kKept)
+                free_.push_back(r);  // within the room reserved: no allocation
+            else
+                ::operator delete(r);
+        }
+
+      private:
+        static constexpr std::size_t kKept = 8;
+        std::vector<void*> free_;
+    };
+    Rooms rooms_;
     FindHandles handles_;
     std::vector<OpenDir> open_dirs_;
     bool started_exact_ = false;  // of the enumeration start() made
