@@ -74,10 +74,17 @@ const struct stat* Enumeration::last_directory(std::string_view name, std::uint6
     if (now_ms < given_at_ || now_ms - given_at_ > Find::kKeptRecordMs)
         return nullptr;
     const std::size_t kept = std::min(given_, kGivenDirs);
-    for (std::size_t i = 0; i < kept; ++i) {
+    // The walk enters them in the order given: the one after the one found
+    // last is looked at first.
+    for (std::size_t k = 0; k < kept; ++k) {
+        std::size_t i = look_from_ + k;
+        if (i >= kept)
+            i -= kept;
         const GivenDirs::Dir& d = given_dirs_->dirs[i];
-        if (d.length == name.size() && std::memcmp(d.name, name.data(), name.size()) == 0)
+        if (d.length == name.size() && std::memcmp(d.name, name.data(), name.size()) == 0) {
+            look_from_ = i + 1;
             return &d.st;
+        }
     }
     return nullptr;
 }
@@ -120,6 +127,7 @@ void Enumeration::describe(int drive, const std::string& rel, bool exact) {
 void Enumeration::begin_call(std::uint64_t now_ms) {
     call_at_ = now_ms;
     given_ = 0;
+    look_from_ = 0;
     given_at_ = call_at_;
     if (!use_records_)
         return;

@@ -114,8 +114,9 @@ class Enumeration {
     // that asks for many entries at a time enters each of them after. The
     // room for them is the owner's, taken with the first one.
     std::unique_ptr<GivenDirs> given_dirs_;
-    std::size_t given_ = 0;       // how many were given (the last kGivenDirs kept)
-    std::uint64_t given_at_ = 0;  // when the call that gave them began
+    std::size_t given_ = 0;              // how many were given (the last kGivenDirs kept)
+    std::uint64_t given_at_ = 0;         // when the call that gave them began
+    mutable std::size_t look_from_ = 0;  // last_directory's first look
     // While streaming the host directory.
     std::unique_ptr<char[]> buf_;
     std::optional<DirStream> stream_;
