@@ -74,15 +74,15 @@ const struct stat* Enumeration::last_directory(std::string_view name, std::uint6
     if (now_ms < given_at_ || now_ms - given_at_ > Find::kKeptRecordMs)
         return nullptr;
     const std::size_t kept = std::min(given_, kGivenDirs);
-    // The walk enters them in the order given: the one after the one found
-    // last is looked at first.
+    // The walk enters them in the order given, each asked for twice (its two
+    // passes): the one found last is looked at first, then those after it.
     for (std::size_t k = 0; k < kept; ++k) {
         std::size_t i = look_from_ + k;
         if (i >= kept)
             i -= kept;
         const GivenDirs::Dir& d = given_dirs_->dirs[i];
         if (d.length == name.size() && std::memcmp(d.name, name.data(), name.size()) == 0) {
-            look_from_ = i + 1;
+            look_from_ = i;
             return &d.st;
         }
     }
