@@ -95,6 +95,7 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
             out.rel += out.dirs[i];
             rel_ends_.push_back(out.rel.size());
         }
+        valid_ = out.valid;
         return out;
     };
     const int drive_before = drive_;
@@ -126,6 +127,13 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
     // The directory part: everything before the last separator.
     const std::size_t end = last > 0 ? last - 1 : 0;
     const std::string_view dirs = path.substr(0, end);
+    if (drive_before >= 0 && out.drive == drive_before && dirs == text_) {
+        // The directory of the split before, written the same (the walk's
+        // second pass there): its names stand.
+        drive_ = out.drive;
+        out.valid = valid_;
+        return out;
+    }
 
     // The first names the last split read, where this part is written the
     // same up to a separator after them, are in place: reading goes on

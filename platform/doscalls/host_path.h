@@ -57,6 +57,7 @@ class PathSplitter {
     std::vector<std::size_t> ends_;
     // Where each of path_.dirs ends in path_.rel.
     std::vector<std::size_t> rel_ends_;
+    bool valid_ = false;  // path_.valid as the last split left it
 };
 
 // Result of a lookup: an open directory, or the errno that stopped it
