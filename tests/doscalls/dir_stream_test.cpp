@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ struct EndCase {
     unsigned reads;  // made, the empty one at the end included unless left out
     bool complete;
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class DirStreamEnd : public ::testing::TestWithParam<EndCase> {};
 
