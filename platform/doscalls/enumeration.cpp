@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "core/ascii.h"
 #include "core/clock.h"
 #include "doscalls/entry_stat.h"
 #include "doscalls/find.h"
@@ -60,6 +61,7 @@ Enumeration::Enumeration(Find& owner, std::shared_ptr<const Listing> listing,
     // made them; the read-ahead's any pass while they are young.
     listed_ = cached_.get();
     listed_cached_ = true;
+    listed_end_ = first_matching(*cached_);
     use_records_ = cached_->prepared ? !cached_->records.empty() || cached_->has_dots
                                      : cached_->serial + 1 == serial_ && !cached_->records.empty();
     dir_st_at_ = owner_.start_ms();
@@ -151,6 +153,25 @@ int Enumeration::reopen() {
     return dfd_;
 }
 
+// In a listing in name order, the names a pattern's first character allows
+// lie together: the walk starts at the first of them (pos_) and answers
+// where they end.
+std::size_t Enumeration::first_matching(const Listing& l) {
+    const std::size_t n = l.entries.size();
+    const int c = spec_->first_character();
+    if (c < 0 || pos_ != 0)
+        return n;
+    const auto first = [&l](const Listing::Entry& e) {
+        return static_cast<unsigned char>(ascii_lower(l.names[e.offset]));
+    };
+    const auto from = std::partition_point(l.entries.begin(), l.entries.end(),
+                                           [&](const Listing::Entry& e) { return first(e) < c; });
+    const auto to = std::partition_point(from, l.entries.end(),
+                                         [&](const Listing::Entry& e) { return first(e) == c; });
+    pos_ = static_cast<std::size_t>(from - l.entries.begin());
+    return static_cast<std::size_t>(to - l.entries.begin());
+}
+
 // The listing's next entry; kept: its record may be kept in the listing.
 bool Enumeration::take_listed(const Listing& l, bool kept, const char*& name, std::size_t& len,
                               std::uint8_t& type) {
@@ -165,16 +186,17 @@ bool Enumeration::take_listed(const Listing& l, bool kept, const char*& name, st
 
 bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& type) {
     if (cached_) {
-        if (pos_ >= cached_->entries.size())
+        if (pos_ >= listed_end_)
             return false;
         return take_listed(*cached_, true, name, len, type);
     }
     if (recording_ && !filled_) {
         fill_listing();
         listed_ = recording_.get();
+        listed_end_ = sorted_ ? first_matching(*recording_) : recording_->entries.size();
     }
     if (recording_) {
-        if (pos_ < recording_->entries.size())
+        if (pos_ < listed_end_)
             return take_listed(*recording_, keeping_, name, len, type);
         if (keeping_) {
             // The descriptor goes with the listing: this pass needs it no more.
@@ -219,6 +241,7 @@ void Enumeration::fill_listing() {
         case Listing::Fill::failed:
             // The whole directory, in name order; one whose read failed
             // (removed meanwhile, say) gives what was read, and is not kept.
+            sorted_ = true;
             keeping_ = stream_->complete();
             note_read_error();
             stream_.reset();
@@ -341,7 +364,7 @@ bool Enumeration::next(FILEFINDBUF& rec) {
         const char* name;
         std::size_t len;
         std::uint8_t type;
-        if (listed_ && pos_ < listed_->entries.size()) {
+        if (listed_ && pos_ < listed_end_) {
             // The next entry of the listing being given: the common case.
             take_listed(*listed_, listed_cached_ || keeping_, name, len, type);
         } else if (!next_raw(name, len, type)) {

@@ -82,6 +82,9 @@ class Enumeration {
     bool next_raw(const char*& name, std::size_t& len, std::uint8_t& type);
     bool take_listed(const Listing& l, bool kept, const char*& name, std::size_t& len,
                      std::uint8_t& type);
+    // Where the entries the pattern may match end in l, a listing in name
+    // order; pos_ goes to where they begin.
+    std::size_t first_matching(const Listing& l);
     // Reads the directory into recording_, up to the listing limit, and
     // puts a whole one in name order.
     void fill_listing();
@@ -126,7 +129,9 @@ class Enumeration {
     bool in_listing_ = false;  // whether it is one
     // The listing given from: the cached one, or recording_ once filled.
     const Listing* listed_ = nullptr;
+    std::size_t listed_end_ = 0;  // where its entries the pattern may match end
     bool listed_cached_ = false;
+    bool sorted_ = false;  // recording_ is in name order
     // Whether the listing's records may answer at all, and in this call.
     bool use_records_ = false;
     bool records_young_ = false;

@@ -19,6 +19,8 @@
 #include "doscalls/find_spec.h"
 #include "doscalls/host_path.h"
 #include "doscalls/readahead.h"
+#include "doscalls/listing.h"
+#include "doscalls/wildcard.h"
 #include "support/drives.h"
 #include "support/every_kind.h"
 #include "support/find_all.h"
@@ -618,6 +620,50 @@ TEST_F(FindTest, ASecondPassReusesTheFirstOnlyWhileTheDirectoryIsUnchanged) {
         DosFindClose(h);
     }
     EXPECT_GE(find.listings_reused(), 2u);
+}
+
+// A pattern that starts with a letter or another character answers, from a
+// directory read afresh and from the listing kept of it, what every name
+// matched one by one would: the names in order, none missed at the edges of
+// those that start with it (other cases, bytes past ASCII, neighbours).
+TEST_F(FindTest, APatternsFirstCharacterFindsItsNamesInAFreshAndAKeptListing) {
+    const std::vector<std::string> names = {
+        "a1",       "A2", "aa.exe", "Abc.txt", "ab", "AB.TXT", "`tick", "b",
+        "B3",       "_x", "@at",    "z",       "Z9", "{br",    "9nine", "\xc3\xa9t\xc3\xa9",
+        "\xc3\x89", "~",  "a"};
+    const std::time_t old = pm::test::local_time(2001, 2, 3, 4, 5, 6);
+    t.dir("d");
+    for (const std::string& n : names)
+        t.file("d/" + n, 1, old);
+    t.set_mtime("d", old);
+    pm::test::map_drives({{'C', t.path()}});
+    pm::svc<pm::Find>().set_settle_ns(0);
+    const char* patterns[] = {"A*",  "a*.TXT", "ab",    "AB.TXT", "B*", "Z*",  "Q*", "_*",
+                              "`*",  "{*",     "\xc3*", "~",      "9*", "a?",  "*",  "?b",
+                              "A*.", "a",      "@*",    "AA.EXE", "b?", "Abc*"};
+    for (const char* pattern : patterns) {
+        const pm::Wildcard w(pattern);
+        std::vector<std::string> want;
+        for (const std::string& n : names) {
+            if (w.match(n))
+                want.push_back(n);
+        }
+        std::sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) {
+            return pm::names_in_order(a, b);
+        });
+        // Read afresh (the listing kept is another directory's), then the
+        // same again from the listing kept.
+        find_all("C:\\*", FILE_DIRECTORY);
+        const pm::Find& find = pm::svc<pm::Find>();
+        const unsigned long long reused = find.listings_reused();
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<std::string> got;
+            for (const Found& f : find_all(std::string("C:\\d\\") + pattern, 0))
+                got.push_back(f.name);
+            EXPECT_EQ(got, want) << pattern << (pass ? " from the listing kept" : " read afresh");
+        }
+        EXPECT_EQ(find.listings_reused(), reused + 1) << pattern;
+    }
 }
 
 TEST_F(FindTest, ThePassRightAfterAnswersFromKeptRecordsWhileTheyAreYoung) {
