@@ -377,9 +377,9 @@ USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT a
     return NO_ERROR;
 }
 
-USHORT Find::first(const FindSpec* spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb,
+USHORT Find::first(const FindPath* asked, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb,
                    PUSHORT count) {
-    if (!spec || !phdir || !buf || !count || *count == 0)
+    if (!asked || !phdir || !buf || !count || *count == 0)
         return ERROR_INVALID_PARAMETER;
     if (cb < sizeof(FILEFINDBUF))
         return ERROR_BUFFER_OVERFLOW;
@@ -409,7 +409,7 @@ USHORT Find::first(const FindSpec* spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF
     } splitting{splitting_, splitting_, start_ms_, start_ms_};
     PathSplitter& splitter = splitting.was ? own : splitter_;
     splitting_ = true;
-    const PlatformPath& path = splitter.split(spec->text, map.current(), spec->sep);
+    const PlatformPath& path = splitter.split(asked->text, map.current(), asked->sep);
     if (!path.valid || !map.mapped(path.drive))
         return ERROR_PATH_NOT_FOUND;
     EnumerationPtr e;
@@ -478,17 +478,17 @@ USHORT APIENTRY DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFI
     if (ulReserved != 0)
         return ERROR_INVALID_PARAMETER;
     // The path is measured once for all that read it.
-    const FindSpec spec = pszFSpec ? FindSpec::of(pszFSpec) : FindSpec{};
-    const FindSpec* given = pszFSpec ? &spec : nullptr;
+    const FindPath path = pszFSpec ? FindPath::of(pszFSpec) : FindPath{};
+    const FindPath* given = pszFSpec ? &path : nullptr;
     if (const auto rc = find_first_during_work(given, phdir, pfindbuf, cbBuf, pcSearch))
         return *rc;
     const USHORT rc = svc<Find>().first(given, phdir, usAttribute, pfindbuf, cbBuf, pcSearch);
     if (!given)
         return rc;
     if (rc == NO_ERROR)
-        note_found_first(spec, *phdir, pfindbuf, *pcSearch);
+        note_found_first(path, *phdir, pfindbuf, *pcSearch);
     else
-        note_asked_first(spec);
+        note_asked_first(path);
     return rc;
 }
 

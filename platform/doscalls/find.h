@@ -65,7 +65,7 @@
 #include "core/heartbeat.h"
 #include "core/platform.h"
 #include "doscalls/drive_map.h"
-#include "doscalls/find_spec.h"
+#include "doscalls/find_path.h"
 #include "doscalls/dir_stream.h"
 #include "doscalls/enumeration.h"
 #include "doscalls/enumeration_ptr.h"
@@ -85,8 +85,8 @@ class Find : public Service {
     Find();
     ~Find() override;
 
-    // spec: the path, measured (null when none was given).
-    USHORT first(const FindSpec* spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb,
+    // asked: the path, measured (null when none was given).
+    USHORT first(const FindPath* asked, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb,
                  PUSHORT count);
     USHORT next(HDIR hdir, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
     USHORT close(HDIR hdir);

@@ -40,24 +40,24 @@ bool FindNotes::in_work() {
     return true;
 }
 
-void FindNotes::asked(const FindSpec& spec) {
+void FindNotes::asked(const FindPath& path) {
     if (!in_work())
         return;
-    if (spec.sep != std::string_view::npos)
-        longest_spec_ = std::max(longest_spec_, spec.text.size() - spec.sep - 1);
+    if (path.sep != std::string_view::npos)
+        longest_spec_ = std::max(longest_spec_, path.text.size() - path.sep - 1);
 }
 
-void FindNotes::first(const FindSpec& spec, HDIR h, const FILEFINDBUF* buf, USHORT count) {
+void FindNotes::first(const FindPath& path, HDIR h, const FILEFINDBUF* buf, USHORT count) {
     if (!in_work())
         return;
     // The directory is what comes before the last separator (a drive's
     // root: "C:"), the file pattern what follows it.
-    const std::size_t sep = spec.sep;
+    const std::size_t sep = path.sep;
     if (sep == std::string_view::npos) {
         dir_chars_[h] = kUnknown;
         return;
     }
-    longest_spec_ = std::max(longest_spec_, spec.text.size() - sep - 1);
+    longest_spec_ = std::max(longest_spec_, path.text.size() - sep - 1);
     // A path is shorter than CCHMAXPATH: its length fits.
     dir_chars_[h] = static_cast<std::uint16_t>(std::min<std::size_t>(sep, kUnknown - 1));
     entries(sep, buf, count);
@@ -89,13 +89,13 @@ void FindNotes::unreadable(const std::string& which) {
     heart_.note_unreadable();
 }
 
-void note_found_first(const FindSpec& spec, HDIR h, const FILEFINDBUF* buf, USHORT count) {
+void note_found_first(const FindPath& path, HDIR h, const FILEFINDBUF* buf, USHORT count) {
     if (buf)
-        svc<FindNotes>().first(spec, h, buf, count);
+        svc<FindNotes>().first(path, h, buf, count);
 }
 
-void note_asked_first(const FindSpec& spec) {
-    svc<FindNotes>().asked(spec);
+void note_asked_first(const FindPath& path) {
+    svc<FindNotes>().asked(path);
 }
 
 void note_found_next(HDIR h, const FILEFINDBUF* buf, USHORT count) {

@@ -18,7 +18,7 @@
 #include <os2.h>
 
 #include "core/platform.h"
-#include "doscalls/find_spec.h"
+#include "doscalls/find_path.h"
 
 namespace pm {
 
@@ -28,9 +28,9 @@ class FindNotes : public Service {
   public:
     FindNotes();
     // After a DosFindFirst that answered entries under *phdir.
-    void first(const FindSpec& spec, HDIR h, const FILEFINDBUF* buf, USHORT count);
+    void first(const FindPath& path, HDIR h, const FILEFINDBUF* buf, USHORT count);
     // After one that answered none: its pattern was asked for all the same.
-    void asked(const FindSpec& spec);
+    void asked(const FindPath& path);
     // After a DosFindNext that answered entries.
     void next(HDIR h, const FILEFINDBUF* buf, USHORT count);
     // A directory that could not be opened or read; `which` tells it from
@@ -52,8 +52,8 @@ class FindNotes : public Service {
 };
 
 // The platform's entry points call these after a successful answer.
-void note_found_first(const FindSpec& spec, HDIR h, const FILEFINDBUF* buf, USHORT count);
-void note_asked_first(const FindSpec& spec);
+void note_found_first(const FindPath& path, HDIR h, const FILEFINDBUF* buf, USHORT count);
+void note_asked_first(const FindPath& path);
 void note_found_next(HDIR h, const FILEFINDBUF* buf, USHORT count);
 
 }  // namespace pm

@@ -21,17 +21,17 @@ USHORT nothing_left(PUSHORT count) {
 }  // namespace
 
 std::string_view search_directory(std::string_view path) {
-    return FindSpec::of(path).directory();
+    return FindPath::of(path).directory();
 }
 
-std::optional<USHORT> find_first_during_work(const FindSpec* spec, PHDIR phdir, PFILEFINDBUF buf,
+std::optional<USHORT> find_first_during_work(const FindPath* path, PHDIR phdir, PFILEFINDBUF buf,
                                              USHORT cb, PUSHORT count) {
     Heartbeat& heart = svc<Heartbeat>();
-    if (spec && heart.working())
-        heart.note_place(spec->directory());
+    if (path && heart.working())
+        heart.note_place(path->directory());
     // Opening a directory is a step of the walk too (the slow one on a cold
     // disk): a beat before it.
-    if (heart.beat() || !spec || !phdir || !good_buffer(buf, cb, count))
+    if (heart.beat() || !path || !phdir || !good_buffer(buf, cb, count))
         return std::nullopt;
     // As when a fresh enumeration finds nothing: a handle given again is
     // released, a new one is not made.

@@ -16,7 +16,7 @@
 #include "core/clock.h"
 #include "core/platform.h"
 #include "doscalls/find.h"
-#include "doscalls/find_spec.h"
+#include "doscalls/find_path.h"
 #include "doscalls/host_path.h"
 #include "doscalls/readahead.h"
 #include "doscalls/listing.h"
@@ -269,7 +269,7 @@ TEST(PlatformPathTest, EachPathSplitAfterAnotherIsSplitAsAlone) {
             EXPECT_EQ(p.dirs, alone.dirs) << path;
             EXPECT_EQ(p.rel, joined) << path;
             EXPECT_EQ(p.last, alone.last) << path;
-            const pm::PlatformPath& q = told.split(path, 4, pm::FindSpec::of(path).sep);
+            const pm::PlatformPath& q = told.split(path, 4, pm::FindPath::of(path).sep);
             EXPECT_EQ(q.valid, alone.valid) << path;
             EXPECT_EQ(q.drive, alone.drive) << path;
             EXPECT_EQ(q.dirs, alone.dirs) << path;

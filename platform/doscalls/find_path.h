@@ -1,5 +1,6 @@
-// A DosFindFirst path as the long work's notes read it: its text and where
-// its last separator is ('\' or '/'), found once for all of them.
+// A DosFindFirst path as the walk, the progress and the notes read it: its
+// text and where its last separator is ('\' or '/'), found once for all of
+// them.
 #pragma once
 
 #include <cstddef>
@@ -10,12 +11,12 @@
 
 namespace pm {
 
-struct FindSpec {
+struct FindPath {
     std::string_view text;
     std::size_t sep = std::string_view::npos;  // npos: none
 
-    static FindSpec of(std::string_view path) {
-        FindSpec s{path};
+    static FindPath of(std::string_view path) {
+        FindPath s{path};
         for (std::size_t i = path.size(); i > 0; --i) {
             if (path[i - 1] == '\\' || path[i - 1] == '/') {
                 s.sep = i - 1;
@@ -24,7 +25,7 @@ struct FindSpec {
         }
         return s;
     }
-    static FindSpec of(PCSZ path) { return of(std::string_view(path, std::strlen(path))); }
+    static FindPath of(PCSZ path) { return of(std::string_view(path, std::strlen(path))); }
 
     // The directory part as the progress shows it: "C:\USR\LIB" for
     // "C:\USR\LIB\*.*", "C:\" for "C:\*.*", the path itself when it names no
