@@ -80,7 +80,7 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
     out.valid = false;
     out.last.clear();
     std::size_t kept = 0;  // the components so far; out.dirs beyond them are spare
-    // The first names as the last split left them, rel's part for them too.
+    // The first names as the last split left them, and rel as far as they go.
     std::size_t unchanged = 0;
     const auto done = [&]() -> const PlatformPath& {
         // Shrinking keeps the list's memory; the names past it go.
