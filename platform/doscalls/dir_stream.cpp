@@ -7,8 +7,18 @@
 
 namespace pm {
 
+long DirStream::read_host(int fd, char* buffer, std::size_t size) {
+    return ::syscall(SYS_getdents64, fd, buffer, size);
+}
+
 bool DirStream::fill() {
-    const long n = ::syscall(SYS_getdents64, fd_, buf_, kBufferSize);
+    if (last_read_) {
+        done_ = true;
+        complete_ = true;
+        return false;
+    }
+    ++reads_;
+    const long n = read_(fd_, buf_, kBufferSize);
     if (n <= 0) {
         done_ = true;
         complete_ = n == 0;
@@ -17,6 +27,7 @@ bool DirStream::fill() {
     }
     len_ = static_cast<std::size_t>(n);
     pos_ = 0;
+    last_read_ = reads_whole_ && len_ < kBufferSize - kLargestRecord;
     return true;
 }
 

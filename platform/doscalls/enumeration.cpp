@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "core/ascii.h"
 #include "core/clock.h"
 #include "doscalls/entry_stat.h"
 #include "doscalls/find.h"
@@ -31,7 +32,7 @@ Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, b
       dots_(is_root ? 0 : 2) {
     ::clock_gettime(CLOCK_REALTIME, &read_at_);
     buf_ = owner_.take_buffer();
-    stream_.emplace(fd_.get(), buf_.get());
+    stream_.emplace(fd_.get(), buf_.get(), owner_.reads_whole(dir_st.st_dev, fd_.get()));
     recording_ = owner_.take_listing();
     recording_->dev = dir_st.st_dev;
     recording_->ino = dir_st.st_ino;
@@ -39,7 +40,7 @@ Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, b
     recording_->ctime = dir_st.st_ctim;
     recording_->st = dir_st;
     recording_->serial = serial_;
-    recording_->records_at = svc<Clock>().now_ms();
+    recording_->records_at = owner_.start_ms();
     dir_st_at_ = recording_->records_at;
     owner_.count_read();
 }
@@ -62,9 +63,10 @@ Enumeration::Enumeration(Find& owner, std::shared_ptr<const Listing> listing,
     // made them; the read-ahead's any pass while they are young.
     listed_ = cached_.get();
     listed_cached_ = true;
+    listed_end_ = first_matching(*cached_);
     use_records_ = cached_->prepared ? !cached_->records.empty() || cached_->has_dots
                                      : cached_->serial + 1 == serial_ && !cached_->records.empty();
-    dir_st_at_ = svc<Clock>().now_ms();
+    dir_st_at_ = owner_.start_ms();
 }
 
 void Enumeration::set_parent_stat(const struct stat& st) {
@@ -76,10 +78,17 @@ const struct stat* Enumeration::last_directory(std::string_view name, std::uint6
     if (now_ms < given_at_ || now_ms - given_at_ > Find::kKeptRecordMs)
         return nullptr;
     const std::size_t kept = std::min(given_, kGivenDirs);
-    for (std::size_t i = 0; i < kept; ++i) {
+    // The walk enters them in the order given, each asked for twice (its two
+    // passes): the one found last is looked at first, then those after it.
+    for (std::size_t k = 0; k < kept; ++k) {
+        std::size_t i = look_from_ + k;
+        if (i >= kept)
+            i -= kept;
         const GivenDirs::Dir& d = given_dirs_->dirs[i];
-        if (d.length == name.size() && std::memcmp(d.name, name.data(), name.size()) == 0)
+        if (d.length == name.size() && std::memcmp(d.name, name.data(), name.size()) == 0) {
+            look_from_ = i;
             return &d.st;
+        }
     }
     return nullptr;
 }
@@ -93,6 +102,15 @@ void Enumeration::note_directory(std::string_view name, const struct stat& st) {
     std::memcpy(d.name, name.data(), name.size());
     d.length = name.size();
     d.st = st;
+}
+
+void EnumerationDelete::operator()(Enumeration* e) const {
+    if (!rooms) {
+        delete e;
+        return;
+    }
+    e->~Enumeration();
+    rooms->give_room(e);
 }
 
 Enumeration::~Enumeration() {
@@ -114,9 +132,10 @@ void Enumeration::describe(int drive, const std::string& rel, bool exact) {
     recording_->exact = exact;
 }
 
-void Enumeration::begin_call() {
-    call_at_ = svc<Clock>().now_ms();
+void Enumeration::begin_call(std::uint64_t now_ms) {
+    call_at_ = now_ms;
     given_ = 0;
+    look_from_ = 0;
     given_at_ = call_at_;
     if (!use_records_)
         return;
@@ -130,16 +149,33 @@ void Enumeration::begin_call() {
     }
 }
 
-int Enumeration::dir_fd() {
-    if (dfd_ < 0 && !reopened_) {
-        // A listing that came without a descriptor (one of the read-ahead's
-        // that its reader did not keep open): the directory is opened once,
-        // at its drive and path, if it is still the one listed.
-        reopened_ = true;
-        fd_ = owner_.reopen(cached_->id, dir_st_);
-        dfd_ = fd_.get();
-    }
+int Enumeration::reopen() {
+    // A listing that came without a descriptor (one of the read-ahead's
+    // that its reader did not keep open): the directory is opened once, at
+    // its drive and path, if it is still the one listed.
+    reopened_ = true;
+    fd_ = owner_.reopen(cached_->id, dir_st_);
+    dfd_ = fd_.get();
     return dfd_;
+}
+
+// In a listing in name order, the names a pattern's first character allows
+// lie together: the walk starts at the first of them (pos_) and answers
+// where they end.
+std::size_t Enumeration::first_matching(const Listing& l) {
+    const std::size_t n = l.entries.size();
+    const int c = spec_->first_character();
+    if (c < 0 || pos_ != 0)
+        return n;
+    const auto first = [&l](const Listing::Entry& e) {
+        return static_cast<unsigned char>(ascii_lower(l.names[e.offset]));
+    };
+    const auto from = std::partition_point(l.entries.begin(), l.entries.end(),
+                                           [&](const Listing::Entry& e) { return first(e) < c; });
+    const auto to = std::partition_point(from, l.entries.end(),
+                                         [&](const Listing::Entry& e) { return first(e) == c; });
+    pos_ = static_cast<std::size_t>(from - l.entries.begin());
+    return static_cast<std::size_t>(to - l.entries.begin());
 }
 
 // The listing's next entry; kept: its record may be kept in the listing.
@@ -156,16 +192,17 @@ bool Enumeration::take_listed(const Listing& l, bool kept, const char*& name, st
 
 bool Enumeration::next_raw(const char*& name, std::size_t& len, std::uint8_t& type) {
     if (cached_) {
-        if (pos_ >= cached_->entries.size())
+        if (pos_ >= listed_end_)
             return false;
         return take_listed(*cached_, true, name, len, type);
     }
     if (recording_ && !filled_) {
         fill_listing();
         listed_ = recording_.get();
+        listed_end_ = sorted_ ? first_matching(*recording_) : recording_->entries.size();
     }
     if (recording_) {
-        if (pos_ < recording_->entries.size())
+        if (pos_ < listed_end_)
             return take_listed(*recording_, keeping_, name, len, type);
         if (keeping_) {
             // The descriptor goes with the listing: this pass needs it no more.
@@ -211,6 +248,7 @@ void Enumeration::fill_listing() {
         case Listing::Fill::failed:
             // The whole directory, in name order; one whose read failed
             // (removed meanwhile, say) gives what was read, and is not kept.
+            sorted_ = true;
             keeping_ = stream_->complete();
             note_read_error();
             stream_.reset();
@@ -231,9 +269,7 @@ void Enumeration::fill_listing() {
     }
 }
 
-void Enumeration::keep(const FILEFINDBUF& rec, const struct stat* dir) {
-    if (!recording_ || !in_listing_)
-        return;
+void Enumeration::record(const FILEFINDBUF& rec, const struct stat* dir) {
     try {
         recording_->entries[cur_].record = static_cast<std::uint32_t>(recording_->records.size());
         Listing::Record& r = recording_->records.emplace_back();
@@ -322,18 +358,20 @@ bool Enumeration::next(FILEFINDBUF& rec) {
             // "." is the directory as DosFindFirst found it; ".." is the
             // parent as its own enumeration found it a moment ago, or is
             // looked at.
-            struct stat st = dots_ == 0 && has_parent_st_ ? parent_st_ : dir_st_;
-            if (dots_ == 0 && !has_parent_st_ &&
-                (dir_fd() < 0 || ::fstatat(dfd_, name, &st, 0) != 0)) {
-                continue;
+            const struct stat* st = dots_ == 0 && has_parent_st_ ? &parent_st_ : &dir_st_;
+            struct stat looked;
+            if (dots_ == 0 && !has_parent_st_) {
+                if (dir_fd() < 0 || ::fstatat(dfd_, name, &looked, 0) != 0)
+                    continue;
+                st = &looked;
             }
-            fill_find_record(rec, name, dot_attributes(st), st, owner_.times());
+            fill_find_record(rec, name, dot_attributes(*st), *st, owner_.times());
             return true;
         }
         const char* name;
         std::size_t len;
         std::uint8_t type;
-        if (listed_ && pos_ < listed_->entries.size()) {
+        if (listed_ && pos_ < listed_end_) {
             // The next entry of the listing being given: the common case.
             take_listed(*listed_, listed_cached_ || keeping_, name, len, type);
         } else if (!next_raw(name, len, type)) {

@@ -53,9 +53,10 @@ class Enumeration {
 
     // Where the directory read afresh was found, kept with its listing.
     void describe(int drive, const std::string& rel, bool exact);
-    // Called as each DosFindFirst / DosFindNext begins: whether the
-    // listing's records are still young enough to answer.
-    void begin_call();
+    // Called as each DosFindFirst / DosFindNext begins (now_ms: then, by
+    // the platform's clock): whether the listing's records are still young
+    // enough to answer.
+    void begin_call(std::uint64_t now_ms);
     // Fills rec with the next entry that passes the pattern and the filter; false at the end.
     bool next(FILEFINDBUF& rec);
     // Whether the file pattern holds '*' or '?': an empty answer is then no error.
@@ -81,6 +82,9 @@ class Enumeration {
     bool next_raw(const char*& name, std::size_t& len, std::uint8_t& type);
     bool take_listed(const Listing& l, bool kept, const char*& name, std::size_t& len,
                      std::uint8_t& type);
+    // Where the entries the pattern may match end in l, a listing in name
+    // order; pos_ goes to where they begin.
+    std::size_t first_matching(const Listing& l);
     // Reads the directory into recording_, up to the listing limit, and
     // puts a whole one in name order.
     void fill_listing();
@@ -89,10 +93,15 @@ class Enumeration {
     bool take(const char* name, std::string_view view, std::uint8_t type, FILEFINDBUF& rec);
     // Keeps the record of the entry just given (dir: its stat, when it is a
     // plain directory).
-    void keep(const FILEFINDBUF& rec, const struct stat* dir);
+    void keep(const FILEFINDBUF& rec, const struct stat* dir) {
+        if (recording_ && in_listing_)
+            record(rec, dir);
+    }
+    void record(const FILEFINDBUF& rec, const struct stat* dir);
     void note_directory(std::string_view name, const struct stat& st);
     // The directory's descriptor for stat calls; -1 when it cannot be had.
-    int dir_fd();
+    int dir_fd() { return dfd_ >= 0 || reopened_ ? dfd_ : reopen(); }
+    int reopen();
 
     Find& owner_;
     std::uint64_t serial_;
@@ -108,8 +117,9 @@ class Enumeration {
     // that asks for many entries at a time enters each of them after. The
     // room for them is the owner's, taken with the first one.
     std::unique_ptr<GivenDirs> given_dirs_;
-    std::size_t given_ = 0;       // how many were given (the last kGivenDirs kept)
-    std::uint64_t given_at_ = 0;  // when the call that gave them began
+    std::size_t given_ = 0;              // how many were given (the last kGivenDirs kept)
+    std::uint64_t given_at_ = 0;         // when the call that gave them began
+    mutable std::size_t look_from_ = 0;  // last_directory's first look
     // While streaming the host directory.
     std::unique_ptr<char[]> buf_;
     std::optional<DirStream> stream_;
@@ -119,7 +129,9 @@ class Enumeration {
     bool in_listing_ = false;  // whether it is one
     // The listing given from: the cached one, or recording_ once filled.
     const Listing* listed_ = nullptr;
+    std::size_t listed_end_ = 0;  // where its entries the pattern may match end
     bool listed_cached_ = false;
+    bool sorted_ = false;  // recording_ is in name order
     // Whether the listing's records may answer at all, and in this call.
     bool use_records_ = false;
     bool records_young_ = false;

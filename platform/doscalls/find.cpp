@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "core/clock.h"
@@ -36,7 +37,10 @@ USHORT error_of_lookup(int err) {
 }  // namespace
 
 Find::Find()
-    : zone_(std::make_shared<LocalZone>()),
+    : clock_(svc<Clock>()),
+      drives_(svc<DriveMap>()),
+      heart_(svc<Heartbeat>()),
+      zone_(std::make_shared<LocalZone>()),
       kernel_fs_(std::make_shared<KernelFs>()),
       readahead_(std::make_unique<ReadAhead>(readahead_workers_from_environment(), kernel_fs_,
                                              listings_, ReadAheadSettings{}, zone_)) {}
@@ -99,11 +103,11 @@ void Find::listing_complete(std::shared_ptr<Listing> l, const struct timespec& r
     } catch (...) {
         // No memory to plan its subdirectories: the walk reads them itself.
     }
-    cache_.offer(std::move(l), read_at, settle_ns_, svc<Clock>().now_ms());
+    cache_.offer(std::move(l), read_at, settle_ns_, clock_.now_ms());
 }
 
 UniqueFd Find::reopen(const DirId& id, const struct stat& st) {
-    DriveMap& map = svc<DriveMap>();
+    DriveMap& map = drives_;
     const int root = map.root_fd(id.drive);
     if (root < 0)
         return UniqueFd();
@@ -144,12 +148,13 @@ void Find::release(HDIR h) {
         readahead_->walk_quiet();
 }
 
-USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
+USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count,
+                  std::uint64_t now_ms) {
     const std::size_t room = cb / sizeof(FILEFINDBUF);
     const std::size_t want = std::min<std::size_t>(*count, room);
     USHORT got = 0;
-    Heartbeat& heart = svc<Heartbeat>();
-    e.begin_call();
+    Heartbeat& heart = heart_;
+    e.begin_call(now_ms);
     // Each entry is a beat of the long work; a stop ends the answer here.
     while (got < want && e.next(buf[got])) {
         ++got;
@@ -163,14 +168,13 @@ USHORT Find::fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
 Enumeration* Find::open_parent(const PlatformPath& path) {
     if (path.dirs.empty())
         return nullptr;
-    // The parent's path is this long: the others open are told by that.
+    // The parent's path is the start of this one's, this long: the others
+    // open are told by that.
     const std::size_t n = path.dirs.size() - 1;
-    std::size_t length = n > 0 ? n - 1 : 0;
-    for (std::size_t i = 0; i < n; ++i)
-        length += path.dirs[i].size();
+    const std::size_t length = path.rel.size() - path.dirs.back().size() - (n > 0 ? 1 : 0);
     for (const OpenDir& d : open_dirs_) {
-        if (d.handle != 0 && d.id.rel.size() == length && d.exact &&
-            d.id.is(path.drive, path.dirs, n))
+        if (d.handle != 0 && d.id.rel.size() == length && d.exact && d.id.drive == path.drive &&
+            std::memcmp(d.id.rel.data(), path.rel.data(), length) == 0)
             return handles_.lookup(d.handle);
     }
     return nullptr;
@@ -188,7 +192,8 @@ void Find::note_open(HDIR h, const PlatformPath& path, bool exact) {
     try {
         if (!d)
             d = &open_dirs_.emplace_back();
-        d->id.assign(path.drive, path.dirs, path.dirs.size());
+        d->id.drive = path.drive;
+        d->id.rel.assign(path.rel);
     } catch (const std::bad_alloc&) {
         // Unknown as a parent: its subdirectories are found from the drive's.
         return;
@@ -206,15 +211,15 @@ void Find::forget_open(HDIR h) {
     }
 }
 
-USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enumeration>& e) {
-    DriveMap& map = svc<DriveMap>();
+USHORT Find::start(const PlatformPath& path, USHORT attrs, EnumerationPtr& e) {
+    DriveMap& map = drives_;
     // The drive's directory; at the root, the drive follows its path.
     int root = map.root_fd(path.drive, path.dirs.empty());
     if (root < 0)
         return ERROR_NO_MORE_FILES;  // a drive without a medium
     const bool is_root = path.dirs.empty();
     struct stat st;
-    const std::uint64_t now = svc<Clock>().now_ms();
+    const std::uint64_t now = start_ms_;
     started_exact_ = true;
 
     // The walk's way down: the parent directory's enumeration is open, and
@@ -240,10 +245,10 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
 
     // 1. The directory read last, found again where it was and unchanged
     // since: its listing serves this pass too.
-    if (std::shared_ptr<const Listing> last = cache_.find(path.drive, path.dirs, root, parent_fd,
+    if (std::shared_ptr<const Listing> last = cache_.find(path.drive, path.rel, root, parent_fd,
                                                           name, known, now, kKeptRecordMs, st)) {
         ++reuses_;
-        e = std::make_unique<Enumeration>(*this, std::move(last), st, is_root, path.last, attrs);
+        e = make_enumeration(std::move(last), st, is_root, path.last, attrs);
         with_parent();
         return NO_ERROR;
     }
@@ -320,26 +325,25 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enume
     }
     if (!dir.fd.valid())
         return is_root ? ERROR_NO_MORE_FILES : ERROR_PATH_NOT_FOUND;
-    if (kernel_fs_->is_kernel(st.st_dev, dir.fd.get(), "."))
+    if (device_.kind(*kernel_fs_, st.st_dev, dir.fd.get(), ".").kernel)
         return ERROR_ACCESS_DENIED;
     started_exact_ = dir.exact;
     // Found by another spelling, the directory may still be the one read last.
     if (std::shared_ptr<const Listing> last = cache_.same_as(st)) {
         ++reuses_;
         started_exact_ = false;
-        e = std::make_unique<Enumeration>(*this, std::move(last), st, is_root, path.last, attrs,
-                                          std::move(dir.fd));
+        e = make_enumeration(std::move(last), st, is_root, path.last, attrs, std::move(dir.fd));
         with_parent();
         return NO_ERROR;
     }
-    e = std::make_unique<Enumeration>(*this, std::move(dir.fd), st, is_root, path.last, attrs);
+    e = make_enumeration(std::move(dir.fd), st, is_root, path.last, attrs);
     e->describe(path.drive, dir.rel, dir.exact);
     with_parent();
     return NO_ERROR;
 }
 
 USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT attrs,
-                         const struct stat* known, std::unique_ptr<Enumeration>& e) {
+                         const struct stat* known, EnumerationPtr& e) {
     const int pfd = parent.directory_fd();
     if (pfd < 0)
         return kNotStarted;
@@ -359,30 +363,31 @@ USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT a
         return kNotStarted;
     if (!S_ISDIR(st.st_mode) || st.st_nlink == 0)
         return kNotStarted;
-    if (kernel_fs_->is_kernel(st.st_dev, fd.get(), "."))
+    if (device_.kind(*kernel_fs_, st.st_dev, fd.get(), ".").kernel)
         return ERROR_ACCESS_DENIED;
     started_exact_ = spelt == name;
     if (!started_exact_) {
         if (std::shared_ptr<const Listing> last = cache_.same_as(st)) {
             ++reuses_;
-            e = std::make_unique<Enumeration>(*this, std::move(last), st, false, path.last, attrs,
-                                              std::move(fd));
+            e = make_enumeration(std::move(last), st, false, path.last, attrs, std::move(fd));
             return NO_ERROR;
         }
     }
-    std::string& rel = rel_;
-    DirId::join(rel, path.dirs, path.dirs.size() - 1);
-    if (!rel.empty())
-        rel += '/';
-    rel += spelt;
-    e = std::make_unique<Enumeration>(*this, std::move(fd), st, false, path.last, attrs);
-    e->describe(path.drive, rel, started_exact_);
+    // Found as spelt: the path as asked for, its last name as found.
+    const std::string* rel = &path.rel;
+    if (!started_exact_) {
+        rel_.assign(path.rel, 0, path.rel.size() - name.size());
+        rel_ += spelt;
+        rel = &rel_;
+    }
+    e = make_enumeration(std::move(fd), st, false, path.last, attrs);
+    e->describe(path.drive, *rel, started_exact_);
     return NO_ERROR;
 }
 
-USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb,
+USHORT Find::first(const FindPath* asked, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb,
                    PUSHORT count) {
-    if (!spec || !phdir || !buf || !count || *count == 0)
+    if (!asked || !phdir || !buf || !count || *count == 0)
         return ERROR_INVALID_PARAMETER;
     if (cb < sizeof(FILEFINDBUF))
         return ERROR_BUFFER_OVERFLOW;
@@ -394,20 +399,30 @@ USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHOR
         release(requested);
     }
 
-    DriveMap& map = svc<DriveMap>();
+    DriveMap& map = drives_;
     map.ensure_loaded();
-    // The path is split into the memory of the call before, given back at
-    // the end (a call made meanwhile splits into memory of its own).
-    struct Reused {
-        PathSplitter& spare;
-        PathSplitter splitter;
-        ~Reused() { spare = std::move(splitter); }
-    } reused{splitter_, std::move(splitter_)};
-    const PlatformPath& path = reused.splitter.split(spec, map.current());
+    // The path is split into the memory of the call before (a call made
+    // meanwhile, by a listener of the heartbeat, splits into memory of its
+    // own).
+    PathSplitter own;
+    struct Splitting {
+        bool& busy;
+        const bool was;
+        std::uint64_t& at;
+        const std::uint64_t at_was;
+        ~Splitting() {
+            busy = was;
+            at = at_was;
+        }
+    } splitting{splitting_, splitting_, start_ms_, start_ms_};
+    PathSplitter& splitter = splitting.was ? own : splitter_;
+    splitting_ = true;
+    const PlatformPath& path = splitter.split(asked->text, map.current(), asked->sep);
     if (!path.valid || !map.mapped(path.drive))
         return ERROR_PATH_NOT_FOUND;
-    std::unique_ptr<Enumeration> e;
+    EnumerationPtr e;
     USHORT rc;
+    start_ms_ = clock_.now_ms();
     try {
         rc = start(path, attrs, e);
     } catch (const std::bad_alloc&) {
@@ -425,7 +440,9 @@ USHORT Find::first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHOR
     }
     if (rc != NO_ERROR)
         return rc;
-    if (const USHORT rc = fill(*e, buf, cb, count); rc != NO_ERROR)
+    // The records' ages count from before the start (start_ms_), the call's
+    // from now: a record is never taken for younger than it is.
+    if (const USHORT rc = fill(*e, buf, cb, count, clock_.now_ms()); rc != NO_ERROR)
         return e->has_wildcards() ? rc : ERROR_FILE_NOT_FOUND;
     if (!handles_.place(requested, std::move(e), phdir)) {
         *count = 0;
@@ -445,7 +462,7 @@ USHORT Find::next(HDIR hdir, PFILEFINDBUF buf, USHORT cb, PUSHORT count) {
         return ERROR_INVALID_PARAMETER;
     if (cb < sizeof(FILEFINDBUF))
         return ERROR_BUFFER_OVERFLOW;
-    const USHORT rc = fill(*e, buf, cb, count);
+    const USHORT rc = fill(*e, buf, cb, count, clock_.now_ms());
     if (rc != NO_ERROR)
         release(hdir);  // the enumeration is over
     return rc;
@@ -468,13 +485,18 @@ USHORT APIENTRY DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute, PFI
                              USHORT cbBuf, PUSHORT pcSearch, ULONG ulReserved) {
     if (ulReserved != 0)
         return ERROR_INVALID_PARAMETER;
-    if (const auto rc = find_first_during_work(pszFSpec, phdir, pfindbuf, cbBuf, pcSearch))
+    // The path is measured once for all that read it.
+    const FindPath path = pszFSpec ? FindPath::of(pszFSpec) : FindPath{};
+    const FindPath* given = pszFSpec ? &path : nullptr;
+    if (const auto rc = find_first_during_work(given, phdir, pfindbuf, cbBuf, pcSearch))
         return *rc;
-    const USHORT rc = svc<Find>().first(pszFSpec, phdir, usAttribute, pfindbuf, cbBuf, pcSearch);
+    const USHORT rc = svc<Find>().first(given, phdir, usAttribute, pfindbuf, cbBuf, pcSearch);
+    if (!given)
+        return rc;
     if (rc == NO_ERROR)
-        note_found_first(pszFSpec, *phdir, pfindbuf, *pcSearch);
+        note_found_first(path, *phdir, pfindbuf, *pcSearch);
     else
-        note_asked_first(pszFSpec);
+        note_asked_first(path);
     return rc;
 }
 

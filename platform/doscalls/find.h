@@ -54,15 +54,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <os2.h>
 
+#include "core/clock.h"
+#include "core/heartbeat.h"
 #include "core/platform.h"
+#include "doscalls/drive_map.h"
+#include "doscalls/find_path.h"
 #include "doscalls/dir_stream.h"
 #include "doscalls/enumeration.h"
+#include "doscalls/enumeration_ptr.h"
 #include "doscalls/find_handles.h"
 #include "doscalls/host_path.h"
 #include "doscalls/kernel_fs.h"
@@ -79,7 +85,9 @@ class Find : public Service {
     Find();
     ~Find() override;
 
-    USHORT first(PCSZ spec, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
+    // asked: the path, measured (null when none was given).
+    USHORT first(const FindPath* asked, PHDIR phdir, USHORT attrs, PFILEFINDBUF buf, USHORT cb,
+                 PUSHORT count);
     USHORT next(HDIR hdir, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
     USHORT close(HDIR hdir);
 
@@ -95,11 +103,32 @@ class Find : public Service {
 
     // For the enumerations.
     std::uint64_t next_serial() { return ++serial_; }
+    // An enumeration made in the memory of one ended before, when there is
+    // one.
+    template <class... Args>
+    EnumerationPtr make_enumeration(Args&&... args) {
+        void* room = rooms_.take();
+        try {
+            return EnumerationPtr(new (room) Enumeration(*this, std::forward<Args>(args)...),
+                                  EnumerationDelete(this));
+        } catch (...) {
+            rooms_.give(room);
+            throw;
+        }
+    }
+    // The memory of an ended enumeration.
+    void give_room(void* room) { rooms_.give(room); }
+    // When the DosFindFirst under way began (the platform's clock, ms).
+    std::uint64_t start_ms() const { return start_ms_; }
     std::unique_ptr<char[]> take_buffer() { return buffers_.take(); }
     void give_buffer(std::unique_ptr<char[]> b) { buffers_.give(std::move(b)); }
-    std::shared_ptr<Listing> take_listing() { return listings_.take(); }
+    std::shared_ptr<Listing> take_listing() {
+        if (std::shared_ptr<Listing> l = cache_.take_spare())
+            return l;
+        return listings_.take();
+    }
     // A listing done with: its memory serves again if nobody else holds it.
-    void give_listing(std::shared_ptr<Listing>& l) { listings_.give(l); }
+    void give_listing(std::shared_ptr<Listing>& l) { cache_.put_away(l); }
     // Room an enumeration's answers keep their subdirectories in; null
     // when there is no memory for it.
     std::unique_ptr<GivenDirs> take_given_dirs();
@@ -110,6 +139,11 @@ class Find : public Service {
     // The directory id opened again, if it is still the one of st.
     UniqueFd reopen(const DirId& id, const struct stat& st);
     KernelFs& kernel_fs() { return *kernel_fs_; }
+    // Whether reads of the open directory fd on device dev fill the buffer
+    // until it ends (DirStream's reads_whole).
+    bool reads_whole(dev_t dev, int fd) {
+        return device_.kind(*kernel_fs_, dev, fd, ".").reads_whole;
+    }
     LocalTimes& times() { return times_; }
     std::shared_ptr<const Wildcard> wildcard(std::string_view spec) { return wildcards_.get(spec); }
     std::size_t listing_limit() const { return listing_limit_; }
@@ -137,8 +171,8 @@ class Find : public Service {
     std::size_t open_enumerations() const { return handles_.open(); }
 
   private:
-    USHORT fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
-    USHORT start(const PlatformPath& path, USHORT attrs, std::unique_ptr<Enumeration>& e);
+    USHORT fill(Enumeration& e, PFILEFINDBUF buf, USHORT cb, PUSHORT count, std::uint64_t now_ms);
+    USHORT start(const PlatformPath& path, USHORT attrs, EnumerationPtr& e);
     void release(HDIR h);
     // Opens the directory of dirs below root; when descriptors run short,
     // again once the read-ahead has let go of its own.
@@ -160,8 +194,41 @@ class Find : public Service {
     // is to be looked up from the drive's directory instead.
     static constexpr USHORT kNotStarted = 0xFFFF;
     USHORT start_below(Enumeration& parent, const PlatformPath& path, USHORT attrs,
-                       const struct stat* known, std::unique_ptr<Enumeration>& e);
+                       const struct stat* known, EnumerationPtr& e);
 
+    // Services older than this one, which outlive it.
+    Clock& clock_;
+    DriveMap& drives_;
+    Heartbeat& heart_;
+    // The memory of ended enumerations; it outlives the handles.
+    class Rooms {
+      public:
+        Rooms() { free_.reserve(kKept); }
+        ~Rooms() {
+            for (void* r : free_)
+                ::operator delete(r);
+        }
+        Rooms(const Rooms&) = delete;
+        Rooms& operator=(const Rooms&) = delete;
+        void* take() {
+            if (free_.empty())
+                return ::operator new(sizeof(Enumeration));
+            void* r = free_.back();
+            free_.pop_back();
+            return r;
+        }
+        void give(void* r) {
+            if (free_.size() < kKept)
+                free_.push_back(r);  // within the room reserved: no allocation
+            else
+                ::operator delete(r);
+        }
+
+      private:
+        static constexpr std::size_t kKept = 8;
+        std::vector<void*> free_;
+    };
+    Rooms rooms_;
     FindHandles handles_;
     std::vector<OpenDir> open_dirs_;
     bool started_exact_ = false;  // of the enumeration start() made
@@ -173,6 +240,7 @@ class Find : public Service {
     WildcardCache wildcards_;
     std::vector<std::unique_ptr<GivenDirs>> given_dirs_;  // room not in use
     std::shared_ptr<KernelFs> kernel_fs_;
+    LastDevice device_;  // the walk's
     std::unique_ptr<ReadAhead> readahead_;
     bool single_step_ = false;
     std::int64_t settle_ns_ = kSettleNs;
@@ -182,7 +250,9 @@ class Find : public Service {
     unsigned long long prepared_used_ = 0, prepared_stale_ = 0, prepared_record_reuses_ = 0;
     std::uint64_t serial_ = 0;  // of the last enumeration started
     PathSplitter splitter_;     // the DosFindFirst paths, split into kept memory
-    std::string spelt_, rel_;   // start_below's, their memory kept
+    bool splitting_ = false;    // splitter_ is in use
+    std::uint64_t start_ms_ = 0;
+    std::string spelt_, rel_;  // start_below's, their memory kept
 };
 
 }  // namespace pm

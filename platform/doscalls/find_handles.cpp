@@ -17,7 +17,7 @@ FindHandles::~FindHandles() {
     clear();
 }
 
-std::unique_ptr<Enumeration>* FindHandles::slot(HDIR h) {
+EnumerationPtr* FindHandles::slot(HDIR h) {
     if (h == HDIR_SYSTEM)
         return &system_;
     if (h < kFirstHandle || h == HDIR_CREATE)
@@ -28,21 +28,21 @@ std::unique_ptr<Enumeration>* FindHandles::slot(HDIR h) {
 
 Enumeration* FindHandles::lookup(HDIR h) const {
     auto* self = const_cast<FindHandles*>(this);
-    const std::unique_ptr<Enumeration>* s = self->slot(h);
+    const EnumerationPtr* s = self->slot(h);
     return s ? s->get() : nullptr;
 }
 
 void FindHandles::release(HDIR h) {
-    std::unique_ptr<Enumeration>* s = slot(h);
+    EnumerationPtr* s = slot(h);
     if (s && *s) {
         s->reset();
         --open_;
     }
 }
 
-bool FindHandles::place(HDIR requested, std::unique_ptr<Enumeration> e, PHDIR phdir) {
+bool FindHandles::place(HDIR requested, EnumerationPtr e, PHDIR phdir) {
     if (requested != HDIR_CREATE) {
-        std::unique_ptr<Enumeration>* s = slot(requested);
+        EnumerationPtr* s = slot(requested);
         if (!s)
             return false;
         if (!*s)

@@ -10,9 +10,9 @@
 
 #include <os2.h>
 
-namespace pm {
+#include "doscalls/enumeration_ptr.h"
 
-class Enumeration;
+namespace pm {
 
 class FindHandles {
   public:
@@ -28,17 +28,17 @@ class FindHandles {
     // Puts e under the handle asked for: HDIR_SYSTEM, an open handle (that
     // was released to start over), or HDIR_CREATE for a new one, which goes
     // into *phdir. False when no handle is left.
-    bool place(HDIR requested, std::unique_ptr<Enumeration> e, PHDIR phdir);
+    bool place(HDIR requested, EnumerationPtr e, PHDIR phdir);
     // Ends every enumeration.
     void clear();
 
     std::size_t open() const { return open_; }
 
   private:
-    std::unique_ptr<Enumeration>* slot(HDIR h);
+    EnumerationPtr* slot(HDIR h);
     // Slots for handles 2 .. 0xFFFE; 1 is HDIR_SYSTEM, 0xFFFF HDIR_CREATE.
-    std::vector<std::unique_ptr<Enumeration>> slots_;
-    std::unique_ptr<Enumeration> system_;
+    std::vector<EnumerationPtr> slots_;
+    EnumerationPtr system_;
     std::size_t next_slot_ = 0;
     std::size_t open_ = 0;
 };

@@ -23,19 +23,12 @@ bool any_subdirectory(const FILEFINDBUF* buf, USHORT count) {
     return false;
 }
 
-// Where the last separator is, npos for none.
-std::size_t last_separator(std::string_view spec) {
-    for (std::size_t i = spec.size(); i > 0; --i) {
-        if (spec[i - 1] == '\\' || spec[i - 1] == '/')
-            return i - 1;
-    }
-    return std::string_view::npos;
-}
-
 }  // namespace
 
+FindNotes::FindNotes() : heart_(svc<Heartbeat>()) {}
+
 bool FindNotes::in_work() {
-    const Heartbeat& heart = svc<Heartbeat>();
+    const Heartbeat& heart = heart_;
     if (!heart.working())
         return false;
     if (serial_ != heart.work_serial()) {
@@ -47,25 +40,24 @@ bool FindNotes::in_work() {
     return true;
 }
 
-void FindNotes::asked(std::string_view spec) {
+void FindNotes::asked(const FindPath& path) {
     if (!in_work())
         return;
-    const std::size_t sep = last_separator(spec);
-    if (sep != std::string_view::npos)
-        longest_spec_ = std::max(longest_spec_, spec.size() - sep - 1);
+    if (path.sep != std::string_view::npos)
+        longest_spec_ = std::max(longest_spec_, path.text.size() - path.sep - 1);
 }
 
-void FindNotes::first(std::string_view spec, HDIR h, const FILEFINDBUF* buf, USHORT count) {
+void FindNotes::first(const FindPath& path, HDIR h, const FILEFINDBUF* buf, USHORT count) {
     if (!in_work())
         return;
     // The directory is what comes before the last separator (a drive's
     // root: "C:"), the file pattern what follows it.
-    const std::size_t sep = last_separator(spec);
+    const std::size_t sep = path.sep;
     if (sep == std::string_view::npos) {
         dir_chars_[h] = kUnknown;
         return;
     }
-    longest_spec_ = std::max(longest_spec_, spec.size() - sep - 1);
+    longest_spec_ = std::max(longest_spec_, path.text.size() - sep - 1);
     // A path is shorter than CCHMAXPATH: its length fits.
     dir_chars_[h] = static_cast<std::uint16_t>(std::min<std::size_t>(sep, kUnknown - 1));
     entries(sep, buf, count);
@@ -79,7 +71,7 @@ void FindNotes::next(HDIR h, const FILEFINDBUF* buf, USHORT count) {
 }
 
 void FindNotes::entries(std::size_t dir_chars, const FILEFINDBUF* buf, USHORT count) {
-    Heartbeat& heart = svc<Heartbeat>();
+    Heartbeat& heart = heart_;
     for (USHORT i = 0; i < count; ++i) {
         const FILEFINDBUF& e = buf[i];
         if (e.attrFile != FILE_DIRECTORY || e.achName[0] == '.' || e.achName[0] == '\0')
@@ -94,17 +86,16 @@ void FindNotes::unreadable(const std::string& which) {
     if (!in_work() || which == last_unreadable_)
         return;
     last_unreadable_ = which;
-    svc<Heartbeat>().note_unreadable();
+    heart_.note_unreadable();
 }
 
-void note_found_first(PCSZ spec, HDIR h, const FILEFINDBUF* buf, USHORT count) {
-    if (spec && buf)
-        svc<FindNotes>().first(std::string_view(spec, std::strlen(spec)), h, buf, count);
+void note_found_first(const FindPath& path, HDIR h, const FILEFINDBUF* buf, USHORT count) {
+    if (buf)
+        svc<FindNotes>().first(path, h, buf, count);
 }
 
-void note_asked_first(PCSZ spec) {
-    if (spec)
-        svc<FindNotes>().asked(std::string_view(spec, std::strlen(spec)));
+void note_asked_first(const FindPath& path) {
+    svc<FindNotes>().asked(path);
 }
 
 void note_found_next(HDIR h, const FILEFINDBUF* buf, USHORT count) {

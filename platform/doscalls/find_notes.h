@@ -18,15 +18,19 @@
 #include <os2.h>
 
 #include "core/platform.h"
+#include "doscalls/find_path.h"
 
 namespace pm {
 
+class Heartbeat;
+
 class FindNotes : public Service {
   public:
+    FindNotes();
     // After a DosFindFirst that answered entries under *phdir.
-    void first(std::string_view spec, HDIR h, const FILEFINDBUF* buf, USHORT count);
+    void first(const FindPath& path, HDIR h, const FILEFINDBUF* buf, USHORT count);
     // After one that answered none: its pattern was asked for all the same.
-    void asked(std::string_view spec);
+    void asked(const FindPath& path);
     // After a DosFindNext that answered entries.
     void next(HDIR h, const FILEFINDBUF* buf, USHORT count);
     // A directory that could not be opened or read; `which` tells it from
@@ -38,6 +42,7 @@ class FindNotes : public Service {
     bool in_work();
     void entries(std::size_t dir_chars, const FILEFINDBUF* buf, USHORT count);
 
+    Heartbeat& heart_;  // older than this: it outlives it
     std::uint64_t serial_ = 0;
     std::size_t longest_spec_ = 0;
     // The directory's length by handle (kUnknown: none noted), made once.
@@ -47,8 +52,8 @@ class FindNotes : public Service {
 };
 
 // The platform's entry points call these after a successful answer.
-void note_found_first(PCSZ spec, HDIR h, const FILEFINDBUF* buf, USHORT count);
-void note_asked_first(PCSZ spec);
+void note_found_first(const FindPath& path, HDIR h, const FILEFINDBUF* buf, USHORT count);
+void note_asked_first(const FindPath& path);
 void note_found_next(HDIR h, const FILEFINDBUF* buf, USHORT count);
 
 }  // namespace pm

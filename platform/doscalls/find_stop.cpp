@@ -21,23 +21,14 @@ USHORT nothing_left(PUSHORT count) {
 }  // namespace
 
 std::string_view search_directory(std::string_view path) {
-    std::size_t slash = path.size();
-    while (slash > 0 && path[slash - 1] != '\\' && path[slash - 1] != '/')
-        --slash;
-    if (slash == 0)
-        return path;
-    --slash;
-    // A drive's root keeps its backslash.
-    if (slash > 0 && path[slash - 1] == ':')
-        return path.substr(0, slash + 1);
-    return path.substr(0, slash);
+    return FindPath::of(path).directory();
 }
 
-std::optional<USHORT> find_first_during_work(PCSZ path, PHDIR phdir, PFILEFINDBUF buf, USHORT cb,
-                                             PUSHORT count) {
+std::optional<USHORT> find_first_during_work(const FindPath* path, PHDIR phdir, PFILEFINDBUF buf,
+                                             USHORT cb, PUSHORT count) {
     Heartbeat& heart = svc<Heartbeat>();
     if (path && heart.working())
-        heart.note_place(search_directory(std::string_view(path, std::strlen(path))));
+        heart.note_place(path->directory());
     // Opening a directory is a step of the walk too (the slow one on a cold
     // disk): a beat before it.
     if (heart.beat() || !path || !phdir || !good_buffer(buf, cb, count))

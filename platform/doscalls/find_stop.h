@@ -12,12 +12,15 @@
 
 #include <os2.h>
 
+#include "doscalls/find_path.h"
+
 namespace pm {
 
 // Called at the entry of DosFindFirst / DosFindNext: the answer to give
 // while the work is stopped, or nullopt to go on as usual.
-std::optional<USHORT> find_first_during_work(PCSZ path, PHDIR phdir, PFILEFINDBUF buf, USHORT cb,
-                                             PUSHORT count);
+// path: null when none was given.
+std::optional<USHORT> find_first_during_work(const FindPath* path, PHDIR phdir, PFILEFINDBUF buf,
+                                             USHORT cb, PUSHORT count);
 std::optional<USHORT> find_next_during_work(HDIR hdir, PFILEFINDBUF buf, USHORT cb, PUSHORT count);
 
 // The directory part of a search path as the progress shows it: "C:\USR\LIB"

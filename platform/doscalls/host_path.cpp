@@ -73,15 +73,29 @@ PlatformPath split_platform_path(std::string_view path, int current_drive) {
     return std::move(s.path());
 }
 
-const PlatformPath& PathSplitter::split(std::string_view path, int current_drive) {
+const PlatformPath& PathSplitter::split(std::string_view path, int current_drive,
+                                        std::size_t last_separator) {
     PlatformPath& out = path_;
     out.drive = current_drive;
     out.valid = false;
     out.last.clear();
     std::size_t kept = 0;  // the components so far; out.dirs beyond them are spare
+    // The first names as the last split left them, and rel as far as they go.
+    std::size_t unchanged = 0;
     const auto done = [&]() -> const PlatformPath& {
         // Shrinking keeps the list's memory; the names past it go.
         out.dirs.resize(kept);
+        // rel: the names after the unchanged ones joined on.
+        const std::size_t from = std::min(unchanged, kept);
+        rel_ends_.resize(from);
+        out.rel.resize(from > 0 ? rel_ends_[from - 1] : 0);
+        for (std::size_t i = from; i < kept; ++i) {
+            if (i > 0)
+                out.rel += '/';
+            out.rel += out.dirs[i];
+            rel_ends_.push_back(out.rel.size());
+        }
+        valid_ = out.valid;
         return out;
     };
     const int drive_before = drive_;
@@ -92,6 +106,9 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
             return done();
         out.drive = c - 'a';
         path.remove_prefix(2);
+        if (last_separator != kUnknown)
+            last_separator =
+                last_separator == std::string_view::npos ? last_separator : last_separator - 2;
     }
     if (out.drive < 0)
         return done();
@@ -99,20 +116,39 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
     // (and few paths do: without one, each name is found by a memchr).
     const auto is_separator = [](char c) { return c == '\\' || c == '/'; };
     std::size_t last = path.size();
-    while (last > 0 && !is_separator(path[last - 1]))
-        --last;
+    if (last_separator == kUnknown) {
+        while (last > 0 && !is_separator(path[last - 1]))
+            --last;
+    } else {
+        last = last_separator == std::string_view::npos ? 0 : last_separator + 1;
+    }
     out.last.assign(path.substr(last));
     out.valid = true;
     // The directory part: everything before the last separator.
     const std::size_t end = last > 0 ? last - 1 : 0;
     const std::string_view dirs = path.substr(0, end);
+    if (drive_before >= 0 && out.drive == drive_before && dirs == text_) {
+        // The directory of the split before, written the same (the walk's
+        // second pass there): its names stand.
+        drive_ = out.drive;
+        out.valid = valid_;
+        return out;
+    }
 
     // The first names the last split read, where this part is written the
     // same up to a separator after them, are in place: reading goes on
     // from there.
     std::size_t at = 0;
     std::size_t shared = 0;
-    if (drive_before >= 0 && out.drive == drive_before) {
+    const auto ends_at = [&](std::size_t e) {
+        return e <= dirs.size() && (e == dirs.size() || is_separator(dirs[e]));
+    };
+    if (drive_before >= 0 && out.drive == drive_before && !ends_.empty() && ends_at(ends_.back()) &&
+        std::memcmp(text_.data(), dirs.data(), ends_.back()) == 0) {
+        // All of them: the same directory, or one below it.
+        shared = ends_.size();
+        at = ends_.back();
+    } else if (drive_before >= 0 && out.drive == drive_before) {
         for (std::size_t from = 0; shared < ends_.size(); ++shared) {
             const std::size_t e = ends_[shared];
             if (e > dirs.size() || (e < dirs.size() && !is_separator(dirs[e])) ||
@@ -123,9 +159,11 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
         }
     }
     kept = shared;
+    unchanged = shared;
     ends_.resize(shared);
     text_.resize(at);
-    text_.append(dirs.substr(at));
+    if (at < dirs.size())
+        text_.append(dirs.substr(at));
     drive_ = out.drive;
     bool recording = true;  // whether ends_ still follows the names
 
@@ -147,6 +185,7 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
         if (comp == "..") {
             if (kept > 0)
                 --kept;
+            unchanged = std::min(unchanged, kept);
             // The names from here on may be written over: none is known.
             ends_.resize(std::min(ends_.size(), kept));
             recording = false;
@@ -160,6 +199,7 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
         }
         // The walk asks below the directory it asked for before: most names
         // are already in place.
+        unchanged = std::min(unchanged, kept);
         if (kept < out.dirs.size()) {
             if (out.dirs[kept] != comp)
                 out.dirs[kept].assign(comp);

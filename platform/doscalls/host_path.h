@@ -25,6 +25,7 @@ inline bool platform_name(std::string_view name) {
 struct PlatformPath {
     int drive = -1;                 // 0 = A:
     std::vector<std::string> dirs;  // directory components, "." and ".." resolved
+    std::string rel;                // the same joined by '/' ("" for none)
     std::string last;               // the last component (a file name or a pattern)
     bool valid = false;  // false: no drive, or a directory component no platform name can be
 };
@@ -39,7 +40,11 @@ PlatformPath split_platform_path(std::string_view path, int current_drive);
 // it asked for last, or beside it.
 class PathSplitter {
   public:
-    const PlatformPath& split(std::string_view path, int current_drive);
+    // last_separator: where the path's last '\' or '/' is (npos: none), when
+    // the caller knows.
+    static constexpr std::size_t kUnknown = std::string_view::npos - 1;
+    const PlatformPath& split(std::string_view path, int current_drive,
+                              std::size_t last_separator = kUnknown);
     PlatformPath& path() { return path_; }
 
   private:
@@ -50,6 +55,9 @@ class PathSplitter {
     int drive_ = -1;
     std::string text_;
     std::vector<std::size_t> ends_;
+    // Where each of path_.dirs ends in path_.rel.
+    std::vector<std::size_t> rel_ends_;
+    bool valid_ = false;  // path_.valid as the last split left it
 };
 
 // Result of a lookup: an open directory, or the errno that stopped it

@@ -36,21 +36,38 @@ bool is_kernel_magic(unsigned long magic) {
     }
 }
 
-bool KernelFs::is_kernel(dev_t dev, int at_fd, const char* name) {
+bool reads_whole_magic(unsigned long magic) {
+    switch (magic) {
+        case 0xef53:      // ext2, ext3, ext4
+        case 0x01021994:  // tmpfs
+        case 0x58465342:  // xfs
+        case 0x9123683e:  // btrfs
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool KernelFs::kind(dev_t dev, int at_fd, const char* name, Kind& k) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto it = known_.find(dev);
-        if (it != known_.end())
-            return it->second;
+        if (it != known_.end()) {
+            k = it->second;
+            return true;
+        }
     }
+    k = Kind{};
     UniqueFd fd(::openat(at_fd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct statfs sf;
     if (!fd.valid() || ::fstatfs(fd.get(), &sf) != 0)
         return false;
-    const bool kernel = is_kernel_magic(static_cast<unsigned long>(sf.f_type));
+    const auto magic = static_cast<unsigned long>(sf.f_type);
+    k.kernel = is_kernel_magic(magic);
+    k.reads_whole = reads_whole_magic(magic);
     std::lock_guard<std::mutex> lock(mutex_);
-    known_.emplace(dev, kernel);
-    return kernel;
+    known_.emplace(dev, k);
+    return true;
 }
 
 }  // namespace pm

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 
 #include "core/ascii.h"
@@ -20,19 +22,21 @@ std::int64_t ns_of(const struct timespec& t) {
 }
 
 // The first eight bytes of a name, ASCII letters in lower case, as one
-// number that orders as they do; a shorter name padded with NULs.
-std::uint64_t folded_head(const char* name, std::size_t length) {
-    const auto byte = [name](std::size_t i) {
-        return std::uint64_t{static_cast<unsigned char>(name[i])};
-    };
+// number that orders as they do; a shorter name padded with NULs. readable:
+// how many bytes from name on may be read (the name, its NUL and the names
+// after it).
+std::uint64_t folded_head(const char* name, std::size_t length, std::size_t readable) {
     std::uint64_t x = 0;  // the first byte lowest
-    if (length >= 8) {
-        // One load where the host's order allows.
-        x = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24 | byte(4) << 32 | byte(5) << 40 |
-            byte(6) << 48 | byte(7) << 56;
+    if (readable >= 8) {
+        // One load, the bytes past the name masked off.
+        std::memcpy(&x, name, sizeof x);
+        if constexpr (std::endian::native == std::endian::big)
+            x = __builtin_bswap64(x);
+        if (length < 8)
+            x &= (std::uint64_t{1} << (8 * length)) - 1;
     } else {
-        for (std::size_t i = 0; i < length; ++i)
-            x |= byte(i) << (8 * i);
+        for (std::size_t i = 0; i < std::min<std::size_t>(length, 8); ++i)
+            x |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
     }
     // Each byte from 'A' to 'Z' gains 0x20, all eight at once: a byte's top
     // bit tells whether its low seven are at least 'A', and past 'Z'.
@@ -114,7 +118,8 @@ void Listing::sort_by_name() {
     // is padded with NULs, which no name holds: it comes first, as in
     // names_in_order.
     for (Entry& e : entries) {
-        const std::uint64_t key = folded_head(names.data() + e.offset, e.length);
+        const std::uint64_t key =
+            folded_head(names.data() + e.offset, e.length, names.size() - e.offset);
         e.record = static_cast<std::uint32_t>(key >> 32);
         e.dir_stat = static_cast<std::uint32_t>(key);
     }
@@ -177,11 +182,11 @@ std::size_t footprint(const Listing& l) {
            l.dir_stats.capacity() * sizeof(struct stat);
 }
 
-std::shared_ptr<const Listing> ListingCache::find(int drive, const std::vector<std::string>& names,
-                                                  int root, int at_fd, const char* at_name,
+std::shared_ptr<const Listing> ListingCache::find(int drive, std::string_view rel, int root,
+                                                  int at_fd, const char* at_name,
                                                   const struct stat* known, std::uint64_t now_ms,
                                                   std::uint64_t young_ms, struct stat& st) {
-    if (!last_ || !last_->exact || !last_->id.is(drive, names, names.size()))
+    if (!last_ || !last_->exact || last_->id.drive != drive || last_->id.rel != rel)
         return nullptr;
     if (known && now_ms >= checked_ms_ && now_ms - checked_ms_ <= young_ms &&
         unchanged_since(*last_, *known)) {
@@ -190,14 +195,14 @@ std::shared_ptr<const Listing> ListingCache::find(int drive, const std::vector<s
         st = *known;
         return last_;
     }
-    const std::string& rel = last_->id.rel;
+    const std::string& kept = last_->id.rel;
     int r;
-    if (rel.empty())
+    if (kept.empty())
         r = ::fstat(root, &st);
     else if (at_fd >= 0)
         r = ::fstatat(at_fd, at_name, &st, AT_SYMLINK_NOFOLLOW);
     else
-        r = ::fstatat(root, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+        r = ::fstatat(root, kept.c_str(), &st, AT_SYMLINK_NOFOLLOW);
     if (r != 0 || !unchanged_since(*last_, st))
         return nullptr;
     checked_ms_ = now_ms;
@@ -213,7 +218,7 @@ void ListingCache::offer(std::shared_ptr<Listing> l, const struct timespec& read
     if (!settled(l->mtime, l->ctime, read_at, settle_ns)) {
         // Not kept; its descriptor closes with the last holder (the
         // enumeration that read it may still be using it).
-        spare_.give(l);
+        put_away(l);
         return;
     }
     replace(std::move(l), checked_ms);
@@ -229,8 +234,18 @@ void ListingCache::replace(std::shared_ptr<const Listing> l, std::uint64_t check
     checked_ms_ = checked_ms;
     if (done && done.use_count() == 1) {
         done->fd.reset();
-        spare_.give(done);
+        put_away(done);
     }
+}
+
+void ListingCache::put_away(std::shared_ptr<Listing>& l) {
+    // One is kept here for the walk's next read, without the pool's lock.
+    if (!spare_one_ && l.use_count() == 1 && footprint(*l) <= ListingPool::kLargestOne) {
+        l->reset();
+        spare_one_ = std::move(l);
+        return;
+    }
+    spare_.give(l);
 }
 
 }  // namespace pm

@@ -145,15 +145,15 @@ class ListingCache {
   public:
     explicit ListingCache(ListingPool& spare) : spare_(spare) {}
 
-    // The kept listing, when it is of the directory id (the first n of
-    // names on drive) and that is unchanged; st is then its stat now. When
+    // The kept listing, when it is of the directory rel (its names joined
+    // by '/') on drive and that is unchanged; st is then its stat now. When
     // known (a stat of the directory the walk's parent enumeration took a
     // moment ago) is given and the listing was found unchanged no longer
     // than young_ms ago (now_ms, the platform's clock), known stands for
     // the stat; else st is looked up as at_name in at_fd (its parent) when
     // at_fd is open, else from root, the drive's directory.
-    std::shared_ptr<const Listing> find(int drive, const std::vector<std::string>& names, int root,
-                                        int at_fd, const char* at_name, const struct stat* known,
+    std::shared_ptr<const Listing> find(int drive, std::string_view rel, int root, int at_fd,
+                                        const char* at_name, const struct stat* known,
                                         std::uint64_t now_ms, std::uint64_t young_ms,
                                         struct stat& st);
     // The kept listing, when st (a directory just opened) is its directory,
@@ -166,10 +166,16 @@ class ListingCache {
     void offer(std::shared_ptr<Listing> l, const struct timespec& read_at, std::int64_t settle_ns,
                std::uint64_t checked_ms);
     void keep(std::shared_ptr<const Listing> l, std::uint64_t checked_ms);
+    // An empty listing whose memory serves the walk's next read, or null.
+    std::shared_ptr<Listing> take_spare() { return std::move(spare_one_); }
+    // A listing done with: kept as the spare, or given to the pool, when
+    // nobody else holds it (the walk's thread alone calls it).
+    void put_away(std::shared_ptr<Listing>& l);
 
   private:
     void replace(std::shared_ptr<const Listing> l, std::uint64_t checked_ms);
     ListingPool& spare_;
+    std::shared_ptr<Listing> spare_one_;
     std::shared_ptr<const Listing> last_;
     std::uint64_t checked_ms_ = 0;
 };

@@ -28,6 +28,13 @@ class Wildcard {
         return match_other(name);
     }
     bool has_wildcards() const { return wild_; }
+    // The first character (ASCII letters in lower case) every name that
+    // matches starts with, or -1 when names may start with any.
+    int first_character() const {
+        if (kind_ == Kind::Exact || head_ > 0)
+            return static_cast<unsigned char>(pat_[0]);
+        return -1;
+    }
 
   private:
     enum class Kind { Nothing, All, Suffix, Exact, General };

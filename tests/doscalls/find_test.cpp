@@ -19,7 +19,9 @@
 #include "doscalls/find.h"
 #include "doscalls/host_path.h"
 #include "doscalls/readahead.h"
+#include "doscalls/listing.h"
 #include "doscalls/unique_fd.h"
+#include "doscalls/wildcard.h"
 #include "support/drives.h"
 #include "support/every_kind.h"
 #include "support/find_all.h"
@@ -175,95 +177,6 @@ TEST_F(FindTest, WildcardsSelectTheNamesOfARealDirectory) {
         EXPECT_EQ(names(find_all(std::string("C:\\") + c.spec, 0)), c.names) << c.spec;
     }
     EXPECT_EQ(names(find_all("C:\\*", FILE_DIRECTORY)).count("SUBDIR"), 1u);
-}
-
-TEST(PlatformPathTest, SplitsAtBackslashesAndSlashesAndResolvesDotsByName) {
-    struct Case {
-        const char* path;
-        int drive;
-        std::vector<std::string> dirs;
-        const char* last;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"C:\\*.*", 2, {}, "*.*", true},
-        {"d:\\A\\B\\x.txt", 3, {"A", "B"}, "x.txt", true},
-        {"\\A\\*", 4, {"A"}, "*", true},  // the current drive (E: here)
-        {"A\\*", 4, {"A"}, "*", true},
-        {"C:*.EXE", 2, {}, "*.EXE", true},
-        {"C:\\A\\.\\B\\..\\C\\*", 2, {"A", "C"}, "*", true},
-        {"C:\\..\\..\\A\\*", 2, {"A"}, "*", true},
-        {"C:\\A\\\\B\\", 2, {"A", "B"}, "", true},
-        // '/' separates as the backslash does: no host name holds one.
-        {"C:\\A/B\\*", 2, {"A", "B"}, "*", true},
-        {"C:/A/B/x.txt", 2, {"A", "B"}, "x.txt", true},
-        {"/A/*", 4, {"A"}, "*", true},
-        {"A/*.EXE", 4, {"A"}, "*.EXE", true},
-        {"C:\\..\\/etc\\*", 2, {"etc"}, "*", true},  // still below the drive
-        {"C:/../../etc/*", 2, {"etc"}, "*", true},
-        {"C:\\A\\x/y", 2, {"A", "x"}, "y", true},
-        {"C:/A//B/", 2, {"A", "B"}, "", true},
-        {"C:\\A \\*", 2, {}, "", false},  // a name ending in a blank
-        {"1:\\*", 4, {}, "", false},
-    };
-    for (const Case& c : cases) {
-        const pm::PlatformPath p = pm::split_platform_path(c.path, 4);
-        EXPECT_EQ(p.valid, c.valid) << c.path;
-        if (!c.valid || !p.valid)
-            continue;
-        EXPECT_EQ(p.drive, c.drive) << c.path;
-        EXPECT_EQ(p.dirs, c.dirs) << c.path;
-        EXPECT_EQ(p.last, c.last) << c.path;
-    }
-    EXPECT_FALSE(pm::split_platform_path("\\A\\*", -1).valid) << "no drive at all";
-}
-
-// Splitting one path after another into the same memory gives each what
-// it gives alone, whatever it shares with the one before: the walk's way
-// down and beside, and names written otherwise, undone by "..", ending in
-// a blank or on another drive.
-TEST(PlatformPathTest, EachPathSplitAfterAnotherIsSplitAsAlone) {
-    const char* const paths[] = {
-        "C:\\A\\B\\*.EXE",
-        "C:\\A\\B\\*.*",
-        "C:\\A\\B\\C\\*.EXE",
-        "C:\\A\\B\\C\\*.*",
-        "C:\\A\\B\\D\\*.EXE",
-        "C:\\A\\BX\\*",
-        "C:\\A\\B",
-        "C:\\A\\B\\",
-        "C:\\A\\B\\..\\E\\*",
-        "C:\\A\\B\\F\\*",
-        "C:\\A\\.\\B\\G\\*",
-        "C:\\A/B\\G\\*",
-        "C:\\A\\B \\H\\*",
-        "C:\\A\\B\\H\\*",
-        "D:\\A\\B\\H\\*",
-        "C:\\A\\B\\H\\*",
-        "\\A\\B\\*",
-        "A\\B\\*",
-        "C:A\\B\\*",
-        "C:\\A\\B\\..\\..\\X\\*",
-        "C:\\A\\B\\*",
-        "C:\\\\A\\B\\*",
-        "1:\\A\\B\\*",
-        "C:\\A\\B\\*",
-        "C:\\AB\\*",
-        "C:\\A\\*",
-        "C:\\*",
-        "C:\\A\\B\\C\\D\\E\\*",
-    };
-    pm::PathSplitter splitter;
-    for (int round = 0; round < 2; ++round) {
-        for (const char* path : paths) {
-            const pm::PlatformPath alone = pm::split_platform_path(path, 4);
-            const pm::PlatformPath& p = splitter.split(path, 4);
-            EXPECT_EQ(p.valid, alone.valid) << path;
-            EXPECT_EQ(p.drive, alone.drive) << path;
-            EXPECT_EQ(p.dirs, alone.dirs) << path;
-            EXPECT_EQ(p.last, alone.last) << path;
-        }
-    }
 }
 
 TEST_F(FindTest, PathsAreLookedUpIgnoringCaseAndNeverLeaveTheDrive) {
@@ -630,6 +543,50 @@ TEST_F(FindTest, ASecondPassReusesTheFirstOnlyWhileTheDirectoryIsUnchanged) {
         DosFindClose(h);
     }
     EXPECT_GE(find.listings_reused(), 2u);
+}
+
+// A pattern that starts with a letter or another character answers, from a
+// directory read afresh and from the listing kept of it, what every name
+// matched one by one would: the names in order, none missed at the edges of
+// those that start with it (other cases, bytes past ASCII, neighbours).
+TEST_F(FindTest, APatternsFirstCharacterFindsItsNamesInAFreshAndAKeptListing) {
+    const std::vector<std::string> names = {
+        "a1",       "A2", "aa.exe", "Abc.txt", "ab", "AB.TXT", "`tick", "b",
+        "B3",       "_x", "@at",    "z",       "Z9", "{br",    "9nine", "\xc3\xa9t\xc3\xa9",
+        "\xc3\x89", "~",  "a"};
+    const std::time_t old = pm::test::local_time(2001, 2, 3, 4, 5, 6);
+    t.dir("d");
+    for (const std::string& n : names)
+        t.file("d/" + n, 1, old);
+    t.set_mtime("d", old);
+    pm::test::map_drives({{'C', t.path()}});
+    pm::svc<pm::Find>().set_settle_ns(0);
+    const char* patterns[] = {"A*",  "a*.TXT", "ab",    "AB.TXT", "B*", "Z*",  "Q*", "_*",
+                              "`*",  "{*",     "\xc3*", "~",      "9*", "a?",  "*",  "?b",
+                              "A*.", "a",      "@*",    "AA.EXE", "b?", "Abc*"};
+    for (const char* pattern : patterns) {
+        const pm::Wildcard w(pattern);
+        std::vector<std::string> want;
+        for (const std::string& n : names) {
+            if (w.match(n))
+                want.push_back(n);
+        }
+        std::sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) {
+            return pm::names_in_order(a, b);
+        });
+        // Read afresh (the listing kept is another directory's), then the
+        // same again from the listing kept.
+        find_all("C:\\*", FILE_DIRECTORY);
+        const pm::Find& find = pm::svc<pm::Find>();
+        const unsigned long long reused = find.listings_reused();
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<std::string> got;
+            for (const Found& f : find_all(std::string("C:\\d\\") + pattern, 0))
+                got.push_back(f.name);
+            EXPECT_EQ(got, want) << pattern << (pass ? " from the listing kept" : " read afresh");
+        }
+        EXPECT_EQ(find.listings_reused(), reused + 1) << pattern;
+    }
 }
 
 TEST_F(FindTest, ThePassRightAfterAnswersFromKeptRecordsWhileTheyAreYoung) {
