@@ -51,7 +51,8 @@ std::uint64_t steady_ms() {
 }
 
 PreparedDir prepare_directory(ReadRequest& request, const PrepareLimits& limits,
-                              KernelFs& kernel_fs, LocalTimes& times, char* buffer) {
+                              KernelFs& kernel_fs, LastDevice& device, LocalTimes& times,
+                              char* buffer) {
     PreparedDir out;
     out.ticket = request.ticket;
     out.listing = request.into ? request.into : std::make_shared<Listing>();
@@ -81,7 +82,9 @@ PreparedDir prepare_directory(ReadRequest& request, const PrepareLimits& limits,
     // attribute alone.
     if (!S_ISDIR(st.st_mode) || st.st_nlink == 0 || !(st.st_mode & S_IWUSR))
         return out;
-    if (st.st_dev != request.parent_dev && kernel_fs.is_kernel(st.st_dev, fd.get(), "."))
+    // Its file system, known by its device: the worker's last, as a rule.
+    const KernelFs::Kind& fs = device.kind(kernel_fs, st.st_dev, fd.get(), ".");
+    if (st.st_dev != request.parent_dev && fs.kernel)
         return out;
 
     Listing* l = out.listing.get();
@@ -89,7 +92,7 @@ PreparedDir prepare_directory(ReadRequest& request, const PrepareLimits& limits,
     struct timespec read_at;
     ::clock_gettime(CLOCK_REALTIME, &read_at);
     l->records_at = steady_ms();
-    DirStream stream(fd.get(), buffer);
+    DirStream stream(fd.get(), buffer, fs.reads_whole);
     // Too big to hold (the walk streams it), failed or given up: nothing.
     if (l->fill(stream, limits.max_entries, nullptr, limits.cancel) != Listing::Fill::whole)
         return out;

@@ -63,10 +63,12 @@ struct PrepareLimits {
 };
 
 // Reads the directory of the request into its listing (memory done with,
-// that serves again) or a new one, which takes the request's id. buffer
+// that serves again) or a new one, which takes the request's id. device:
+// the calling thread's memory of the file system it read on last. buffer
 // holds DirStream::kBufferSize bytes.
 PreparedDir prepare_directory(ReadRequest& request, const PrepareLimits& limits,
-                              KernelFs& kernel_fs, LocalTimes& times, char* buffer);
+                              KernelFs& kernel_fs, LastDevice& device, LocalTimes& times,
+                              char* buffer);
 
 // The steady clock in milliseconds: the time of the read-ahead's records.
 std::uint64_t steady_ms();

@@ -206,7 +206,8 @@ struct ReaderPool::Shared {
     // Reads one request, with the lock held on entry and on return.
     // Whatever fails in it (no memory, say) is answered as given up:
     // nothing escapes a worker.
-    void read_one(std::unique_lock<std::mutex>& lock, LocalTimes& times, char* buffer) {
+    void read_one(std::unique_lock<std::mutex>& lock, LocalTimes& times, LastDevice& device,
+                  char* buffer) {
         ReadRequest request = std::move(queue[head++]);
         begun.store(request.ticket, std::memory_order_release);
         const std::uint64_t begun_in = generation;
@@ -232,7 +233,7 @@ struct ReaderPool::Shared {
             std::this_thread::sleep_for(delay);
         PreparedDir r;
         try {
-            r = prepare_directory(request, limits, *kernel_fs, times, buffer);
+            r = prepare_directory(request, limits, *kernel_fs, device, times, buffer);
         } catch (...) {
             r = PreparedDir();
             r.failed = true;
@@ -272,6 +273,7 @@ struct ReaderPool::Shared {
         ::pthread_setname_np(::pthread_self(), kWorkerName);
         std::unique_ptr<LocalTimes> times;
         std::unique_ptr<char[]> buffer;
+        LastDevice device;  // the file system this worker read on last
         try {
             times = std::make_unique<LocalTimes>(zone);
             buffer = std::make_unique<char[]>(DirStream::kBufferSize);
@@ -294,7 +296,7 @@ struct ReaderPool::Shared {
                 continue;
             }
             if (queued() && may_read()) {
-                read_one(lock, *times, buffer.get());
+                read_one(lock, *times, device, buffer.get());
                 continue;
             }
             if (spin.load(std::memory_order_relaxed) && queued()) {
