@@ -36,7 +36,18 @@ bool ReaderLimit::sample(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked
         first_round_ = true;
     }
     behind_in_round_ = behind_in_round_ || behind;
-    if (++in_round_ < kRound)
+    ++in_round_;
+    if (trial_from_ != 0 && rate_before_ > 0 &&
+        static_cast<double>(ended_ns - round_began_) > kRound * 1e9 / (rate_before_ * kBetter)) {
+        // The round on trial has taken longer already than a faster one
+        // would: it has failed, and more readers cost no longer.
+        fail_trial();
+        in_round_ = 0;
+        behind_in_round_ = false;
+        round_began_ = ended_ns;
+        return now_ != was;
+    }
+    if (in_round_ < kRound)
         return false;
     const unsigned gaps = first_round_ ? kRound - 1 : kRound;
     const std::int64_t took = ended_ns - round_began_;
@@ -49,16 +60,22 @@ bool ReaderLimit::sample(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked
     return now_ != was;
 }
 
+void ReaderLimit::fail_trial() {
+    // No better: back, and a rest before the next try, each twice as long
+    // as the last.
+    now_ = trial_from_;
+    trial_from_ = 0;
+    rest_ = rest_rounds_;
+    rest_rounds_ = std::min(kLongestRest, 2 * rest_rounds_);
+}
+
 void ReaderLimit::end_round(double rate, bool behind) {
     if (trial_from_ != 0) {
         const unsigned from = trial_from_;
         trial_from_ = 0;
         if (rate < rate_before_ * kBetter) {
-            // No better: back, and a rest before the next try, each twice
-            // as long as the last.
-            now_ = from;
-            rest_ = rest_rounds_;
-            rest_rounds_ = std::min(kLongestRest, 2 * rest_rounds_);
+            trial_from_ = from;
+            fail_trial();
             return;
         }
         // Better: kept, and more may be tried at once.

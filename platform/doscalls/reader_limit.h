@@ -19,6 +19,7 @@
 // - reads that block, the readers behind the walk in the round: the limit
 //   doubles (up to the most) for a round on trial, and stays if that
 //   round's rate is at least a tenth better than the round's before; else
+//   (known as soon as the round has taken longer than a faster one would)
 //   it goes back and is not tried again for kRestRounds rounds, twice as
 //   many after each trial that fails in turn;
 // - readers ahead of the walk all round: it steps back by a fifth towards
@@ -64,6 +65,7 @@ class ReaderLimit {
 
   private:
     void end_round(double rate, bool behind);
+    void fail_trial();
 
     ReaderCount count_;
     unsigned now_;

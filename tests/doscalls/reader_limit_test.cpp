@@ -39,12 +39,6 @@ TEST(ReaderLimitTest, TriesMoreReadersWhileReadsBlockAndKeepsThemWhereTheyServeF
          {4, 24},
          {waits(10), waits(18), waits(30), waits(45), waits(45)},
          {8, 16, 24, 24, 24}},
-        {"a server that takes calls in turn: back, and tried again only after a rest, "
-         "each rest twice the last",
-         {8, 32},
-         std::vector<Round>(30, waits(10)),
-         {16, 8, 8, 8, 8, 8, 8, 8, 8, 16, 8, 8,  8, 8, 8,
-          8,  8, 8, 8, 8, 8, 8, 8, 8, 8,  8, 16, 8, 8, 8}},
         {"reads that never block stay at the start",
          {8, 32},
          {{false, true, 10}, {false, true, 50}},
@@ -84,6 +78,39 @@ TEST(ReaderLimitTest, TriesMoreReadersWhileReadsBlockAndKeepsThemWhereTheyServeF
         }
         EXPECT_EQ(got, c.limits) << c.what;
     }
+}
+
+TEST(ReaderLimitTest, WhereMoreReadersServeNoFasterATrialEndsSoonAndComesEverMoreSeldom) {
+    // A server that takes calls in turn, and slows down when more than 8
+    // wait at once: reads end 10 a millisecond with up to 8 readers, 3
+    // with more.
+    pm::ReaderLimit limit({8, 32});
+    const auto per_ms = [](unsigned readers) { return readers <= 8 ? 10.0 : 3.0; };
+    std::int64_t at = 0, above = 0;
+    std::vector<std::int64_t> trials;  // when each began
+    for (int i = 0; i < 20'000; ++i) {
+        const unsigned now = limit.now();
+        const auto step = static_cast<std::int64_t>(1e6 / per_ms(now));
+        at += step;
+        if (now > 8)
+            above += step;
+        limit.sample(100'000, 1'000'000, true, true, at);
+        EXPECT_LE(limit.now(), 16u);
+        if (limit.now() > now)
+            trials.push_back(at);
+    }
+    EXPECT_EQ(limit.now(), 8u);
+    // Each trial fails by the time a round at 8's pace would have ended,
+    // and the next slow read: they cost little.
+    ASSERT_GE(trials.size(), 3u);
+    const double per_trial_ns = pm::ReaderLimit::kRound * 1e6 / per_ms(8) + 1e6 / per_ms(16);
+    EXPECT_LE(static_cast<double>(above), static_cast<double>(trials.size()) * per_trial_ns);
+    EXPECT_LT(above * 50, at);
+    // The rests between them grow, up to the longest.
+    for (std::size_t t = 2; t < trials.size(); ++t) {
+        EXPECT_GE(trials[t] - trials[t - 1], trials[t - 1] - trials[t - 2]) << "trial " << t;
+    }
+    EXPECT_GT(trials[2] - trials[1], trials[1] - trials[0]);
 }
 
 TEST(ReaderLimitTest, ReadsThatTurnToComputingBringItBackToTheStartAtOnce) {
