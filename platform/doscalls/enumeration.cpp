@@ -51,9 +51,7 @@ Enumeration::Enumeration(Find& owner, std::shared_ptr<const Listing> listing,
     : owner_(owner),
       serial_(owner.next_serial()),
       fd_(std::move(dir)),
-      dfd_(listing->fd.valid()                          ? listing->fd.get()
-           : listing->held && listing->held->fd.valid() ? listing->held->fd.get()
-                                                        : fd_.get()),
+      dfd_(listing->stat_fd() >= 0 ? listing->stat_fd() : fd_.get()),
       dir_st_(dir_st),
       cached_(std::move(listing)),
       spec_(owner.wildcard(spec)),

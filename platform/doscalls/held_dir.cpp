@@ -12,9 +12,10 @@ DirHolds::DirHolds(std::size_t most) : count_(std::make_shared<Count>()) {
 }
 
 std::shared_ptr<const HeldDir> DirHolds::hold(UniqueFd& fd, const struct stat& st) {
-    if (!fd.valid() || count_->held.fetch_add(1, std::memory_order_relaxed) >= count_->most) {
-        if (fd.valid())
-            count_->held.fetch_sub(1, std::memory_order_relaxed);
+    if (!fd.valid())
+        return nullptr;
+    if (count_->held.fetch_add(1, std::memory_order_relaxed) >= count_->most) {
+        count_->held.fetch_sub(1, std::memory_order_relaxed);
         return nullptr;
     }
     HeldDir* d = new (std::nothrow) HeldDir;

@@ -106,9 +106,8 @@ const PlatformPath& PathSplitter::split(std::string_view path, int current_drive
             return done();
         out.drive = c - 'a';
         path.remove_prefix(2);
-        if (last_separator != kUnknown)
-            last_separator =
-                last_separator == std::string_view::npos ? last_separator : last_separator - 2;
+        if (last_separator != kUnknown && last_separator != std::string_view::npos)
+            last_separator -= 2;
     }
     if (out.drive < 0)
         return done();

@@ -34,6 +34,13 @@ struct Listing {
     UniqueFd fd;         // the directory, for stat calls (none in a prepared listing)
     // A prepared listing's directory, when its reader kept it open.
     std::shared_ptr<const HeldDir> held;
+    // The directory's descriptor for stat calls: its own or the one its
+    // reader kept open; -1 when neither.
+    int stat_fd() const {
+        if (fd.valid())
+            return fd.get();
+        return held ? held->fd.get() : -1;
+    }
     dev_t dev = 0;
     ino_t ino = 0;
     struct timespec mtime {};

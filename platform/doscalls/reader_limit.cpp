@@ -4,17 +4,10 @@
 
 namespace pm {
 
-bool ReaderLimit::sample(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked, bool behind,
-                         std::int64_t ended_ns) {
+bool ReaderLimit::sample(std::int64_t wall_ns, bool blocked, bool behind, std::int64_t ended_ns) {
     if (wall_ns <= 0)
         return false;
-    // A read that never blocked computed all along, however long it waited
-    // for a CPU.
-    const double share =
-        blocked ? std::min(1.0, static_cast<double>(std::max<std::int64_t>(cpu_ns, 0)) / wall_ns)
-                : 1.0;
     const double blocking = blocked ? 1.0 : 0.0;
-    share_ = sampled_ ? share_ + (share - share_) / 8 : share;
     blocking_ = sampled_ ? blocking_ + (blocking - blocking_) / 8 : blocking;
     sampled_ = true;
     const unsigned was = now_;
@@ -42,9 +35,7 @@ bool ReaderLimit::sample(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked
         // The round on trial has taken longer already than a faster one
         // would: it has failed, and more readers cost no longer.
         fail_trial();
-        in_round_ = 0;
-        behind_in_round_ = false;
-        round_began_ = ended_ns;
+        next_round(ended_ns);
         return now_ != was;
     }
     if (in_round_ < kRound)
@@ -52,12 +43,16 @@ bool ReaderLimit::sample(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked
     const unsigned gaps = first_round_ ? kRound - 1 : kRound;
     const std::int64_t took = ended_ns - round_began_;
     const bool was_behind = behind_in_round_;
+    next_round(ended_ns);
+    end_round(took > 0 ? gaps * 1e9 / static_cast<double>(took) : 0, was_behind);
+    return now_ != was;
+}
+
+void ReaderLimit::next_round(std::int64_t at_ns) {
     in_round_ = 0;
     behind_in_round_ = false;
     first_round_ = false;
-    round_began_ = ended_ns;
-    end_round(took > 0 ? gaps * 1e9 / static_cast<double>(took) : 0, was_behind);
-    return now_ != was;
+    round_began_ = at_ns;
 }
 
 void ReaderLimit::fail_trial() {
@@ -71,14 +66,12 @@ void ReaderLimit::fail_trial() {
 
 void ReaderLimit::end_round(double rate, bool behind) {
     if (trial_from_ != 0) {
-        const unsigned from = trial_from_;
-        trial_from_ = 0;
         if (rate < rate_before_ * kBetter) {
-            trial_from_ = from;
             fail_trial();
             return;
         }
         // Better: kept, and more may be tried at once.
+        trial_from_ = 0;
         rest_rounds_ = kRestRounds;
     }
     if (rest_ > 0)

@@ -8,13 +8,12 @@
 // in turn serves no faster however many wait. So the limit is found by
 // trying.
 //
-// The pool samples one read in eight: its CPU time, its time, whether it
-// blocked (went to sleep of its own accord; a read that was only
-// preempted did not wait for its file system), whether the readers were
-// behind the walk since the last sample (it waited for a read, or came to
-// a directory handed out that no reader had begun), and when it ended.
-// kRound samples make a round, and a round's rate is the reads it saw end
-// per second:
+// The pool samples one read in eight: its time, whether it blocked (went
+// to sleep of its own accord; a read that was only preempted did not wait
+// for its file system), whether the readers were behind the walk since the
+// last sample (it waited for a read, or came to a directory handed out that
+// no reader had begun), and when it ended. kRound samples make a round,
+// and a round's rate is the reads it saw end per second:
 // - reads that lately mostly never block: back to the start;
 // - reads that block, the readers behind the walk in the round: the limit
 //   doubles (up to the most) for a round on trial, and stays if that
@@ -44,19 +43,16 @@ class ReaderLimit {
   public:
     explicit ReaderLimit(ReaderCount count) : count_(count), now_(count.start) {}
 
-    // A sampled read: its CPU time and time (ns), whether it blocked,
-    // whether the readers were behind the walk since the last sample, and
-    // when it ended (ns, a steady clock). Whether the limit changed.
-    bool sample(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked, bool behind,
-                std::int64_t ended_ns);
+    // A sampled read: its time (ns), whether it blocked, whether the
+    // readers were behind the walk since the last sample, and when it ended
+    // (ns, a steady clock). Whether the limit changed.
+    bool sample(std::int64_t wall_ns, bool blocked, bool behind, std::int64_t ended_ns);
 
     unsigned now() const { return now_; }
     const ReaderCount& count() const { return count_; }
     // Whether the sampled reads lately mostly never block: they compute
     // (false before the first sample).
     bool cpu_bound() const { return sampled_ && blocking_ < 0.5; }
-    // CPU time over time, of the sampled reads lately.
-    double share() const { return share_; }
 
     static constexpr unsigned kRound = 16;      // samples
     static constexpr unsigned kRestRounds = 8;  // after a trial that did not serve better
@@ -66,11 +62,12 @@ class ReaderLimit {
   private:
     void end_round(double rate, bool behind);
     void fail_trial();
+    // The next round begins after the sample that ended at at_ns.
+    void next_round(std::int64_t at_ns);
 
     ReaderCount count_;
     unsigned now_;
     bool sampled_ = false;
-    double share_ = 0;
     double blocking_ = 0;    // of the sampled reads lately, the part that blocked
     unsigned in_round_ = 0;  // samples in the round so far
     bool behind_in_round_ = false;

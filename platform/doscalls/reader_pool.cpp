@@ -45,22 +45,13 @@ std::int64_t now_ns(clockid_t clock) {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// What the calling thread has used so far: CPU time (user and system) and
-// the times it went to sleep of its own accord. One system call.
-struct ThreadUse {
-    std::int64_t cpu_ns = 0;
-    long blocked = 0;
-};
-
-ThreadUse thread_use() {
+// How many times the calling thread has gone to sleep of its own accord
+// so far. One system call.
+long voluntary_sleeps() {
     struct rusage u;
     if (::getrusage(RUSAGE_THREAD, &u) != 0)
-        return {};
-    const auto ns = [](const struct timeval& t) {
-        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 +
-               static_cast<std::int64_t>(t.tv_usec) * 1000;
-    };
-    return {ns(u.ru_utime) + ns(u.ru_stime), u.ru_nvcsw};
+        return 0;
+    return u.ru_nvcsw;
 }
 
 inline void relax() {
@@ -137,7 +128,7 @@ struct ReaderPool::Shared {
     // or a server leave CPUs idle while they wait, and all the workers may
     // read at once; while they do, the limit may let more read than the
     // pool started with (reader_limit.h).
-    // One read in kTimedEvery is timed (the thread's use is a system call).
+    // One read in kTimedEvery is timed (its sleeps are a system call).
     unsigned cpus = 1;
     unsigned cpu_slots = ~0u;
     bool timing = false;  // whether reads are timed at all
@@ -162,12 +153,11 @@ struct ReaderPool::Shared {
         spin.store(cpus > limit.now() + 1, std::memory_order_relaxed);
         stats.peak_readers = std::max(stats.peak_readers, limit.now());
     }
-    void count_read_time(std::int64_t cpu_ns, std::int64_t wall_ns, bool blocked,
-                         std::int64_t ended_ns) {
+    void count_read_time(std::int64_t wall_ns, bool blocked, std::int64_t ended_ns) {
         const bool was = limit.cpu_bound();
         const unsigned before = limit.now();
         const bool behind = caught_up.exchange(0, std::memory_order_relaxed) > 0;
-        if (limit.sample(cpu_ns, wall_ns, blocked, behind, ended_ns))
+        if (limit.sample(wall_ns, blocked, behind, ended_ns))
             limit_changed();
         // The disk or the server is the limit: all may wait on it.
         if (((was && !limit.cpu_bound()) || limit.now() > before) && idle > 0)
@@ -223,10 +213,10 @@ struct ReaderPool::Shared {
         lock.unlock();
         // (The test seam's wait is timed with the read: it stands for a
         // system call that blocks.)
-        ThreadUse used;
+        long sleeps = 0;
         std::int64_t wall = 0;
         if (timed) {
-            used = thread_use();
+            sleeps = -voluntary_sleeps();
             wall = -now_ns(CLOCK_MONOTONIC);
         }
         if (delay.count() > 0)
@@ -240,10 +230,9 @@ struct ReaderPool::Shared {
         }
         std::int64_t ended = 0;
         if (timed) {
-            const ThreadUse after = thread_use();
+            sleeps += voluntary_sleeps();
             ended = now_ns(CLOCK_MONOTONIC);
             wall += ended;
-            used = {after.cpu_ns - used.cpu_ns, after.blocked - used.blocked};
         }
         r.ticket = request.ticket;
         // The descriptors, if the asker let go of them, close here.
@@ -258,7 +247,7 @@ struct ReaderPool::Shared {
         if (r.error == EMFILE || r.error == ENFILE)
             short_until = SteadyClock::now() + kShortOfDescriptors;
         if (timed && !r.failed)
-            count_read_time(used.cpu_ns, wall, used.blocked > 0, ended);
+            count_read_time(wall, sleeps > 0, ended);
         if (begun_in == generation && !stop) {
             // Room was made when the request was taken.
             responses.push_back(std::move(r));

@@ -28,14 +28,13 @@ using pm::DirStream;
 using pm::RawEntry;
 
 // A directory that answers its reads from a script: each read gives the
-// next chunk of records (a chunk of -1 fails with EIO), and once the chunks
-// are used up every read answers nothing. Records are laid out as the
-// host's, their padding filled with bytes that are no NUL.
+// next chunk of records (a chunk of one empty name fails with EIO), and
+// once the chunks are used up every read answers nothing. Records are laid
+// out as the host's, their padding filled with bytes that are no NUL.
 struct FakeDirectory {
     std::vector<std::vector<std::string>> chunks;
     std::size_t next = 0;
     unsigned reads = 0;
-    bool fail_next = false;
 };
 FakeDirectory* g_fake = nullptr;  // the one a test reads; fd is ignored
 

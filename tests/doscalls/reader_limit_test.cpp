@@ -67,7 +67,7 @@ TEST(ReaderLimitTest, TriesMoreReadersWhileReadsBlockAndKeepsThemWhereTheyServeF
             for (unsigned i = 0; i < pm::ReaderLimit::kRound; ++i) {
                 at += step;
                 const unsigned before = limit.now();
-                const bool changed = limit.sample(100'000, 1'000'000, r.blocked, r.behind, at);
+                const bool changed = limit.sample(1'000'000, r.blocked, r.behind, at);
                 EXPECT_EQ(changed, limit.now() != before) << c.what;
                 // The limit moves only when a round ends.
                 if (i + 1 < pm::ReaderLimit::kRound) {
@@ -94,7 +94,7 @@ TEST(ReaderLimitTest, WhereMoreReadersServeNoFasterATrialEndsSoonAndComesEverMor
         at += step;
         if (now > 8)
             above += step;
-        limit.sample(100'000, 1'000'000, true, true, at);
+        limit.sample(1'000'000, true, true, at);
         EXPECT_LE(limit.now(), 16u);
         if (limit.now() > now)
             trials.push_back(at);
@@ -117,12 +117,12 @@ TEST(ReaderLimitTest, ReadsThatTurnToComputingBringItBackToTheStartAtOnce) {
     pm::ReaderLimit limit({4, 16});
     std::int64_t at = 0;
     for (unsigned i = 0; i < pm::ReaderLimit::kRound; ++i)
-        limit.sample(100'000, 1'000'000, true, true, at += 100'000);
+        limit.sample(1'000'000, true, true, at += 100'000);
     ASSERT_EQ(limit.now(), 8u);
     // Once most of the reads lately never block, whatever the round.
     unsigned samples = 0;
     while (limit.now() != 4u && samples < 100) {
-        limit.sample(1'000'000, 1'000'000, false, true, at += 100'000);
+        limit.sample(1'000'000, false, true, at += 100'000);
         ++samples;
     }
     EXPECT_EQ(limit.now(), 4u);
@@ -133,14 +133,14 @@ TEST(ReaderLimitTest, ReadsThatTurnToComputingBringItBackToTheStartAtOnce) {
 TEST(ReaderLimitTest, CpuBoundOnlyOnceSampled) {
     pm::ReaderLimit limit({2, 8});
     EXPECT_FALSE(limit.cpu_bound());  // no evidence yet: reads go as they may
-    limit.sample(900'000, 1'000'000, false, false, 1);
+    limit.sample(1'000'000, false, false, 1);
     EXPECT_TRUE(limit.cpu_bound());
     // A read that took no time tells nothing.
-    EXPECT_FALSE(limit.sample(0, 0, true, true, 2));
+    EXPECT_FALSE(limit.sample(0, true, true, 2));
     EXPECT_TRUE(limit.cpu_bound());
     // Reads that block are no longer computing.
     for (int i = 0; i < 8; ++i)
-        limit.sample(900'000, 1'000'000, true, true, 3 + i);
+        limit.sample(1'000'000, true, true, 3 + i);
     EXPECT_FALSE(limit.cpu_bound());
 }
 

@@ -162,7 +162,7 @@ TEST_F(ReaderPoolTest, WhileReadsWaitReadersAreAddedUpToTheMostAndJoinedAtTheEnd
     EXPECT_EQ(pool->readers(), 4u);
     EXPECT_EQ(pool->stats().peak_readers, 4u);
     EXPECT_LT(answers, rels.size());
-    // The readers added are joined with the first, in their reads.
+    // The readers added are joined with those it started with, in their reads.
     pool.reset();
     EXPECT_EQ(at.use_count(), 1);
     EXPECT_TRUE(
