@@ -320,7 +320,8 @@ bool Enumeration::take(const char* name, std::string_view view, std::uint8_t typ
     const int dfd = dir_fd();
     USHORT attrs;
     struct stat st;
-    if (dfd < 0 || !stat_entry(dfd, name, dir_st_.st_dev, owner_.kernel_fs(), attrs, st))
+    if (dfd < 0 || !stat_entry(dfd, name, dir_st_.st_dev, owner_.lookup_attrs(dir_st_.st_dev, dfd),
+                               owner_.kernel_fs(), attrs, st))
         return false;  // gone
     const bool plain_dir = (attrs & (FILE_DIRECTORY | FILE_SYSTEM)) == FILE_DIRECTORY;
     if (passes_filter(attrs, filter_)) {

@@ -144,6 +144,11 @@ class Find : public Service {
     bool reads_whole(dev_t dev, int fd) {
         return device_.kind(*kernel_fs_, dev, fd, ".").reads_whole;
     }
+    // Whether a lookup in the open directory fd on device dev brings the
+    // entry's attributes (entry_stat.h's stat_at).
+    bool lookup_attrs(dev_t dev, int fd) {
+        return device_.kind(*kernel_fs_, dev, fd, ".").lookup_attrs;
+    }
     LocalTimes& times() { return times_; }
     std::shared_ptr<const Wildcard> wildcard(std::string_view spec) { return wildcards_.get(spec); }
     std::size_t listing_limit() const { return listing_limit_; }

@@ -48,6 +48,10 @@ bool reads_whole_magic(unsigned long magic) {
     }
 }
 
+bool lookup_attrs_magic(unsigned long magic) {
+    return magic == 0x65735546; /* fuse */
+}
+
 bool KernelFs::kind(dev_t dev, int at_fd, const char* name, Kind& k) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -65,6 +69,7 @@ bool KernelFs::kind(dev_t dev, int at_fd, const char* name, Kind& k) {
     const auto magic = static_cast<unsigned long>(sf.f_type);
     k.kernel = is_kernel_magic(magic);
     k.reads_whole = reads_whole_magic(magic);
+    k.lookup_attrs = lookup_attrs_magic(magic);
     std::lock_guard<std::mutex> lock(mutex_);
     known_.emplace(dev, k);
     return true;

@@ -1,9 +1,10 @@
 // What a device's file system is, as far as the enumeration cares: a
 // kernel one (process and device tables, control files), whose directories
-// are listed as system entries and never walked; and whether its directory
+// are listed as system entries and never walked; whether its directory
 // reads fill the buffer for as long as entries remain (DirStream's
-// reads_whole). Each device is asked once, by its file system's magic
-// number, and the answer remembered; the walk and the read-ahead's workers
+// reads_whole); and whether a lookup of a name brings that entry's
+// attributes fresh, so that a stat need not ask for them again. Each device is asked once, by its
+// file system's magic number, and the answer remembered; the walk and the read-ahead's workers
 // share what is known.
 #pragma once
 
@@ -20,12 +21,20 @@ bool is_kernel_magic(unsigned long magic);
 // buffer until the directory ends: local ones known to (ext4, tmpfs, xfs,
 // btrfs), never a network or FUSE one, nor one not known.
 bool reads_whole_magic(unsigned long magic);
+// Whether the file system of this magic number brings an entry's
+// attributes with the lookup of its name (FUSE: a lookup goes to the
+// daemon whenever the entry is not cached, and its answer carries them),
+// so that a stat may take them as the lookup left them (entry_stat.h's
+// stat_at). Never a local one, where a stat asks nobody, nor NFS or SMB,
+// whose cached attributes may be older than any lookup.
+bool lookup_attrs_magic(unsigned long magic);
 
 class KernelFs {
   public:
     struct Kind {
         bool kernel = false;
         bool reads_whole = false;
+        bool lookup_attrs = false;
     };
     // The kind of the file system of device dev, looked up (when not known
     // yet) as the directory `name` in at_fd. False when that cannot be
@@ -61,6 +70,9 @@ class LastDevice {
         kind_ = k;
         return kind_;
     }
+    // The kind of device dev if it is the one asked about last; null
+    // otherwise (nothing is looked up).
+    const KernelFs::Kind* last(dev_t dev) const { return known_ && dev == dev_ ? &kind_ : nullptr; }
 
   private:
     bool known_ = false;

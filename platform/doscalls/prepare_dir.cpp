@@ -76,7 +76,13 @@ PreparedDir prepare_directory(ReadRequest& request, const PrepareLimits& limits,
         out.error = errno;
         return out;
     }
-    if (::fstat(fd.get(), &st) != 0)
+    // The open looked the name up: where that brings the attributes, the
+    // parent's file system says so (a mount below it is asked again).
+    const KernelFs::Kind* parent_fs = device.last(request.parent_dev);
+    const bool lookup_attrs = parent_fs && parent_fs->lookup_attrs;
+    if (stat_at(fd.get(), "", st, AT_EMPTY_PATH, lookup_attrs) != 0)
+        return out;
+    if (lookup_attrs && st.st_dev != request.parent_dev && ::fstat(fd.get(), &st) != 0)
         return out;
     // Only a directory the walk enters: one listed with the directory
     // attribute alone.
@@ -106,7 +112,7 @@ PreparedDir prepare_directory(ReadRequest& request, const PrepareLimits& limits,
             continue;
         USHORT attrs;
         struct stat est;
-        if (!stat_entry(fd.get(), name, st.st_dev, kernel_fs, attrs, est))
+        if (!stat_entry(fd.get(), name, st.st_dev, fs.lookup_attrs, kernel_fs, attrs, est))
             continue;  // gone, or not to be looked at: the walk stats it, if asked
         fill_find_record(rec, "", attrs, est, times);
         entry.record = static_cast<std::uint32_t>(l->records.size());

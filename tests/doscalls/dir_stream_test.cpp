@@ -244,20 +244,28 @@ struct MagicCase {
     unsigned long magic;
     bool reads_whole;
     bool kernel;
+    bool lookup_attrs = false;
 };
 
-TEST(KernelFsMagic, TellsFileSystemsThatReadWholeAndKernelOnes) {
+TEST(KernelFsMagic, TellsFileSystemsThatReadWholeKernelOnesAndLookupsWithAttributes) {
     const MagicCase cases[] = {
-        {"ext4", 0xef53, true, false},         {"tmpfs", 0x01021994, true, false},
-        {"xfs", 0x58465342, true, false},      {"btrfs", 0x9123683e, true, false},
-        {"fuse", 0x65735546, false, false},    {"nfs", 0x6969, false, false},
-        {"smb2", 0xfe534d42, false, false},    {"cifs", 0xff534d42, false, false},
-        {"overlay", 0x794c7630, false, false}, {"unknown", 0x12345678, false, false},
-        {"proc", 0x9fa0, false, true},         {"sysfs", 0x62656572, false, true},
+        {"ext4", 0xef53, true, false},
+        {"tmpfs", 0x01021994, true, false},
+        {"xfs", 0x58465342, true, false},
+        {"btrfs", 0x9123683e, true, false},
+        {"fuse", 0x65735546, false, false, true},
+        {"nfs", 0x6969, false, false},
+        {"smb2", 0xfe534d42, false, false},
+        {"cifs", 0xff534d42, false, false},
+        {"overlay", 0x794c7630, false, false},
+        {"unknown", 0x12345678, false, false},
+        {"proc", 0x9fa0, false, true},
+        {"sysfs", 0x62656572, false, true},
     };
     for (const MagicCase& c : cases) {
         EXPECT_EQ(pm::reads_whole_magic(c.magic), c.reads_whole) << c.what;
         EXPECT_EQ(pm::is_kernel_magic(c.magic), c.kernel) << c.what;
+        EXPECT_EQ(pm::lookup_attrs_magic(c.magic), c.lookup_attrs) << c.what;
     }
 }
 
