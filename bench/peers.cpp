@@ -144,6 +144,8 @@ void aim(std::vector<Contestant>& peers, const PeersOptions& o, const std::strin
             c.args = {o.before, "--tree=" + tree, "--child=" + p};
         } else if (c.search) {
             c.args = {o.self, "--tree=" + tree, "--child=" + p};
+        } else if (c.name.rfind("stat", 0) == 0) {
+            c.args = {o.self, "--tree=" + tree, "--stat-walk=" + c.name.substr(4)};
         }
     }
 }
@@ -194,8 +196,8 @@ void time_table(std::vector<Contestant>& peers, const PeersOptions& o, const std
     }
 }
 
-// find, and bfs and fd where they are installed.
-std::vector<Contestant> the_peers(const char* fd, bool say) {
+// find, bfs and fd where they are installed, and the floor walkers if asked.
+std::vector<Contestant> the_peers(const char* fd, bool floors, bool say) {
     std::vector<Contestant> peers;
     peers.push_back({"find", {}, false, ""});
     if (in_path("bfs"))
@@ -206,6 +208,10 @@ std::vector<Contestant> the_peers(const char* fd, bool say) {
         peers.push_back({"fd", {}, false, ""});
     else if (say)
         std::printf("fd is not installed: left out\n");
+    if (floors) {
+        peers.push_back({"stat1", {}, false, ""});
+        peers.push_back({"stat16", {}, false, ""});
+    }
     return peers;
 }
 
@@ -234,7 +240,7 @@ void network_case(const PeersOptions& o, const char* fd, int workers) {
         return;
     }
     std::printf("  mounted on %s\n", mount->point().c_str());
-    std::vector<Contestant> peers = the_peers(fd, false);
+    std::vector<Contestant> peers = the_peers(fd, o.floors, false);
     if (!o.before.empty())
         peers.push_back({"before", {}, true, ""});
     for (const std::string& setting : {std::string("0"), std::string("default")})
@@ -250,7 +256,7 @@ void network_case(const PeersOptions& o, const char* fd, int workers) {
 int run_peers(const PeersOptions& o) {
     const char* fd = in_path("fdfind") ? "fdfind" : in_path("fd") ? "fd" : nullptr;
     const int workers = default_workers();
-    std::vector<Contestant> peers = the_peers(fd, true);
+    std::vector<Contestant> peers = the_peers(fd, o.floors, true);
     if (!o.before.empty())
         peers.push_back({"before", {}, true, ""});
     for (const std::string& s : o.settings)

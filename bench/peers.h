@@ -25,6 +25,9 @@ struct PeersOptions {
     bool local = true;
     bool network = true;
     std::string small_tree;
+    // The floor walkers beside them (stat_walk.h): "stat1" with one thread,
+    // "stat16" with sixteen.
+    bool floors = false;
 };
 
 // Prints the tables; answers the exit status.

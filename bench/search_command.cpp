@@ -6,7 +6,7 @@
 //   bench_search [--tree=DIR] [--reps=N] [--refresh-cost | --stop-latency] [PATTERN...]
 //   bench_search --peers [--tree=DIR] [--reps=N] [--cold-reps=N] [--warm-only]
 //                [--settings=0,1,2,4,default] [--before=BINARY]
-//                [--no-network | --network-only] [PATTERN...]
+//                [--no-network | --network-only] [--floors] [PATTERN...]
 //   bench_search --first-line [--tree=DIR] [--reps=N] [--program=BINARY] [PATTERN]
 //
 // For each pattern: both listings are compared once, then each side runs
@@ -28,7 +28,9 @@
 // the network mount: a small tree behind a FUSE pass-through that caches
 // nothing (bindfs), the Search with the default settings and read-ahead off
 // beside find, bfs and fd, warm; it skips itself, saying why, where bindfs
-// or FUSE is missing. --network-only runs that alone.
+// or FUSE is missing. --network-only runs that alone. --floors adds the
+// floor walkers (stat_walk.h: read each directory, stat every entry, with 1
+// and with 16 threads; run as --stat-walk=N) as contestants.
 //
 // With --refresh-cost it times instead what the paced screen refresh adds to
 // a search: each pattern runs N times with the normal pacing (the headless
@@ -77,6 +79,7 @@
 #include "search/search.h"
 #include "child_process.h"
 #include "peers.h"
+#include "stat_walk.h"
 #include "pty_first_line.h"
 #include "tree_generator.h"
 #include "trovik.h"
@@ -347,6 +350,7 @@ int main(int argc, char** argv) {
     std::string tree = TROVIK_BENCH_TREE;
     int reps = 7;
     const char* child = nullptr;
+    int stat_walk_threads = 0;
     bool cost = false;
     bool latency = false;
     bool peers = false;
@@ -361,6 +365,10 @@ int main(int argc, char** argv) {
             reps = std::max(1, std::atoi(argv[i] + 7));
         else if (std::strncmp(argv[i], "--child=", 8) == 0)
             child = argv[i] + 8;
+        else if (std::strncmp(argv[i], "--stat-walk=", 12) == 0)
+            stat_walk_threads = std::max(1, std::atoi(argv[i] + 12));
+        else if (std::strcmp(argv[i], "--floors") == 0)
+            po.floors = true;
         else if (std::strcmp(argv[i], "--refresh-cost") == 0)
             cost = true;
         else if (std::strcmp(argv[i], "--stop-latency") == 0)
@@ -424,6 +432,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         return bench::first_line_latency(fo);
+    }
+
+    if (stat_walk_threads > 0) {
+        // The floor walker, run by --floors as a contestant.
+        return bench::stat_walk(tree, stat_walk_threads) > 0 ? 0 : 1;
     }
 
     if (child) {
