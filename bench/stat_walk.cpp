@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,14 +16,21 @@ namespace bench {
 
 namespace {
 
+// A directory to read: opened from its parent while that was read (one name
+// to look up), or, while too many wait open, by its path.
+struct Dir {
+    int fd = -1;
+    std::string path;
+};
+
 // The directories still to read, shared by the threads; the walk ends when
 // none is left and no thread is reading one (which could add more).
 class Work {
   public:
-    explicit Work(std::string root) { todo_.push_back(std::move(root)); }
+    explicit Work(std::string root) { todo_.push_back({-1, std::move(root)}); }
 
     // The next directory, or false when the walk is over.
-    bool take(std::string& dir) {
+    bool take(Dir& dir) {
         std::unique_lock<std::mutex> lock(mutex_);
         ready_.wait(lock, [this] { return !todo_.empty() || busy_ == 0; });
         if (todo_.empty())
@@ -32,7 +40,16 @@ class Work {
         ++busy_;
         return true;
     }
-    void add(std::string dir) {
+    // Room for one more directory waiting open; give_back when it is read
+    // or could not be opened.
+    bool may_open() {
+        if (open_.fetch_add(1) < kMostOpen)
+            return true;
+        give_back();
+        return false;
+    }
+    void give_back() { open_.fetch_sub(1); }
+    void add(Dir dir) {
         std::lock_guard<std::mutex> lock(mutex_);
         todo_.push_back(std::move(dir));
         ready_.notify_one();
@@ -44,26 +61,58 @@ class Work {
     }
 
   private:
+    static constexpr int kMostOpen = 256;
     std::mutex mutex_;
     std::condition_variable ready_;
-    std::vector<std::string> todo_;
+    std::vector<Dir> todo_;
     int busy_ = 0;
+    std::atomic<int> open_{0};
 };
 
-long read_dir(const std::string& path, Work& work) {
-    DIR* d = ::opendir(path.c_str());
-    if (!d)
+// Stats name in dfd; on FUSE taking the attributes its lookup brought, as
+// the search does there. Whether it names a directory in is_dir.
+bool stat_one(int dfd, const char* name, bool lookup_attrs, bool& is_dir) {
+    if (lookup_attrs) {
+        struct statx sx;
+        if (::statx(dfd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &sx) !=
+            0)
+            return false;
+        is_dir = S_ISDIR(sx.stx_mode);
+        return true;
+    }
+    struct stat st;
+    if (::fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    is_dir = S_ISDIR(st.st_mode);
+    return true;
+}
+
+long read_dir(Dir dir, bool lookup_attrs, Work& work) {
+    DIR* d = dir.fd >= 0 ? ::fdopendir(dir.fd) : ::opendir(dir.path.c_str());
+    if (dir.fd >= 0)
+        work.give_back();
+    if (!d) {
+        if (dir.fd >= 0)
+            ::close(dir.fd);
         return 0;
+    }
     long stats = 0;
     while (const struct dirent* e = ::readdir(d)) {
         if (e->d_name[0] == '.')
             continue;
-        struct stat st;
-        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        bool is_dir = false;
+        if (!stat_one(::dirfd(d), e->d_name, lookup_attrs, is_dir))
             continue;
         ++stats;
-        if (S_ISDIR(st.st_mode))
-            work.add(path + "/" + e->d_name);
+        if (!is_dir)
+            continue;
+        Dir sub{-1, dir.path + "/" + e->d_name};
+        if (work.may_open()) {
+            sub.fd = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (sub.fd < 0)
+                work.give_back();
+        }
+        work.add(std::move(sub));
     }
     ::closedir(d);
     return stats;
@@ -72,13 +121,15 @@ long read_dir(const std::string& path, Work& work) {
 }  // namespace
 
 long stat_walk(const std::string& tree, int threads) {
+    struct statfs sf;
+    const bool lookup_attrs = ::statfs(tree.c_str(), &sf) == 0 && sf.f_type == 0x65735546;  // fuse
     Work work(tree);
     std::atomic<long> stats{0};
     auto run = [&] {
-        std::string dir;
+        Dir dir;
         long mine = 0;
         while (work.take(dir)) {
-            mine += read_dir(dir, work);
+            mine += read_dir(std::move(dir), lookup_attrs, work);
             work.done();
         }
         stats += mine;
