@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <string_view>
 
 #include <os2.h>
@@ -25,8 +26,12 @@ inline int stat_at(int dfd, const char* name, struct stat& st, int flags, bool l
     if (!lookup_attrs)
         return ::fstatat(dfd, name, &st, flags);
     struct statx sx;
-    if (::statx(dfd, name, flags | AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &sx) != 0)
+    if (::statx(dfd, name, flags | AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &sx) != 0) {
+        // A sandbox that refuses statx itself must not make entries vanish.
+        if (errno == ENOSYS || errno == EPERM)
+            return ::fstatat(dfd, name, &st, flags);
         return -1;
+    }
     st = {};
     st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     st.st_ino = sx.stx_ino;
