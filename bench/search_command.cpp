@@ -338,6 +338,15 @@ int stop_latency(const std::string& tree, const std::vector<const char*>& patter
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: bench_search [--tree=DIR] [--reps=N] [--refresh-cost | --stop-latency] [PATTERN...]\n"
+    "       bench_search --peers [--tree=DIR] [--reps=N] [--cold-reps=N] [--warm-only]\n"
+    "                    [--settings=0,1,2,4,default] [--before=BINARY]\n"
+    "                    [--no-network | --network-only] [--floors] [PATTERN...]\n"
+    "       bench_search --first-line [--tree=DIR] [--reps=N] [--program=BINARY] [PATTERN]\n"
+    "       bench_search --stat-walk=N [--tree=DIR]\n"
+    "(bench/README.md tells what each measures)\n";
+
 int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--peak") == 0) {
         // A small process between this program and the one measured, so
@@ -398,6 +407,12 @@ int main(int argc, char** argv) {
                     po.settings.push_back(list.substr(at, comma - at));
                 at = comma + 1;
             }
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (std::strncmp(argv[i], "--", 2) == 0) {
+            std::fprintf(stderr, "bench_search: unknown option %s\n%s", argv[i], kUsage);
+            return 2;
         } else
             patterns.push_back(argv[i]);
     }

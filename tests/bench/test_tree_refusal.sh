@@ -2,7 +2,9 @@
 # The benchmarks make their tree only where no one else's files are: given
 # --tree=DIR that holds files and is not a tree they made (no DIR.done
 # beside it), or a DIR.tmp of someone else's, they say so, end with status
-# 2 and leave every file where it was.
+# 2 and leave every file where it was. bench_search answers --help with its
+# usage, and an option it does not know with status 2, before it makes any
+# tree.
 #
 #   test_tree_refusal.sh BENCH_SEARCH BENCH_DOS
 set -u
@@ -35,4 +37,13 @@ for bench in "$1" "$2"; do
     refused "another's half-made tree" "$bench" "$dir/half"
 done
 [ "$(cat "$dir/mine/sub/KEEP.TXT")" = precious ] || fail "the file's text changed"
+
+"$1" --help >"$dir.out" 2>&1 || fail "--help: status $?"
+grep -q "^usage: bench_search" "$dir.out" || fail "--help: $(cat "$dir.out")"
+"$1" "--tree=$dir/new" --no-such-option >"$dir.out" 2>"$dir.err"
+status=$?
+[ "$status" = 2 ] || fail "an unknown option: status $status, want 2"
+grep -q "unknown option --no-such-option" "$dir.err" || fail "an unknown option: $(cat "$dir.err")"
+[ ! -e "$dir/new" ] || fail "an unknown option made a tree"
+rm -f "$dir.out" "$dir.err"
 echo "ok"
