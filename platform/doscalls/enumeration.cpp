@@ -32,7 +32,9 @@ Enumeration::Enumeration(Find& owner, UniqueFd dir, const struct stat& dir_st, b
       dots_(is_root ? 0 : 2) {
     ::clock_gettime(CLOCK_REALTIME, &read_at_);
     buf_ = owner_.take_buffer();
-    stream_.emplace(fd_.get(), buf_.get(), owner_.reads_whole(dir_st.st_dev, fd_.get()));
+    const KernelFs::Kind& fs = owner_.fs_kind(dir_st.st_dev, fd_.get());
+    stream_.emplace(fd_.get(), buf_.get(), fs.reads_whole);
+    lookup_attrs_ = fs.lookup_attrs;
     recording_ = owner_.take_listing();
     recording_->dev = dir_st.st_dev;
     recording_->ino = dir_st.st_ino;
@@ -57,6 +59,8 @@ Enumeration::Enumeration(Find& owner, std::shared_ptr<const Listing> listing,
       spec_(owner.wildcard(spec)),
       filter_(filter),
       dots_(is_root ? 0 : 2) {
+    if (dfd_ >= 0)
+        lookup_attrs_ = owner_.fs_kind(dir_st_.st_dev, dfd_).lookup_attrs;
     // The walk's own records answer only the pass right after the one that
     // made them; the read-ahead's any pass while they are young.
     listed_ = cached_.get();
@@ -154,6 +158,8 @@ int Enumeration::reopen() {
     reopened_ = true;
     fd_ = owner_.reopen(cached_->id, dir_st_);
     dfd_ = fd_.get();
+    if (dfd_ >= 0)
+        lookup_attrs_ = owner_.fs_kind(dir_st_.st_dev, dfd_).lookup_attrs;
     return dfd_;
 }
 
@@ -320,8 +326,8 @@ bool Enumeration::take(const char* name, std::string_view view, std::uint8_t typ
     const int dfd = dir_fd();
     USHORT attrs;
     struct stat st;
-    if (dfd < 0 || !stat_entry(dfd, name, dir_st_.st_dev, owner_.lookup_attrs(dir_st_.st_dev, dfd),
-                               owner_.kernel_fs(), attrs, st))
+    if (dfd < 0 ||
+        !stat_entry(dfd, name, dir_st_.st_dev, lookup_attrs_, owner_.kernel_fs(), attrs, st))
         return false;  // gone
     const bool plain_dir = (attrs & (FILE_DIRECTORY | FILE_SYSTEM)) == FILE_DIRECTORY;
     if (passes_filter(attrs, filter_)) {

@@ -108,6 +108,9 @@ class Enumeration {
     UniqueFd fd_;
     int dfd_;  // the directory: fd_, or the listing's
     bool reopened_ = false;
+    // The directory's file system brings attributes with its lookups
+    // (entry_stat.h's stat_at): known once its descriptor is.
+    bool lookup_attrs_ = false;
     struct stat dir_st_;
     std::uint64_t dir_st_at_ = 0;
     struct stat parent_st_ {};

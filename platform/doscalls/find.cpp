@@ -325,7 +325,7 @@ USHORT Find::start(const PlatformPath& path, USHORT attrs, EnumerationPtr& e) {
     }
     if (!dir.fd.valid())
         return is_root ? ERROR_NO_MORE_FILES : ERROR_PATH_NOT_FOUND;
-    if (device_.kind(*kernel_fs_, st.st_dev, dir.fd.get(), ".").kernel)
+    if (fs_kind(st.st_dev, dir.fd.get()).kernel)
         return ERROR_ACCESS_DENIED;
     started_exact_ = dir.exact;
     // Found by another spelling, the directory may still be the one read last.
@@ -363,7 +363,7 @@ USHORT Find::start_below(Enumeration& parent, const PlatformPath& path, USHORT a
         return kNotStarted;
     if (!S_ISDIR(st.st_mode) || st.st_nlink == 0)
         return kNotStarted;
-    if (device_.kind(*kernel_fs_, st.st_dev, fd.get(), ".").kernel)
+    if (fs_kind(st.st_dev, fd.get()).kernel)
         return ERROR_ACCESS_DENIED;
     started_exact_ = spelt == name;
     if (!started_exact_) {

@@ -139,15 +139,9 @@ class Find : public Service {
     // The directory id opened again, if it is still the one of st.
     UniqueFd reopen(const DirId& id, const struct stat& st);
     KernelFs& kernel_fs() { return *kernel_fs_; }
-    // Whether reads of the open directory fd on device dev fill the buffer
-    // until it ends (DirStream's reads_whole).
-    bool reads_whole(dev_t dev, int fd) {
-        return device_.kind(*kernel_fs_, dev, fd, ".").reads_whole;
-    }
-    // Whether a lookup in the open directory fd on device dev brings the
-    // entry's attributes (entry_stat.h's stat_at).
-    bool lookup_attrs(dev_t dev, int fd) {
-        return device_.kind(*kernel_fs_, dev, fd, ".").lookup_attrs;
+    // The file system of device dev, whose open directory fd is on it.
+    const KernelFs::Kind& fs_kind(dev_t dev, int fd) {
+        return device_.kind(*kernel_fs_, dev, fd, ".");
     }
     LocalTimes& times() { return times_; }
     std::shared_ptr<const Wildcard> wildcard(std::string_view spec) { return wildcards_.get(spec); }

@@ -49,7 +49,8 @@ bool reads_whole_magic(unsigned long magic) {
 }
 
 bool lookup_attrs_magic(unsigned long magic) {
-    return magic == 0x65735546; /* fuse */
+    constexpr unsigned long kFuse = 0x65735546;
+    return magic == kFuse;
 }
 
 bool KernelFs::kind(dev_t dev, int at_fd, const char* name, Kind& k) {

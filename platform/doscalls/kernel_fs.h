@@ -3,9 +3,9 @@
 // are listed as system entries and never walked; whether its directory
 // reads fill the buffer for as long as entries remain (DirStream's
 // reads_whole); and whether a lookup of a name brings that entry's
-// attributes fresh, so that a stat need not ask for them again. Each device is asked once, by its
-// file system's magic number, and the answer remembered; the walk and the read-ahead's workers
-// share what is known.
+// attributes fresh, so that a stat need not ask for them again. Each
+// device is asked once, by its file system's magic number, and the answer
+// remembered; the walk and the read-ahead's workers share what is known.
 #pragma once
 
 #include <sys/types.h>
