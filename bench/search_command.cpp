@@ -8,6 +8,7 @@
 //                [--settings=0,1,2,4,default] [--before=BINARY]
 //                [--no-network | --network-only] [--floors] [PATTERN...]
 //   bench_search --first-line [--tree=DIR] [--reps=N] [--program=BINARY] [PATTERN]
+//   bench_search --stat-walk=N [--tree=DIR]
 //
 // For each pattern: both listings are compared once, then each side runs
 // N times in turn (warm cache) and the medians and their ratio are printed.

@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "doscalls/entry_stat.h"
+#include "doscalls/kernel_fs.h"
+
 namespace bench {
 
 namespace {
@@ -69,24 +72,6 @@ class Work {
     std::atomic<int> open_{0};
 };
 
-// Stats name in dfd; on FUSE taking the attributes its lookup brought, as
-// the search does there. Whether it names a directory in is_dir.
-bool stat_one(int dfd, const char* name, bool lookup_attrs, bool& is_dir) {
-    if (lookup_attrs) {
-        struct statx sx;
-        if (::statx(dfd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &sx) !=
-            0)
-            return false;
-        is_dir = S_ISDIR(sx.stx_mode);
-        return true;
-    }
-    struct stat st;
-    if (::fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    is_dir = S_ISDIR(st.st_mode);
-    return true;
-}
-
 long read_dir(Dir dir, bool lookup_attrs, Work& work) {
     DIR* d = dir.fd >= 0 ? ::fdopendir(dir.fd) : ::opendir(dir.path.c_str());
     if (dir.fd >= 0)
@@ -100,11 +85,11 @@ long read_dir(Dir dir, bool lookup_attrs, Work& work) {
     while (const struct dirent* e = ::readdir(d)) {
         if (e->d_name[0] == '.')
             continue;
-        bool is_dir = false;
-        if (!stat_one(::dirfd(d), e->d_name, lookup_attrs, is_dir))
+        struct stat st;
+        if (pm::stat_at(::dirfd(d), e->d_name, st, AT_SYMLINK_NOFOLLOW, lookup_attrs) != 0)
             continue;
         ++stats;
-        if (!is_dir)
+        if (!S_ISDIR(st.st_mode))
             continue;
         Dir sub{-1, dir.path + "/" + e->d_name};
         if (work.may_open()) {
@@ -122,7 +107,8 @@ long read_dir(Dir dir, bool lookup_attrs, Work& work) {
 
 long stat_walk(const std::string& tree, int threads) {
     struct statfs sf;
-    const bool lookup_attrs = ::statfs(tree.c_str(), &sf) == 0 && sf.f_type == 0x65735546;  // fuse
+    const bool lookup_attrs = ::statfs(tree.c_str(), &sf) == 0 &&
+                              pm::lookup_attrs_magic(static_cast<unsigned long>(sf.f_type));
     Work work(tree);
     std::atomic<long> stats{0};
     auto run = [&] {
